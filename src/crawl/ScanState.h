@@ -1,0 +1,29 @@
+#pragma once
+
+// The state one scan shares with its callers (the window, the command line, the sitemap writers).
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+struct ScanState {
+    // The site prefix, then every admitted URL of the last scan; sorted when the scan ends.
+    std::vector<std::string> listeurls;
+    // One line per failed request of the current scan.
+    std::vector<std::string> listeerreurs;
+    // The page in hand.
+    std::string urlencours;
+    // The site prefix: the typed root address less one trailing "/".
+    std::string racinesite;
+    // The accepted extensions, lower case.
+    std::vector<std::string> listeextensions;
+    // True while a row is pending.
+    bool resteafaire = false;
+    // Counts after the last handled page.
+    long long nbretotal = 0;
+    long long nbrefaits = 0;
+    long long nbreafaire = 0;
+};
+
+}  // namespace quillon

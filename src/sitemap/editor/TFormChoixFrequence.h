@@ -1,0 +1,27 @@
+#pragma once
+
+// The frequency picker: a single click on an item chooses it; Cancel or the close control choose nothing.
+// The choice comes back in valeurchoisie.
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class TFormChoixFrequence : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormChoixFrequence(QWidget* parent = nullptr);
+
+    QLabel* LabelCliquez = nullptr;
+    QListWidget* ListBoxFrequence = nullptr;  // eight items, French at creation
+    QPushButton* ButtonAnnule = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ListBoxFrequenceDblClick();
+    void ButtonAnnuleClick();
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+// The priority picker: "0.0" to "1.0" and the do-not-specify text; same behaviour as the frequency picker.
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class TFormChoixPriorite : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormChoixPriorite(QWidget* parent = nullptr);
+
+    QLabel* LabelCliquez = nullptr;
+    QListWidget* ListBoxPriorite = nullptr;  // twelve items
+    QPushButton* ButtonAnnule = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ListBoxPrioriteDblClick();
+    void ButtonAnnuleClick();
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+// The URL store: the table Urls of an SQLite file, the crawl's queue and its record of what was seen.
+// Every value reaches a statement as a bound parameter, so no URL text can change or break it.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+// One row of the table as the editor reads it.
+struct StoredUrl {
+    std::string url;
+    std::string linklastmodified;  // NULL reads as the empty text
+};
+
+class UrlStore {
+public:
+    // The connection opens at the first statement; `fileName` is resolved then.
+    explicit UrlStore(std::string fileName);
+    ~UrlStore();
+    UrlStore(const UrlStore&) = delete;
+    UrlStore& operator=(const UrlStore&) = delete;
+    UrlStore(UrlStore&&) noexcept;
+    UrlStore& operator=(UrlStore&&) noexcept;
+
+    // Drops the table Urls and compacts the file.
+    void videtable();
+    // videtable, then creates an empty table whose first row gets Id 1.
+    void creetable();
+
+    // Whether a row's Url equals `url` with ASCII letters compared without case.
+    bool isStored(const std::string& url);
+    // Inserts the links as pending rows: exact repeats dropped, ids given in ascending byte order
+    // of the text, whatever the number of links. Does nothing for an empty list.
+    void insertPending(const std::vector<std::string>& links);
+    // Marks the rows whose Url is exactly `url` as handled.
+    void markDone(const std::string& url);
+    // Number of pending rows.
+    long long countPending();
+    // The Url of the pending row with the lowest Id, if any.
+    std::optional<std::string> firstPending();
+    // Stores `date` as the last-modified text of the rows whose Url is exactly `url`.
+    void setLastModified(const std::string& url, const std::string& date);
+    // Number of rows.
+    long long countAll();
+    // Number of handled rows.
+    long long countDone();
+    // Number of rows, counted on Id (the editor's count).
+    long long countIds();
+    // Every row in Id order.
+    std::vector<StoredUrl> allRows();
+
+    // Closes the connection; the next statement reopens it.
+    void close();
+
+    const std::string& fileName() const { return m_fileName; }
+
+private:
+    struct Impl;
+    std::string m_fileName;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// The exact statement that creates the table; its text is part of the file format.
+extern const char* const kCreateTableSql;
+
+}  // namespace quillon

@@ -1,0 +1,28 @@
+#pragma once
+
+// The one-line configuration file that remembers the interface language.
+
+#include <stdexcept>
+#include <string>
+
+namespace quillon {
+
+// An input/output failure on the configuration file; the message names the file.
+class LanguageFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the language word of the configuration file at `path`: the characters of its first line
+// (up to the first CR or LF, or the end), untrimmed. When the file does not exist it is created
+// holding "francais" CR LF and "francais" is returned. Throws LanguageFileError on any failure.
+std::string lireLangue(const std::string& path);
+
+// Creates or truncates `path` and writes `langue` followed by CR LF. Throws LanguageFileError.
+void ecrireLangue(const std::string& path, const std::string& langue);
+
+// Loads the text set that `word` names ("francais" or "english") and returns true; for any
+// other word loads the French set, so that the interface is never a mix, and returns false.
+bool chargeLangue(const std::string& word);
+
+}  // namespace quillon

@@ -1,0 +1,17 @@
+#pragma once
+
+// The program's fixed settings, kept in one place.
+
+namespace quillon::settings {
+
+// The product's home page: shown in the about box and named in the HTTP user agent.
+inline constexpr const char* kHomePage = "http://quillon.example.org/";
+// The contact address opened as "mailto:" from the about box.
+inline constexpr const char* kContactMail = "contact@quillon.example.org";
+// The store, configuration and help files, all bare names in the current working directory.
+inline constexpr const char* kStoreFile = "quillon.s3db";
+inline constexpr const char* kConfigFile = "quillon.cfg";
+inline constexpr const char* kHelpFileFr = "Quillon-help-fr.html";
+inline constexpr const char* kHelpFileEn = "Quillon-help-en.html";
+
+}  // namespace quillon::settings

@@ -1,0 +1,84 @@
+#pragma once
+
+// The interface texts of the language in force. Every variable holds the text of the set
+// loaded last (empty before the first load); readers take them at the moment of use.
+// Texts are UTF-8; line breaks inside a text are a single carriage return.
+
+#include <string>
+
+namespace quillon {
+
+// Captions applied to the windows by the language switch.
+extern std::string txtquitter;
+extern std::string txtlangage;
+extern std::string txtaide;
+extern std::string txtaidelogiciel;
+extern std::string txtapropos;
+extern std::string txtentreeurl;
+extern std::string txturlracine;
+extern std::string txttypesfichiers;
+extern std::string txtmontreerreurs;
+extern std::string txtsiteencours;
+extern std::string txtsitemapsimple;
+extern std::string txtsitemapevolue;
+extern std::string txtfichierencoursdescan;
+extern std::string txttotalfichierstraites;
+extern std::string txterreursrecues;
+extern std::string txttitreerreurs;
+extern std::string txtsoustitreerreurs;
+extern std::string txtnbrefichiersenerreur;
+extern std::string txttitreapropos;
+extern std::string txttousdroitsreserves;
+extern std::string txtgarantinospy;
+extern std::string txttitreevolue;
+extern std::string txtnbrefichiers;
+extern std::string txtenregistresitemap;
+extern std::string txtboutonaide;
+extern std::string txtboutonquitte;
+extern std::string txtcolinclure;
+extern std::string txtcolurl;
+extern std::string txtcoldatemodif;
+extern std::string txtcolfrequence;
+extern std::string txtcolpriorite;
+extern std::string txtaideevolue;
+extern std::string txtchoix;
+extern std::string txtcliquez;
+extern std::string txtannule;
+extern std::string txttoujours;
+extern std::string txttouteslesheures;
+extern std::string txttouslesjours;
+extern std::string txttouteslessemaines;
+extern std::string txttouslesmois;
+extern std::string txttouslesans;
+extern std::string txtjamais;
+extern std::string txtnepaspreciser;
+extern std::string txtcliquezpriorite;
+extern std::string txtannulepriorite;
+
+// Texts read where they are used.
+extern std::string txtfichiers;
+extern std::string txtreception;
+extern std::string txttraitement;
+extern std::string txttermine;
+extern std::string txtenregistrez;
+extern std::string txtselectionnez;
+extern std::string txtadresseinvalide;
+extern std::string txtaucuneerreur;
+
+// Loads the French set into all 53 variables.
+void chargefrancais();
+// Loads the English set into all 53 variables.
+void chargeanglais();
+
+// The language in force: "francais" or "english".
+extern std::string langue;
+// The advanced editor's help text in the language in force (copied from txtaideevolue by the switch).
+extern std::string aideevolue;
+
+// The value a picker returns; empty for no choice.
+extern std::string valeurchoisie;
+
+inline constexpr const char* kFrancais = "francais";
+inline constexpr const char* kEnglish = "english";
+
+}  // namespace quillon

@@ -1,0 +1,31 @@
+#pragma once
+
+// A blocking HTTP client over libcurl: one new handle and connection per request.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quillon {
+
+struct HttpResponse {
+    // True when the request was carried out and the final response has a 2xx status
+    // (and, for GET, the whole body arrived within the size cap).
+    bool ok = false;
+    // Status of the last response received; -1 when no status line came.
+    long status = -1;
+    // The body bytes (GET only).
+    std::string body;
+    // The final response's Last-Modified header as seconds since the epoch, if it had a readable one.
+    std::optional<std::int64_t> lastModified;
+    // What went wrong, for diagnostics only.
+    std::string error;
+};
+
+// The user agent sent with every request.
+std::string userAgent();
+
+HttpResponse httpGet(const std::string& url);
+HttpResponse httpHead(const std::string& url);
+
+}  // namespace quillon
