@@ -31,7 +31,7 @@ std::string datedernieremodif(const std::string& url, FailureLog& log);
 std::time_t currentTime();
 void setCurrentTimeForTesting(std::function<std::time_t()> now);
 
-// Formats a time as a local "yyyy-mm-dd".
+// Formats a time as a local "yyyy-mm-dd"; empty when the local calendar cannot represent it.
 std::string localDate(std::time_t t);
 
 }  // namespace quillon

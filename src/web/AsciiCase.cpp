@@ -1,0 +1,66 @@
+#include "web/AsciiCase.h"
+
+#include <algorithm>
+
+namespace quillon {
+
+namespace {
+
+constexpr unsigned char foldLower(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+constexpr char toUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+std::string asciiUpper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = toUpper(c);
+    return out;
+}
+
+std::string asciiLower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(foldLower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+int compareNoCase(std::string_view a, std::string_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char ca = foldLower(static_cast<unsigned char>(a[i]));
+        const unsigned char cb = foldLower(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+void sortNoCase(std::vector<std::string>& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+        [](const std::string& a, const std::string& b) { return compareNoCase(a, b) < 0; });
+}
+
+int indexOfNoCase(const std::vector<std::string>& list, std::string_view s)
+{
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].size() == s.size() && compareNoCase(list[i], s) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace quillon

@@ -1,0 +1,97 @@
+#include "web/PageFetch.h"
+
+#include "web/Harvest.h"
+#include "web/HttpClient.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace quillon {
+
+namespace {
+
+std::mutex clockMutex;
+std::function<std::time_t()> clockOverride;
+
+void reportFailure(const std::string& url, long status, FailureLog& log) noexcept
+{
+    try {
+        if (log.recording())
+            log.record(errorLine(url, status));
+    } catch (...) {
+        // A log that cannot take the line must not turn a failed page into a failed scan.
+    }
+}
+
+}  // namespace
+
+std::string errorLine(const std::string& url, long status)
+{
+    return url + " - erreur [" + std::to_string(status) + "]";
+}
+
+std::vector<std::string> recupereliens(const std::string& url, FailureLog& log)
+{
+    long status = -1;
+    try {
+        HttpResponse response = httpGet(url);
+        if (response.ok)
+            return harvestLinks(response.body);
+        status = response.status;
+    } catch (...) {
+        // Out of memory while fetching or harvesting: the page counts as failed.
+    }
+    reportFailure(url, status, log);
+    return {};
+}
+
+std::string datedernieremodif(const std::string& url, FailureLog& log)
+{
+    long status = -1;
+    try {
+        const HttpResponse response = httpHead(url);
+        if (response.ok) {
+            std::string date;
+            if (response.lastModified)
+                date = localDate(static_cast<std::time_t>(*response.lastModified));
+            // No readable header (or a date the calendar cannot hold): the page counts as changed today.
+            if (date.empty())
+                date = localDate(currentTime());
+            return date;
+        }
+        status = response.status;
+    } catch (...) {
+        // As for the fetch: whatever went wrong, the probe just fails.
+    }
+    reportFailure(url, status, log);
+    return {};
+}
+
+std::time_t currentTime()
+{
+    std::function<std::time_t()> now;
+    {
+        const std::lock_guard lock(clockMutex);
+        now = clockOverride;
+    }
+    return now ? now() : std::time(nullptr);
+}
+
+void setCurrentTimeForTesting(std::function<std::time_t()> now)
+{
+    const std::lock_guard lock(clockMutex);
+    clockOverride = std::move(now);
+}
+
+std::string localDate(std::time_t t)
+{
+    std::tm local {};
+    if (localtime_r(&t, &local) == nullptr)
+        return {};
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return text;
+}
+
+}  // namespace quillon
