@@ -1,1 +1,209 @@
-// Placeholder until the implementation lands.
+#include "texts/Textes.h"
+
+namespace quillon {
+
+std::string txtquitter;
+std::string txtlangage;
+std::string txtaide;
+std::string txtaidelogiciel;
+std::string txtapropos;
+std::string txtentreeurl;
+std::string txturlracine;
+std::string txttypesfichiers;
+std::string txtmontreerreurs;
+std::string txtsiteencours;
+std::string txtsitemapsimple;
+std::string txtsitemapevolue;
+std::string txtfichierencoursdescan;
+std::string txttotalfichierstraites;
+std::string txterreursrecues;
+std::string txttitreerreurs;
+std::string txtsoustitreerreurs;
+std::string txtnbrefichiersenerreur;
+std::string txttitreapropos;
+std::string txttousdroitsreserves;
+std::string txtgarantinospy;
+std::string txttitreevolue;
+std::string txtnbrefichiers;
+std::string txtenregistresitemap;
+std::string txtboutonaide;
+std::string txtboutonquitte;
+std::string txtcolinclure;
+std::string txtcolurl;
+std::string txtcoldatemodif;
+std::string txtcolfrequence;
+std::string txtcolpriorite;
+std::string txtaideevolue;
+std::string txtchoix;
+std::string txtcliquez;
+std::string txtannule;
+std::string txttoujours;
+std::string txttouteslesheures;
+std::string txttouslesjours;
+std::string txttouteslessemaines;
+std::string txttouslesmois;
+std::string txttouslesans;
+std::string txtjamais;
+std::string txtnepaspreciser;
+std::string txtcliquezpriorite;
+std::string txtannulepriorite;
+
+std::string txtfichiers;
+std::string txtreception;
+std::string txttraitement;
+std::string txttermine;
+std::string txtenregistrez;
+std::string txtselectionnez;
+std::string txtadresseinvalide;
+std::string txtaucuneerreur;
+
+std::string langue;
+std::string aideevolue;
+std::string valeurchoisie;
+
+namespace {
+
+    // The examples inside the address texts, the same in both languages.
+    constexpr const char* kExampleSite = "http://www.example.com";
+    constexpr const char* kExamplePage = "http://www.example.com/index.php";
+
+} // namespace
+
+void chargefrancais()
+{
+    txtquitter = "Quitter";
+    txtlangage = "Langage";
+    txtaide = "Aide";
+    txtaidelogiciel = "Aide de Quillon";
+    txtapropos = "A propos de Quillon";
+    txtentreeurl = std::string("Entrez ci-dessous l'adresse de votre site.\rPar exemple : ") + kExampleSite;
+    txturlracine = "Url racine";
+    txttypesfichiers = "Types de fichiers à inclure dans le sitemap";
+    txtmontreerreurs = "Montrer les fichiers en erreur à la fin de la procédure";
+    txtsiteencours = "Site en cours :";
+    txtsitemapsimple = "Générer un fichier SITEMAP simple";
+    txtsitemapevolue = "Générer un fichier SITEMAP évolué";
+    txtfichierencoursdescan = "Fichier en cours de scan :";
+    txttotalfichierstraites = "Total des fichiers traités :";
+    txterreursrecues = "Erreurs reçues";
+    txttitreerreurs = "Liste des fichiers du site qui n'ont pas pu être récupérés";
+    txtsoustitreerreurs = "Pensez à vérifier si ces liens sont valides. Il peut s'agir d'un trop long délai d'attente "
+                          "lors du transfert\rou d'un fichier inexistant. Si le même problème survient à chaque fois "
+                          "il vous faudra vérifier votre code.";
+    txtnbrefichiersenerreur = "Nombre de fichiers en erreur : ";
+    txttitreapropos = "A propos de Quillon";
+    txttousdroitsreserves = "Tous droits reservés";
+    txtgarantinospy = "Ce logiciel est garanti sans code malveillant ni spyware.";
+    txttitreevolue = "Création d'un fichier sitemap évolué";
+    txtnbrefichiers = "Nombre de fichiers :";
+    txtenregistresitemap = "Enregistrer le fichier Sitemap";
+    txtboutonaide = "Aide";
+    txtboutonquitte = "Quitter";
+    txtcolinclure = "Inclure";
+    txtcolurl = "Url";
+    txtcoldatemodif = "Date Modif.";
+    txtcolfrequence = "Fréquence";
+    txtcolpriorite = "Priorité";
+    txtaideevolue
+        = "Pour demander à inclure ou non un fichier cochez ou décochez dans la colonne 'Inclure'.\r"
+          "Pour modifier la fréquence des mise à jours d'une URL cliquez sur la case qui lui corespond puis "
+          "selectionnez la valeur voulue.\r"
+          "Cliquez sur le titre 'Fréquence' pour modifier l'ensemble de la colonne. Pour demander à ne pas "
+          "l'indiquer, séléctionnez la valeur 'Ne pas préciser'.\r"
+          "Pour modifier la priorité d'une URL séléctionnez la case correspondante ou l'ensemble de la colonne via "
+          "le titre. Par défaut la priorité est à 0.5 (valeurs entre 0.1 et 0.9 du moins au plus prioritaire) pour "
+          "tous les fichiers.";
+    txtchoix = "Choix";
+    txtcliquez = "Cliquez sur votre choix";
+    txtannule = "Annuler";
+    txttoujours = "Toujours";
+    txttouteslesheures = "Toutes les heures";
+    txttouslesjours = "Tous les jours";
+    txttouteslessemaines = "Toutes les semaines";
+    txttouslesmois = "Tous les mois";
+    txttouslesans = "Tous les ans";
+    txtjamais = "Jamais";
+    txtnepaspreciser = "Ne pas préciser";
+    txtcliquezpriorite = "Cliquez sur votre choix";
+    txtannulepriorite = "Annuler";
+
+    txtfichiers = "fichiers";
+    txtreception = "Reception du fichier en cours...";
+    txttraitement = "Traitement du fichier en cours...";
+    txttermine = "Terminé - Vous pouvez maintenant générer un fichier Sitemap";
+    txtenregistrez = "Enregistrez votre ficher sitemap avec le nom voulu";
+    txtselectionnez = "Selectionnez au moins un type de fichier à inclure dans votre sitemap. En principe au moins "
+                      "les fichiers .htm";
+    txtadresseinvalide
+        = std::string("Votre adresse n'est pas valide. Entrez une adresse sour la forme ") + kExamplePage;
+    txtaucuneerreur = "Aucun fichier en erreur...";
+}
+
+void chargeanglais()
+{
+    txtquitter = "Quit";
+    txtlangage = "Language";
+    txtaide = "Help";
+    txtaidelogiciel = "Quillon help";
+    txtapropos = "About Quillon";
+    txtentreeurl = std::string("Enter below the URL of your website. For exemple :\r") + kExampleSite;
+    txturlracine = "Root's Url";
+    txttypesfichiers = "File types to include in the sitemap";
+    txtmontreerreurs = "Show files in error at the end";
+    txtsiteencours = "Current site :";
+    txtsitemapsimple = "Generate a simple SITEMAP";
+    txtsitemapevolue = "Generate an advanced SITEMAP";
+    txtfichierencoursdescan = "File being scanned :";
+    txttotalfichierstraites = "Total files processed :";
+    txterreursrecues = "Errors";
+    txttitreerreurs = "List of files on the website that could not be recovered";
+    txtsoustitreerreurs = "Remember to check if those links are valid. This may be a too long delay in the transfer "
+                          "or an invalid file.\rIf the same problem occurs every time you need to check your website "
+                          "code.";
+    txtnbrefichiersenerreur = "Number of files failed : ";
+    txttitreapropos = "About Quillon";
+    txttousdroitsreserves = "All Rights Reserved";
+    txtgarantinospy = "This software is guaranteed without spyware\ror malicious code.";
+    txttitreevolue = "Creating an advanced sitemap file";
+    txtnbrefichiers = "Number of files :";
+    txtenregistresitemap = "Save the sitemap file";
+    txtboutonaide = "Help";
+    txtboutonquitte = "Quit";
+    txtcolinclure = "Include";
+    txtcolurl = "Url";
+    txtcoldatemodif = "Dat Modif.";
+    txtcolfrequence = "Frequency";
+    txtcolpriorite = "Priority";
+    txtaideevolue
+        = "To include or not a file, check or uncheck in the column 'Include'.\r"
+          "To modify the frequency of updates of an URL click on the cell corresponding to it and select the wished "
+          "value.\r"
+          "Click on the title 'Frequency' to modify all the column. If you don't want to put this option in sitemap, "
+          "select 'Do not specify'.\r"
+          "To modify the priority of an URL, select the cell corresponding to it or all the column via the title. By "
+          "default the priority is 0.5 (values between 0.1 for low priority and 0.9 for high priority) for all files.";
+    txtchoix = "Choice";
+    txtcliquez = "Click on your choice";
+    txtannule = "Cancel";
+    txttoujours = "Always";
+    txttouteslesheures = "Hourly";
+    txttouslesjours = "Daily";
+    txttouteslessemaines = "Weekly";
+    txttouslesmois = "Monthly";
+    txttouslesans = "Yearly";
+    txtjamais = "Never";
+    txtnepaspreciser = "Do not specify";
+    txtcliquezpriorite = "Click on your choice";
+    txtannulepriorite = "Cancel";
+
+    txtfichiers = "files";
+    txtreception = "Reception of the current file...";
+    txttraitement = "Processing the current file...";
+    txttermine = "Completed - You can now generate a Sitemap";
+    txtenregistrez = "Save your sitemap file with the desired name";
+    txtselectionnez = "Select at least one file type to include in your sitemap. In principle at least .htm";
+    txtadresseinvalide = std::string("Your URL is not valid. Enter an URL in the form ") + kExamplePage;
+    txtaucuneerreur = "No error for any file...";
+}
+
+} // namespace quillon

@@ -1,0 +1,131 @@
+#include "texts/Textes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace quillon;
+
+namespace {
+
+struct Expected {
+    const std::string* variable;
+    const char* text;
+};
+
+void expectAll(const std::vector<Expected>& cases)
+{
+    for (const Expected& c : cases)
+        EXPECT_EQ(*c.variable, c.text);
+}
+
+// Every one of the 53 texts, to check that a load fills them all.
+std::vector<const std::string*> allTexts()
+{
+    return { &txtquitter, &txtlangage, &txtaide, &txtaidelogiciel, &txtapropos, &txtentreeurl, &txturlracine,
+        &txttypesfichiers, &txtmontreerreurs, &txtsiteencours, &txtsitemapsimple, &txtsitemapevolue,
+        &txtfichierencoursdescan, &txttotalfichierstraites, &txterreursrecues, &txttitreerreurs, &txtsoustitreerreurs,
+        &txtnbrefichiersenerreur, &txttitreapropos, &txttousdroitsreserves, &txtgarantinospy, &txttitreevolue,
+        &txtnbrefichiers, &txtenregistresitemap, &txtboutonaide, &txtboutonquitte, &txtcolinclure, &txtcolurl,
+        &txtcoldatemodif, &txtcolfrequence, &txtcolpriorite, &txtaideevolue, &txtchoix, &txtcliquez, &txtannule,
+        &txttoujours, &txttouteslesheures, &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans,
+        &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
+        &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur };
+}
+
+std::vector<std::string> snapshot()
+{
+    std::vector<std::string> out;
+    for (const std::string* text : allTexts())
+        out.push_back(*text);
+    return out;
+}
+
+TEST(TextesTest, FrenchSetToTheByte)
+{
+    chargefrancais();
+    expectAll({
+        { &txtentreeurl, "Entrez ci-dessous l'adresse de votre site.\rPar exemple : http://www.example.com" },
+        { &txttypesfichiers, "Types de fichiers \xC3\xA0 inclure dans le sitemap" },
+        { &txterreursrecues, "Erreurs re\xC3\xA7ues" },
+        { &txtnbrefichiersenerreur, "Nombre de fichiers en erreur : " },
+        { &txttousdroitsreserves, "Tous droits reserv\xC3\xA9s" },
+        { &txtcoldatemodif, "Date Modif." },
+        { &txtcolurl, "Url" },
+        { &txtboutonquitte, "Quitter" },
+        { &txtnepaspreciser,
+            "Ne pas pr\xC3\xA9"
+            "ciser" },
+        { &txtenregistrez, "Enregistrez votre ficher sitemap avec le nom voulu" },
+        { &txtadresseinvalide,
+            "Votre adresse n'est pas valide. Entrez une adresse sour la forme http://www.example.com/index.php" },
+        { &txttermine, "Termin\xC3\xA9 - Vous pouvez maintenant g\xC3\xA9n\xC3\xA9rer un fichier Sitemap" },
+        { &txtsoustitreerreurs,
+            "Pensez \xC3\xA0 v\xC3\xA9rifier si ces liens sont valides. Il peut s'agir d'un trop long d\xC3\xA9lai "
+            "d'attente lors du transfert\rou d'un fichier inexistant. Si le m\xC3\xAAme probl\xC3\xA8me survient "
+            "\xC3\xA0 "
+            "chaque fois il vous faudra v\xC3\xA9rifier votre code." },
+    });
+    EXPECT_NE(txtaideevolue.find("qui lui corespond puis selectionnez la valeur voulue.\rCliquez"), std::string::npos);
+    EXPECT_NE(txtaideevolue.find("l'indiquer, s\xC3\xA9l\xC3\xA9"
+                                 "ctionnez la valeur 'Ne pas pr\xC3\xA9"
+                                 "ciser'.\r"),
+        std::string::npos);
+}
+
+TEST(TextesTest, EnglishSetToTheByte)
+{
+    chargeanglais();
+    expectAll({
+        { &txtentreeurl, "Enter below the URL of your website. For exemple :\rhttp://www.example.com" },
+        { &txturlracine, "Root's Url" },
+        { &txtnbrefichiersenerreur, "Number of files failed : " },
+        { &txtgarantinospy, "This software is guaranteed without spyware\ror malicious code." },
+        { &txtcoldatemodif, "Dat Modif." },
+        { &txtcolurl, "Url" },
+        { &txtboutonquitte, "Quit" },
+        { &txtnepaspreciser, "Do not specify" },
+        { &txtadresseinvalide, "Your URL is not valid. Enter an URL in the form http://www.example.com/index.php" },
+        { &txtsoustitreerreurs,
+            "Remember to check if those links are valid. This may be a too long delay in the "
+            "transfer or an invalid file.\rIf the same problem occurs every time you need to "
+            "check your website code." },
+    });
+    EXPECT_EQ(txtaideevolue.substr(0, 69), "To include or not a file, check or uncheck in the column 'Include'.\rT");
+    EXPECT_TRUE(txtaideevolue.ends_with("0.9 for high priority) for all files."));
+}
+
+TEST(TextesTest, HelpTextIsFourLinesJoinedByCarriageReturns)
+{
+    for (void (*load)() : { &chargefrancais, &chargeanglais }) {
+        load();
+        EXPECT_EQ(std::count(txtaideevolue.begin(), txtaideevolue.end(), '\r'), 3);
+        EXPECT_FALSE(txtaideevolue.ends_with("\r"));
+        for (const std::string* text : allTexts())
+            EXPECT_EQ(text->find('\n'), std::string::npos) << *text;
+    }
+}
+
+TEST(TextesTest, EachLoadReplacesTheWholeSet)
+{
+    chargefrancais();
+    const std::vector<std::string> french = snapshot();
+    chargeanglais();
+    const std::vector<std::string> english = snapshot();
+    ASSERT_EQ(french.size(), 53u);
+    for (std::size_t i = 0; i < french.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(french[i].empty());
+        EXPECT_FALSE(english[i].empty());
+        // Only the column title "Url" is the same in both languages.
+        if (allTexts()[i] != &txtcolurl) {
+            EXPECT_NE(french[i], english[i]);
+        }
+    }
+    chargefrancais();
+    EXPECT_EQ(snapshot(), french);
+}
+
+} // namespace
