@@ -26,7 +26,8 @@ class Crawler : private FailureLog {
 public:
     enum class Outcome {
         Completed,  // the scan ran to its end
-        Refused,    // no type ticked or address without "http://": the message was shown
+        Refused,    // no type ticked or address without "http://" (the message was shown), or a scan
+                    // already running (nothing done)
         Stopped,    // requestStop() was called while the scan ran
     };
 
