@@ -18,7 +18,8 @@ public:
 // holding "francais" CR LF and "francais" is returned. Throws LanguageFileError on any failure.
 std::string lireLangue(const std::string& path);
 
-// Creates or truncates `path` and writes `langue` followed by CR LF. Throws LanguageFileError.
+// Replaces `path` whole with `langue` followed by CR LF; a failed write leaves the previous file
+// untouched. Throws LanguageFileError.
 void ecrireLangue(const std::string& path, const std::string& langue);
 
 // Loads the text set that `word` names ("francais" or "english") and returns true; for any
