@@ -10,43 +10,54 @@
 
 namespace quillon {
 
-const std::array<const char*, kFileTypeCount> kFileTypeCaptions = {"html", "shtml", "php",   "asp/aspx",
-                                                                     "perl", "python", "xml"};
+const std::array<const char*, kFileTypeCount> kFileTypeCaptions
+    = { "html", "shtml", "php", "asp/aspx", "perl", "python", "xml" };
 
 namespace {
 
-// The extensions each file type adds, in item order.
-const std::array<std::vector<std::string>, kFileTypeCount> kExtensionsByType = {{
-    {"htm", "html"},
-    {"shtm"},
-    {"php"},
-    {"asp", "aspx"},
-    {"pl"},
-    {"py"},
-    {"xml"},
-}};
+    // The extensions each file type adds, in item order.
+    const std::array<std::vector<std::string>, kFileTypeCount> kExtensionsByType = { {
+        { "htm", "html" },
+        { "shtm" },
+        { "php" },
+        { "asp", "aspx" },
+        { "pl" },
+        { "py" },
+        { "xml" },
+    } };
 
-constexpr std::string_view kHttp = "http://";
+    constexpr std::string_view kHttp = "http://";
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+    bool contains(std::string_view text, std::string_view part)
+    {
+        return text.find(part) != std::string_view::npos;
+    }
 
-// Keeps running() true for the life of a handler, whichever way it leaves.
-class RunningGuard {
-public:
-    explicit RunningGuard(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
-    ~RunningGuard() { m_flag = m_previous; }
-    RunningGuard(const RunningGuard&) = delete;
-    RunningGuard& operator=(const RunningGuard&) = delete;
+    // Keeps running() true for the life of a handler, whichever way it leaves.
+    class RunningGuard {
+    public:
+        explicit RunningGuard(bool& flag)
+            : m_flag(flag)
+            , m_previous(flag)
+        {
+            m_flag = true;
+        }
+        ~RunningGuard() { m_flag = m_previous; }
+        RunningGuard(const RunningGuard&) = delete;
+        RunningGuard& operator=(const RunningGuard&) = delete;
 
-private:
-    bool& m_flag;
-    bool m_previous;
-};
+    private:
+        bool& m_flag;
+        bool m_previous;
+    };
 
-}  // namespace
+} // namespace
 
 Crawler::Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher* fetcher)
-    : m_store(store), m_state(state), m_frontEnd(frontEnd), m_fetcher(fetcher ? *fetcher : m_curlFetcher)
+    : m_store(store)
+    , m_state(state)
+    , m_frontEnd(frontEnd)
+    , m_fetcher(fetcher ? *fetcher : m_curlFetcher)
 {
 }
 
@@ -60,7 +71,10 @@ std::vector<std::string> Crawler::extensionsFor(const FileTypes& ticked)
     return extensions;
 }
 
-void Crawler::videtable() { m_store.videtable(); }
+void Crawler::videtable()
+{
+    m_store.videtable();
+}
 
 void Crawler::creetable()
 {
@@ -68,9 +82,15 @@ void Crawler::creetable()
     m_state.listeerreurs = {};
 }
 
-bool Crawler::recording() { return m_frontEnd.montreErreurs(); }
+bool Crawler::recording()
+{
+    return m_frontEnd.montreErreurs();
+}
 
-void Crawler::record(std::string line) { m_state.listeerreurs.push_back(std::move(line)); }
+void Crawler::record(std::string line)
+{
+    m_state.listeerreurs.push_back(std::move(line));
+}
 
 void Crawler::pourcentfaitdufichier(int n)
 {
@@ -291,7 +311,10 @@ void Crawler::stage6(std::vector<std::string>& list)
     }
 }
 
-void Crawler::stage7(std::vector<std::string>& list) const { sortNoCase(list); }
+void Crawler::stage7(std::vector<std::string>& list) const
+{
+    sortNoCase(list);
+}
 
 void Crawler::stage8(std::vector<std::string>& list) const
 {
@@ -305,7 +328,10 @@ void Crawler::stage8(std::vector<std::string>& list) const
     }
 }
 
-void Crawler::stage9(std::vector<std::string>& list) const { std::erase(list, std::string()); }
+void Crawler::stage9(std::vector<std::string>& list) const
+{
+    std::erase(list, std::string());
+}
 
 void Crawler::filtreliens(std::vector<std::string>& list, const std::string& pageUrl)
 {
@@ -334,4 +360,4 @@ void Crawler::enregistreliensInsert(const std::vector<std::string>& list)
         m_store.insertPending(list);
 }
 
-}  // namespace quillon
+} // namespace quillon

@@ -20,15 +20,15 @@ using FileTypes = std::array<bool, kFileTypeCount>;
 // The captions of the seven items: "html", "shtml", "php", "asp/aspx", "perl", "python", "xml".
 extern const std::array<const char*, kFileTypeCount> kFileTypeCaptions;
 // The six types ticked at start-up: all but "xml".
-inline constexpr FileTypes kDefaultFileTypes = {true, true, true, true, true, true, false};
+inline constexpr FileTypes kDefaultFileTypes = { true, true, true, true, true, true, false };
 
 class Crawler : private FailureLog {
 public:
     enum class Outcome {
-        Completed,  // the scan ran to its end
-        Refused,    // no type ticked or address without "http://" (the message was shown), or a scan
-                    // already running (nothing done)
-        Stopped,    // requestStop() was called while the scan ran
+        Completed, // the scan ran to its end
+        Refused, // no type ticked or address without "http://" (the message was shown), or a scan
+                 // already running (nothing done)
+        Stopped, // requestStop() was called while the scan ran
     };
 
     // `fetcher` defaults to the libcurl fetcher. All references must outlive the crawler.
@@ -88,4 +88,4 @@ private:
     bool m_running = false;
 };
 
-}  // namespace quillon
+} // namespace quillon

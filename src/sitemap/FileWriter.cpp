@@ -11,46 +11,49 @@ namespace quillon {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& path, const char* what, int error)
-{
-    throw FileWriteError("Cannot write \"" + path + "\": " + what + ": " + std::strerror(error));
-}
-
-// The folder part of `path` with its trailing "/", or "" for a bare name.
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The permission bits a plain create would give: 0666 less the umask.
-mode_t defaultMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Owns the temporary file until it is renamed into place; removes it otherwise.
-class TempFile {
-public:
-    explicit TempFile(std::string name) : m_name(std::move(name)) {}
-    ~TempFile()
+    [[noreturn]] void fail(const std::string& path, const char* what, int error)
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_committed)
-            ::unlink(m_name.c_str());
+        throw FileWriteError("Cannot write \"" + path + "\": " + what + ": " + std::strerror(error));
     }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
 
-    std::string m_name;
-    int m_fd = -1;
-    bool m_committed = false;
-};
+    // The folder part of `path` with its trailing "/", or "" for a bare name.
+    std::string folderOf(const std::string& path)
+    {
+        const auto slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    }
 
-}  // namespace
+    // The permission bits a plain create would give: 0666 less the umask.
+    mode_t defaultMode()
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }
+
+    // Owns the temporary file until it is renamed into place; removes it otherwise.
+    class TempFile {
+    public:
+        explicit TempFile(std::string name)
+            : m_name(std::move(name))
+        {
+        }
+        ~TempFile()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            if (!m_committed)
+                ::unlink(m_name.c_str());
+        }
+        TempFile(const TempFile&) = delete;
+        TempFile& operator=(const TempFile&) = delete;
+
+        std::string m_name;
+        int m_fd = -1;
+        bool m_committed = false;
+    };
+
+} // namespace
 
 void writeFileAtomically(const std::string& path, std::string_view bytes)
 {
@@ -58,7 +61,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes)
         throw FileWriteError("Cannot write a file without a name");
 
     mode_t mode = defaultMode();
-    struct stat existing {};
+    struct stat existing { };
     if (::stat(path.c_str(), &existing) == 0)
         mode = existing.st_mode & 07777;
 
@@ -93,4 +96,4 @@ void writeFileAtomically(const std::string& path, std::string_view bytes)
     temp.m_committed = true;
 }
 
-}  // namespace quillon
+} // namespace quillon

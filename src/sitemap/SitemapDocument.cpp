@@ -8,31 +8,34 @@ namespace quillon {
 
 namespace {
 
-constexpr std::string_view kEol = "\r\n";
+    constexpr std::string_view kEol = "\r\n";
 
-void addLine(std::string& doc, std::string_view text)
-{
-    doc += text;
-    doc += kEol;
-}
+    void addLine(std::string& doc, std::string_view text)
+    {
+        doc += text;
+        doc += kEol;
+    }
 
-void addElement(std::string& doc, std::string_view open, std::string_view value, std::string_view close)
-{
-    doc += open;
-    doc += value;
-    doc += close;
-    doc += kEol;
-}
+    void addElement(std::string& doc, std::string_view open, std::string_view value, std::string_view close)
+    {
+        doc += open;
+        doc += value;
+        doc += close;
+        doc += kEol;
+    }
 
-void openDocument(std::string& doc)
-{
-    addLine(doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    addLine(doc, "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">");
-}
+    void openDocument(std::string& doc)
+    {
+        addLine(doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        addLine(doc, "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">");
+    }
 
-void closeDocument(std::string& doc) { addLine(doc, "</urlset>"); }
+    void closeDocument(std::string& doc)
+    {
+        addLine(doc, "</urlset>");
+    }
 
-}  // namespace
+} // namespace
 
 std::string escapeXml(std::string_view value)
 {
@@ -78,11 +81,10 @@ std::string documentSimple(const std::vector<std::string>& urls)
 std::string frequencyKeyword(std::string_view name)
 {
     // Read at each call: the names follow the language in force.
-    const std::array<const std::string*, 7> names = {&txttoujours,    &txttouteslesheures, &txttouslesjours,
-                                                     &txttouteslessemaines, &txttouslesmois, &txttouslesans,
-                                                     &txtjamais};
-    static constexpr std::array<const char*, 7> keywords = {"always", "hourly", "daily", "weekly",
-                                                            "monthly", "yearly", "never"};
+    const std::array<const std::string*, 7> names = { &txttoujours, &txttouteslesheures, &txttouslesjours,
+        &txttouteslessemaines, &txttouslesmois, &txttouslesans, &txtjamais };
+    static constexpr std::array<const char*, 7> keywords
+        = { "always", "hourly", "daily", "weekly", "monthly", "yearly", "never" };
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (*names[i] == name)
             return keywords[i];
@@ -119,4 +121,4 @@ std::string completeXmlName(const std::string& name)
     return name + std::string(suffix);
 }
 
-}  // namespace quillon
+} // namespace quillon
