@@ -15,9 +15,12 @@ SaveDialog::Answer& testAnswer()
     static SaveDialog::Answer answer;
     return answer;
 }
-}  // namespace
+} // namespace
 
-void SaveDialog::setAnswerForTesting(Answer answer) { testAnswer() = std::move(answer); }
+void SaveDialog::setAnswerForTesting(Answer answer)
+{
+    testAnswer() = std::move(answer);
+}
 
 bool SaveDialog::Execute(QWidget* parent)
 {
@@ -36,7 +39,8 @@ bool SaveDialog::Execute(QWidget* parent)
         if (!Filter.isEmpty()) {
             const QString label = Filter.section(QLatin1Char('|'), 0, 0);
             const QString pattern = Filter.section(QLatin1Char('|'), 1, 1);
-            dialog.setNameFilter(label == pattern ? pattern : label + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+            dialog.setNameFilter(
+                label == pattern ? pattern : label + QStringLiteral(" (") + pattern + QLatin1Char(')'));
         }
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();

@@ -15,8 +15,8 @@ class SaveDialog {
 public:
     QString Title;
     QString InitialDir;
-    QString FileName;  // kept between uses
-    QString Filter;    // "label|pattern", empty for none
+    QString FileName; // kept between uses
+    QString Filter; // "label|pattern", empty for none
 
     // Shows the dialog modally; true when a name was confirmed (FileName then holds it).
     bool Execute(QWidget* parent);

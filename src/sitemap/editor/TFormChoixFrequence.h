@@ -7,6 +7,7 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 class TFormChoixFrequence : public QDialog {
@@ -15,13 +16,14 @@ public:
     explicit TFormChoixFrequence(QWidget* parent = nullptr);
 
     QLabel* LabelCliquez = nullptr;
-    QListWidget* ListBoxFrequence = nullptr;  // eight items, French at creation
+    QListWidget* ListBoxFrequence = nullptr; // eight items, French at creation
     QPushButton* ButtonAnnule = nullptr;
 
 protected:
+    // Empties valeurchoisie: a showing returns only what is chosen during it.
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ListBoxFrequenceDblClick();
+    void ListBoxFrequenceDblClick(QListWidgetItem* item);
     void ButtonAnnuleClick();
 };

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 class TFormChoixPriorite : public QDialog {
@@ -14,13 +15,14 @@ public:
     explicit TFormChoixPriorite(QWidget* parent = nullptr);
 
     QLabel* LabelCliquez = nullptr;
-    QListWidget* ListBoxPriorite = nullptr;  // twelve items
+    QListWidget* ListBoxPriorite = nullptr; // twelve items
     QPushButton* ButtonAnnule = nullptr;
 
 protected:
+    // Empties valeurchoisie: a showing returns only what is chosen during it.
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ListBoxPrioriteDblClick();
+    void ListBoxPrioriteDblClick(QListWidgetItem* item);
     void ButtonAnnuleClick();
 };

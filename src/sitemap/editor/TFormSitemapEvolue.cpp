@@ -1,1 +1,227 @@
-// Placeholder until the implementation lands.
+#include "TFormSitemapEvolue.h"
+
+#include "IncludeCheckDelegate.h"
+#include "SitemapGridModel.h"
+#include "TFormChoixFrequence.h"
+#include "TFormChoixPriorite.h"
+#include "texts/Settings.h"
+#include "texts/Textes.h"
+
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using quillon::AdvancedRow;
+
+namespace {
+
+constexpr const char* kOui = "OUI";
+constexpr const char* kNon = "NON";
+constexpr int kFrequencyTitleShift = 300;
+
+QString display(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoixPriorite* priorite, QWidget* parent)
+    : QDialog(parent)
+    , m_frequence(frequence)
+    , m_priorite(priorite)
+    , m_store(quillon::settings::kStoreFile)
+{
+    setObjectName(QStringLiteral("FormSitemapEvolue"));
+    setModal(true);
+    resize(1000, 700);
+    setWindowTitle(display(quillon::txttitreevolue));
+
+    LabelNbreFichiers = new QLabel(display(quillon::txtnbrefichiers), this);
+    LabelNbreFichiers->setObjectName(QStringLiteral("LabelNbreFichiers"));
+
+    m_model = new SitemapGridModel(this);
+    QFont urlFont = font();
+    urlFont.setPointSizeF(urlFont.pointSizeF() * 0.85);
+    m_model->setUrlFont(urlFont);
+    const std::string* titles[] = { &quillon::txtcolinclure, &quillon::txtcolurl, &quillon::txtcoldatemodif,
+        &quillon::txtcolfrequence, &quillon::txtcolpriorite };
+    for (int column = 0; column < SitemapGridModel::ColumnCount; ++column)
+        m_model->setColumnTitle(column, display(*titles[column]));
+
+    StringGrid1 = new QTableView(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setModel(m_model);
+    StringGrid1->setItemDelegateForColumn(SitemapGridModel::ColInclure, new IncludeCheckDelegate(StringGrid1));
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setWordWrap(false);
+    StringGrid1->setCornerButtonEnabled(false);
+    // Fixed row heights keep large stores cheap to lay out and scroll: no row is ever measured.
+    QHeaderView* rows = StringGrid1->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* columns = StringGrid1->horizontalHeader();
+    columns->setDefaultAlignment(Qt::AlignCenter);
+    columns->setStretchLastSection(false);
+    const int widths[] = { 50, 580, 80, 140, 140 };
+    for (int column = 0; column < SitemapGridModel::ColumnCount; ++column)
+        StringGrid1->setColumnWidth(column, widths[column]);
+    StringGrid1->viewport()->installEventFilter(this);
+    connect(columns, &QHeaderView::sectionDoubleClicked, this, [this](int column) {
+        if (column >= 0)
+            StringGrid1DblClick(column, 0);
+    });
+
+    ButtonEnregistreSitemapEvolue = new QPushButton(display(quillon::txtenregistresitemap), this);
+    ButtonEnregistreSitemapEvolue->setObjectName(QStringLiteral("ButtonEnregistreSitemapEvolue"));
+    ButtonAide = new QPushButton(display(quillon::txtboutonaide), this);
+    ButtonAide->setObjectName(QStringLiteral("ButtonAide"));
+    ButtonQuitte = new QPushButton(display(quillon::txtboutonquitte), this);
+    ButtonQuitte->setObjectName(QStringLiteral("ButtonQuitte"));
+    for (QPushButton* button : { ButtonEnregistreSitemapEvolue, ButtonAide, ButtonQuitte })
+        button->setAutoDefault(false);
+    connect(
+        ButtonEnregistreSitemapEvolue, &QPushButton::clicked, this, [this] { ButtonEnregistreSitemapEvolueClick(); });
+    connect(ButtonAide, &QPushButton::clicked, this, [this] { ButtonAideClick(); });
+    connect(ButtonQuitte, &QPushButton::clicked, this, [this] { ButtonQuitteClick(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonEnregistreSitemapEvolue);
+    buttons->addStretch();
+    buttons->addWidget(ButtonAide);
+    buttons->addWidget(ButtonQuitte);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LabelNbreFichiers);
+    layout->addWidget(StringGrid1, 1);
+    layout->addLayout(buttons);
+}
+
+TFormSitemapEvolue::~TFormSitemapEvolue() = default;
+
+QString TFormSitemapEvolue::cell(int column, int row) const
+{
+    return display(m_model->cell(column, row));
+}
+
+std::string TFormSitemapEvolue::cellBytes(int column, int row) const
+{
+    return m_model->cell(column, row);
+}
+
+void TFormSitemapEvolue::setColumnTitle(int column, const QString& title)
+{
+    m_model->setColumnTitle(column, title);
+}
+
+int TFormSitemapEvolue::rowCount() const
+{
+    return m_model->rowCount() + 1;
+}
+
+const std::vector<AdvancedRow>& TFormSitemapEvolue::gridRows() const
+{
+    return m_model->rows();
+}
+
+void TFormSitemapEvolue::showEvent(QShowEvent* event)
+{
+    // Spontaneous show events (a minimised window restored) are not openings.
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormSitemapEvolue::FormShow()
+{
+    // Nothing of an earlier opening survives, even when the store fails part way.
+    m_model->setRows({});
+    const long long n = m_store.countIds();
+    std::vector<AdvancedRow> rows;
+    std::vector<quillon::StoredUrl> stored = m_store.allRows();
+    rows.reserve(stored.size());
+    for (quillon::StoredUrl& url : stored)
+        rows.push_back({ kOui, std::move(url.url), std::move(url.linklastmodified), quillon::txttouslesmois, "0.5" });
+    m_model->setRows(std::move(rows));
+    LabelNbreFichiers->setText(QString::number(n) + QLatin1Char(' ') + display(quillon::txtfichiers));
+}
+
+bool TFormSitemapEvolue::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QModelIndex index = StringGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (index.isValid())
+            StringGrid1DblClick(index.column(), index.row() + 1);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormSitemapEvolue::StringGrid1DblClick(int column, int row)
+{
+    const int n = m_model->rowCount();
+    if (column < 0 || row < 0 || row > n)
+        return;
+    switch (column) {
+    case SitemapGridModel::ColInclure:
+        if (row > 0) {
+            m_model->setCell(column, row, m_model->cell(column, row) == kOui ? kNon : kOui);
+        } else if (n > 0) {
+            // The whole column follows row 1: ticked becomes all unticked, anything else all ticked.
+            m_model->setColumn(column, m_model->cell(column, 1) == kOui ? kNon : kOui);
+        }
+        break;
+    case SitemapGridModel::ColFrequence:
+    case SitemapGridModel::ColPriorite: {
+        QDialog* picker = column == SitemapGridModel::ColFrequence ? static_cast<QDialog*>(m_frequence)
+                                                                   : static_cast<QDialog*>(m_priorite);
+        const int shift = column == SitemapGridModel::ColFrequence && row == 0 ? kFrequencyTitleShift : 0;
+        const std::string choice = askPicker(picker, shift);
+        if (choice.empty())
+            break;
+        if (row > 0)
+            m_model->setCell(column, row, choice);
+        else
+            m_model->setColumn(column, choice);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+std::string TFormSitemapEvolue::askPicker(QDialog* picker, int leftShift)
+{
+    const QPoint pointer = QCursor::pos();
+    picker->move(pointer.x() - leftShift, pointer.y());
+    picker->exec();
+    return quillon::valeurchoisie;
+}
+
+void TFormSitemapEvolue::ButtonEnregistreSitemapEvolueClick()
+{
+    const std::string document = quillon::documentEvolue(m_model->rows());
+    saveSitemapDocument(SaveDialog1, document, this);
+}
+
+void TFormSitemapEvolue::ButtonAideClick()
+{
+    // The help text breaks its lines with a lone carriage return.
+    QString text = display(quillon::aideevolue);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("AideEvolue"));
+    box.exec();
+}
+
+void TFormSitemapEvolue::ButtonQuitteClick()
+{
+    close();
+}

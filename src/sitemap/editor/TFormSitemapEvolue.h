@@ -3,6 +3,7 @@
 // The advanced sitemap editor: every stored URL in a grid (include, URL, date, frequency,
 // priority), edited by double-clicks and the two pickers, saved as an advanced sitemap.
 
+#include "SaveDialog.h"
 #include "sitemap/SitemapDocument.h"
 #include "store/UrlStore.h"
 
@@ -31,12 +32,36 @@ public:
     QPushButton* ButtonAide = nullptr;
     QPushButton* ButtonQuitte = nullptr;
     QTableView* StringGrid1 = nullptr;
+    // The advanced writer's own dialog, without a filter; it keeps the last file name.
+    SaveDialog SaveDialog1;
 
-    // The grid as cells: column 0..4, row 0 is the title row.
-    QString cell(int column, int row) const;
+    // The grid as cells: column 0..4, row 0 is the title row. Outside the grid: std::out_of_range.
+    QString cell(int column, int row) const; // for display
+    std::string cellBytes(int column, int row) const;
     void setColumnTitle(int column, const QString& title);
-    int rowCount() const;  // titles included, as a string grid counts
+    int rowCount() const; // titles included, as a string grid counts
+    // The URL rows as held, bytes unchanged.
+    const std::vector<quillon::AdvancedRow>& gridRows() const;
+
+    // Loads every stored URL into the grid; runs at each showing, before the window is visible.
+    void FormShow();
+    // The double-click on the cell at (column, row), row 0 being the title row.
+    void StringGrid1DblClick(int column, int row);
+    // Writes the advanced sitemap of the grid. Throws FileWriteError when the file cannot be written.
+    void ButtonEnregistreSitemapEvolueClick();
+    void ButtonAideClick();
+    void ButtonQuitteClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // ... implementation members
+    // Shows a picker at the pointer (`leftShift` pixels to its left) and answers its choice, empty for none.
+    std::string askPicker(QDialog* picker, int leftShift);
+
+    TFormChoixFrequence* m_frequence;
+    TFormChoixPriorite* m_priorite;
+    SitemapGridModel* m_model = nullptr;
+    quillon::UrlStore m_store;
 };

@@ -1,0 +1,66 @@
+#include "PickerSteps.h"
+
+#include "texts/Textes.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace pickers {
+
+void layOut(QDialog* dialog, QLabel* prompt, QListWidget* list, QPushButton* cancel)
+{
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Enter in the dialog must not pick Cancel by accident while the list has focus.
+    cancel->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(prompt);
+    layout->addWidget(list);
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    fitListToItems(list);
+}
+
+void fitListToItems(QListWidget* list)
+{
+    int height = 2 * list->frameWidth();
+    int width = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        height += list->sizeHintForRow(i);
+        width = std::max(width, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+    }
+    list->setFixedHeight(height + 2);
+    list->setMinimumWidth(std::max(width + 2 * list->frameWidth() + 24, 160));
+}
+
+void choose(QDialog* dialog, const QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    quillon::valeurchoisie = item->text().toStdString();
+    dialog->accept();
+}
+
+void cancel(QDialog* dialog)
+{
+    quillon::valeurchoisie.clear();
+    dialog->reject();
+}
+
+void startShowing(QListWidget* list)
+{
+    quillon::valeurchoisie.clear();
+    // The texts may have changed language since the last showing.
+    fitListToItems(list);
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+}
+
+} // namespace pickers

@@ -1,0 +1,26 @@
+#pragma once
+
+// What the two pickers share: their layout and the choosing and cancelling steps.
+
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace pickers {
+
+// Lays out prompt, list and cancel button; the list is sized to show every item without scrolling.
+void layOut(QDialog* dialog, QLabel* prompt, QListWidget* list, QPushButton* cancel);
+// Makes the list exactly tall enough for its items (call again if the font changes).
+void fitListToItems(QListWidget* list);
+// Puts the clicked item's text into valeurchoisie and closes the picker; a click on no item chooses nothing.
+void choose(QDialog* dialog, const QListWidgetItem* item);
+// Empties valeurchoisie and closes the picker.
+void cancel(QDialog* dialog);
+// Start of a showing: no earlier choice survives.
+void startShowing(QListWidget* list);
+
+} // namespace pickers
