@@ -1,1 +1,607 @@
-// Placeholder.
+#include "TForm1.h"
+
+#include "AccessibleNames.h"
+#include "DisplayText.h"
+#include "MessageBox.h"
+#include "ShellOpen.h"
+#include "TFormApropos.h"
+#include "TFormErreurs.h"
+#include "sitemap/SitemapDocument.h"
+#include "sitemap/editor/TFormChoixFrequence.h"
+#include "sitemap/editor/TFormChoixPriorite.h"
+#include "sitemap/editor/TFormSitemapEvolue.h"
+#include "texts/LanguageFile.h"
+#include "texts/Settings.h"
+#include "texts/Textes.h"
+#include "texts/dialog/TFormchoixlangage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using quillon::gui::displayText;
+
+namespace {
+
+QString fromBytes(const std::string& bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QLabel* namedLabel(const char* name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+QPushButton* namedButton(const char* name, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+// A label that shows a value of any length (a URL, a status) without widening the window.
+void letValueClip(QLabel* label)
+{
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setMinimumWidth(40);
+}
+
+// Sets a flag for its lifetime.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~FlagGuard() { m_flag = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+// Holds the main window in its scanning state for the life of one scan handler, however it ends.
+class ScanGuard {
+public:
+    explicit ScanGuard(TForm1& form)
+        : m_form(form)
+    {
+        m_form.setScanning(true);
+    }
+    ~ScanGuard() { m_form.setScanning(false); }
+    ScanGuard(const ScanGuard&) = delete;
+    ScanGuard& operator=(const ScanGuard&) = delete;
+
+private:
+    TForm1& m_form;
+};
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent)
+    , m_store(quillon::settings::kStoreFile)
+    , m_crawler(m_store, m_state, *this)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quillon"));
+    resize(900, 700);
+    setMinimumSize(780, 580);
+    buildControls();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildControls()
+{
+    MenuOptions = menuBar()->addMenu(QStringLiteral("Options"));
+    MenuOptions->setObjectName(QStringLiteral("MenuOptions"));
+    MenuItemLangage = MenuOptions->addAction(QStringLiteral("Langage/Language"));
+    MenuItemLangage->setObjectName(QStringLiteral("MenuItemLangage"));
+    MenuAide = menuBar()->addMenu(QStringLiteral("Aide"));
+    MenuAide->setObjectName(QStringLiteral("MenuAide"));
+    MenuItemAide = MenuAide->addAction(QStringLiteral("Aide de Quillon"));
+    MenuItemAide->setObjectName(QStringLiteral("MenuItemAide"));
+    MenuItemAide->setShortcut(QKeySequence::HelpContents);
+    MenuItemApropos = MenuAide->addAction(QStringLiteral("A propos de Quillon"));
+    MenuItemApropos->setObjectName(QStringLiteral("MenuItemApropos"));
+    // The captions carry no mnemonics (they are the interface texts as written), so F10 opens the menu bar.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(MenuOptions->menuAction()); });
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+
+    Memo1 = new QPlainTextEdit(central);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setTabChangesFocus(true);
+    QFont small = Memo1->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    Memo1->setFont(small);
+
+    LabelFichierencoursdescan
+        = namedLabel("LabelFichierencoursdescan", QStringLiteral("Fichier en cours de scan :"), central);
+    LabelFichierencours = namedLabel("LabelFichierencours", QStringLiteral("..."), central);
+    LabelPourcent = namedLabel("LabelPourcent", QStringLiteral("%"), central);
+    LabelTravail = namedLabel("LabelTravail", QStringLiteral("..."), central);
+    LabelTotalfichierstraites
+        = namedLabel("LabelTotalfichierstraites", QStringLiteral("Total des fichiers traités :"), central);
+    LabelTraites = namedLabel("LabelTraites", QStringLiteral("..."), central);
+    letValueClip(LabelFichierencours);
+    letValueClip(LabelTravail);
+    letValueClip(LabelTraites);
+    ProgressBarTotal = new QProgressBar(central);
+    ProgressBarTotal->setObjectName(QStringLiteral("ProgressBarTotal"));
+    ProgressBarTotal->setRange(0, 100);
+    ProgressBarTotal->setValue(0);
+
+    auto* rightPanel = new QWidget(central);
+    rightPanel->setObjectName(QStringLiteral("panneauDroit"));
+    rightPanel->setMinimumWidth(330);
+    rightPanel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+
+    LabelEntreeUrl = namedLabel("LabelEntreeUrl",
+        QStringLiteral("Entrez ci-dessous l'adresse de votre site.\nPar exemple : http://www.example.com"), rightPanel);
+    LabelUrl = namedLabel("LabelUrl", QStringLiteral("Url racine"), rightPanel);
+    EditUrlScan = new QLineEdit(QStringLiteral("http://"), rightPanel);
+    EditUrlScan->setObjectName(QStringLiteral("EditUrlScan"));
+    LabelUrl->setBuddy(EditUrlScan);
+
+    CheckGroupFichiersInclure
+        = new QGroupBox(QStringLiteral("Types de fichiers à inclure dans le sitemap"), rightPanel);
+    CheckGroupFichiersInclure->setObjectName(QStringLiteral("CheckGroupFichiersInclure"));
+    auto* typesLayout = new QVBoxLayout(CheckGroupFichiersInclure);
+    typesLayout->setSpacing(2);
+    for (int i = 0; i < quillon::kFileTypeCount; ++i) {
+        auto* item = new QCheckBox(
+            QString::fromLatin1(quillon::kFileTypeCaptions[static_cast<std::size_t>(i)]), CheckGroupFichiersInclure);
+        item->setObjectName(QStringLiteral("CheckGroupFichiersInclure_%1").arg(i));
+        typesLayout->addWidget(item);
+        CheckGroupItems[static_cast<std::size_t>(i)] = item;
+    }
+    CheckBoxMontreErreurs
+        = new QCheckBox(QStringLiteral("Montrer les fichiers en erreur à la fin de la procédure"), rightPanel);
+    CheckBoxMontreErreurs->setObjectName(QStringLiteral("CheckBoxMontreErreurs"));
+
+    ButtonScan1 = namedButton("ButtonScan1", QStringLiteral("Scan"), rightPanel);
+    ButtonScan1->setDefault(true);
+    LabelSiteencours = namedLabel("LabelSiteencours", QStringLiteral("Site en cours :"), rightPanel);
+    LabelSite = namedLabel("LabelSite", QStringLiteral("..."), rightPanel);
+    letValueClip(LabelSite);
+    ButtonCreeSitemap
+        = namedButton("ButtonCreeSitemap", QStringLiteral("Générer un fichier SITEMAP simple"), rightPanel);
+    ButtonCreeSitemapEvolue
+        = namedButton("ButtonCreeSitemapEvolue", QStringLiteral("Générer un fichier SITEMAP évolué"), rightPanel);
+    ButtonCreeSitemap->setVisible(false);
+    ButtonCreeSitemapEvolue->setVisible(false);
+    ButtonQuitter = namedButton("ButtonQuitter", QStringLiteral("Quitter"), rightPanel);
+
+    // Left: the log, stretching every way, with the status lines and the bar under it.
+    auto* status = new QGridLayout;
+    status->setHorizontalSpacing(8);
+    status->addWidget(LabelFichierencoursdescan, 0, 0);
+    status->addWidget(LabelFichierencours, 0, 1);
+    status->addWidget(LabelPourcent, 1, 0);
+    status->addWidget(LabelTravail, 1, 1);
+    status->addWidget(LabelTotalfichierstraites, 2, 0);
+    status->addWidget(LabelTraites, 2, 1);
+    status->setColumnStretch(1, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(Memo1, 1);
+    left->addLayout(status);
+    left->addWidget(ProgressBarTotal);
+
+    // Right: inputs and buttons, keeping their distance to the right and bottom edges.
+    auto* siteLine = new QHBoxLayout;
+    siteLine->addWidget(LabelSiteencours);
+    siteLine->addWidget(LabelSite, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(LabelEntreeUrl);
+    right->addSpacing(6);
+    right->addWidget(LabelUrl);
+    right->addWidget(EditUrlScan);
+    right->addSpacing(6);
+    right->addWidget(CheckGroupFichiersInclure);
+    right->addWidget(CheckBoxMontreErreurs);
+    right->addSpacing(6);
+    right->addWidget(ButtonScan1);
+    right->addLayout(siteLine);
+    right->addSpacing(6);
+    right->addWidget(ButtonCreeSitemap);
+    right->addWidget(ButtonCreeSitemapEvolue);
+    right->addStretch(1);
+    right->addWidget(ButtonQuitter);
+
+    rightPanel->setLayout(right);
+    right->setContentsMargins(0, 0, 0, 0);
+
+    auto* main = new QHBoxLayout(central);
+    main->setContentsMargins(10, 10, 10, 10);
+    main->setSpacing(12);
+    main->addLayout(left, 1);
+    main->addWidget(rightPanel, 0);
+
+    // Keyboard order: URL, types, errors box, Scan, sitemap buttons, Quit, then the log.
+    QWidget* previous = EditUrlScan;
+    for (QCheckBox* item : CheckGroupItems) {
+        setTabOrder(previous, item);
+        previous = item;
+    }
+    for (QWidget* next : std::initializer_list<QWidget*> {
+             CheckBoxMontreErreurs, ButtonScan1, ButtonCreeSitemap, ButtonCreeSitemapEvolue, ButtonQuitter, Memo1 }) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    EditUrlScan->setFocus();
+
+    SaveDialog1.Filter = QStringLiteral("*.xml*|*.xml*");
+
+    connect(ButtonScan1, &QPushButton::clicked, this, &TForm1::ButtonScan1Click);
+    connect(ButtonCreeSitemap, &QPushButton::clicked, this, &TForm1::ButtonCreeSitemapClick);
+    connect(ButtonCreeSitemapEvolue, &QPushButton::clicked, this, &TForm1::ButtonCreeSitemapEvolueClick);
+    connect(ButtonQuitter, &QPushButton::clicked, this, &TForm1::ButtonQuitterClick);
+    connect(MenuItemLangage, &QAction::triggered, this, &TForm1::MenuItemLangageClick);
+    connect(MenuItemAide, &QAction::triggered, this, &TForm1::MenuItemAideClick);
+    connect(MenuItemApropos, &QAction::triggered, this, &TForm1::MenuAproposClick);
+}
+
+void TForm1::setWindows(const Windows& windows)
+{
+    m_windows = windows;
+}
+
+void TForm1::FormCreate()
+{
+    for (std::size_t i = 0; i < CheckGroupItems.size(); ++i)
+        CheckGroupItems[i]->setChecked(quillon::kDefaultFileTypes[i]);
+    try {
+        m_crawler.creetable();
+    } catch (const std::exception& error) {
+        // The window still opens: the message says why, and a scan reports the store again if it still fails.
+        quillon::gui::showOkMessage(nullptr, QString::fromUtf8(error.what()));
+    }
+    m_state.listeurls.clear();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TForm1::FormActivate()
+{
+    // While the language dialog is open, and until its choice has been compared, an activation
+    // (the dialog closing gives one) must not read the file back: it would put the stored word
+    // into langue and the choice would be lost.
+    if (m_choosingLanguage || m_closed)
+        return;
+    try {
+        Prendlangue();
+        m_shownLanguageError.clear();
+    } catch (const std::exception& error) {
+        // The message box re-activates this window when it closes, and every activation reads the
+        // file again: an error already shown is not shown again until a read succeeds.
+        const std::string message = error.what();
+        if (quillon::langue.empty()) {
+            // Nothing loaded yet: show the French set, as the windows were created in French,
+            // so that no message or status of the run is empty.
+            quillon::chargeLangue(quillon::kFrancais);
+            quillon::langue = quillon::kFrancais;
+            traduit();
+        }
+        if (message != m_shownLanguageError) {
+            m_shownLanguageError = message;
+            quillon::gui::showOkMessage(this, QString::fromUtf8(message.c_str()));
+        }
+    }
+}
+
+void TForm1::Prendlangue()
+{
+    const std::string word = quillon::lireLangue(quillon::settings::kConfigFile);
+    // A word that is neither language shows the French set, and langue names the set in force.
+    quillon::langue = quillon::chargeLangue(word) ? word : std::string(quillon::kFrancais);
+    traduit();
+}
+
+void TForm1::traduit()
+{
+    using namespace quillon;
+
+    MenuItemLangage->setText(displayText(txtlangage));
+    MenuAide->setTitle(displayText(txtaide));
+    MenuItemAide->setText(displayText(txtaidelogiciel));
+    MenuItemApropos->setText(displayText(txtapropos));
+    LabelEntreeUrl->setText(displayText(txtentreeurl));
+    LabelUrl->setText(displayText(txturlracine));
+    CheckGroupFichiersInclure->setTitle(displayText(txttypesfichiers));
+    CheckBoxMontreErreurs->setText(displayText(txtmontreerreurs));
+    LabelSiteencours->setText(displayText(txtsiteencours));
+    ButtonCreeSitemap->setText(displayText(txtsitemapsimple));
+    ButtonCreeSitemapEvolue->setText(displayText(txtsitemapevolue));
+    ButtonQuitter->setText(displayText(txtquitter));
+    LabelFichierencoursdescan->setText(displayText(txtfichierencoursdescan));
+    LabelTotalfichierstraites->setText(displayText(txttotalfichierstraites));
+
+    const gui::AccessibleNames& names = gui::accessibleNames(langue);
+    Memo1->setAccessibleName(QString::fromUtf8(names.journal));
+    ProgressBarTotal->setAccessibleName(QString::fromUtf8(names.progression));
+    LabelPourcent->setAccessibleName(QString::fromUtf8(names.pourcentage));
+    LabelTravail->setAccessibleName(QString::fromUtf8(names.activite));
+    EditUrlScan->setAccessibleName(displayText(txturlracine));
+    LabelSite->setAccessibleName(displayText(txtsiteencours));
+    LabelFichierencours->setAccessibleName(displayText(txtfichierencoursdescan));
+    LabelTraites->setAccessibleName(displayText(txttotalfichierstraites));
+
+    if (TFormErreurs* erreurs = m_windows.FormErreurs) {
+        erreurs->LabelTitre->setText(displayText(txttitreerreurs));
+        erreurs->LabelSoustitre->setText(displayText(txtsoustitreerreurs));
+        erreurs->LabelNbrefichiersenerreur->setText(displayText(txtnbrefichiersenerreur));
+        erreurs->setWindowTitle(displayText(txterreursrecues));
+        erreurs->Memo1->setAccessibleName(QString::fromUtf8(names.fichiersErreurs));
+        erreurs->Labelnbreerreurs->setAccessibleName(QString::fromUtf8(names.nombreErreurs));
+    }
+
+    if (TFormApropos* apropos = m_windows.FormApropos) {
+        apropos->setWindowTitle(displayText(txttitreapropos));
+        apropos->Labeltousdroitsreserves->setText(displayText(txttousdroitsreserves));
+        apropos->Labelgarantinospy->setText(displayText(txtgarantinospy));
+    }
+
+    if (TFormSitemapEvolue* evolue = m_windows.FormSitemapEvolue) {
+        evolue->setWindowTitle(displayText(txttitreevolue));
+        evolue->LabelNbreFichiers->setText(displayText(txtnbrefichiers));
+        evolue->ButtonEnregistreSitemapEvolue->setText(displayText(txtenregistresitemap));
+        evolue->ButtonAide->setText(displayText(txtboutonaide));
+        evolue->ButtonQuitte->setText(displayText(txtboutonquitte));
+        evolue->setColumnTitle(0, displayText(txtcolinclure));
+        evolue->setColumnTitle(1, displayText(txtcolurl));
+        evolue->setColumnTitle(2, displayText(txtcoldatemodif));
+        evolue->setColumnTitle(3, displayText(txtcolfrequence));
+        evolue->setColumnTitle(4, displayText(txtcolpriorite));
+    }
+    aideevolue = txtaideevolue;
+
+    // List items are replaced in place: a list shorter than expected keeps what it has.
+    const auto setItem = [](QListWidget* list, int row, const std::string& text) {
+        if (QListWidgetItem* item = list->item(row))
+            item->setText(displayText(text));
+    };
+    if (TFormChoixFrequence* frequence = m_windows.FormChoixFrequence) {
+        frequence->setWindowTitle(displayText(txtchoix));
+        frequence->LabelCliquez->setText(displayText(txtcliquez));
+        frequence->ButtonAnnule->setText(displayText(txtannule));
+        const std::string* const names8[] = { &txttoujours, &txttouteslesheures, &txttouslesjours,
+            &txttouteslessemaines, &txttouslesmois, &txttouslesans, &txtjamais, &txtnepaspreciser };
+        for (int i = 0; i < 8; ++i)
+            setItem(frequence->ListBoxFrequence, i, *names8[i]);
+    }
+    if (TFormChoixPriorite* priorite = m_windows.FormChoixPriorite) {
+        priorite->setWindowTitle(displayText(txtchoix));
+        priorite->LabelCliquez->setText(displayText(txtcliquezpriorite));
+        priorite->ButtonAnnule->setText(displayText(txtannulepriorite));
+        setItem(priorite->ListBoxPriorite, 11, txtnepaspreciser);
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (m_scanning) {
+        // The running loop still uses the store and the lists: ask it to stop, and close for real
+        // once the scan handler has returned (setScanning).
+        event->ignore();
+        m_closeRequested = true;
+        m_crawler.requestStop();
+        return;
+    }
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    try {
+        m_crawler.videtable();
+    } catch (const std::exception& error) {
+        quillon::gui::showOkMessage(this, QString::fromUtf8(error.what()));
+    }
+    m_store.close();
+    m_state.listeurls.clear();
+}
+
+void TForm1::setScanning(bool scanning)
+{
+    m_scanning = scanning;
+    ButtonScan1->setEnabled(!scanning);
+    MenuItemLangage->setEnabled(!scanning);
+    ButtonCreeSitemap->setEnabled(!scanning);
+    ButtonCreeSitemapEvolue->setEnabled(!scanning);
+    if (!scanning && m_closeRequested) {
+        // Queued: this runs while the scan handler unwinds, perhaps from an error.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::ButtonScan1Click()
+{
+    if (m_scanning || m_closed)
+        return;
+    const ScanGuard guard(*this);
+    quillon::FileTypes ticked {};
+    for (std::size_t i = 0; i < ticked.size(); ++i)
+        ticked[i] = CheckGroupItems[i]->isChecked();
+    const QByteArray typed = EditUrlScan->text().toUtf8();
+    m_crawler.ButtonScan1Click(typed.toStdString(), ticked);
+}
+
+void TForm1::ButtonCreeSitemapClick()
+{
+    if (m_scanning)
+        return;
+    const std::string document = quillon::documentSimple(m_state.listeurls);
+    saveSitemapDocument(SaveDialog1, document, this);
+}
+
+void TForm1::ButtonCreeSitemapEvolueClick()
+{
+    if (m_scanning || !m_windows.FormSitemapEvolue)
+        return;
+    m_windows.FormSitemapEvolue->exec();
+}
+
+void TForm1::ButtonQuitterClick()
+{
+    close();
+}
+
+void TForm1::MenuItemLangageClick()
+{
+    if (m_scanning || !m_windows.Formchoixlangage)
+        return;
+    const FlagGuard choosing(m_choosingLanguage);
+    const std::string previous = quillon::langue;
+    m_windows.Formchoixlangage->exec();
+    if (quillon::langue == previous)
+        return;
+    try {
+        quillon::ecrireLangue(quillon::settings::kConfigFile, quillon::langue);
+    } catch (...) {
+        // The choice did not reach the file: the set in force stays, and langue with it.
+        quillon::langue = previous;
+        throw;
+    }
+    quillon::chargeLangue(quillon::langue);
+    traduit();
+}
+
+void TForm1::MenuItemAideClick()
+{
+    const char* page = nullptr;
+    if (quillon::langue == quillon::kFrancais)
+        page = quillon::settings::kHelpFileFr;
+    else if (quillon::langue == quillon::kEnglish)
+        page = quillon::settings::kHelpFileEn;
+    if (!page)
+        return;
+    // The page is looked for in the current folder; when it is not there nothing opens, silently.
+    const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(page));
+    if (QFileInfo(path).isFile())
+        quillon::gui::shellOpen(QUrl::fromLocalFile(path));
+}
+
+void TForm1::MenuAproposClick()
+{
+    if (m_windows.FormApropos)
+        m_windows.FormApropos->exec();
+}
+
+void TForm1::setLabelTravail(const std::string& text)
+{
+    LabelTravail->setText(fromBytes(text));
+    LabelTravail->repaint();
+}
+
+void TForm1::setLabelFichierencours(const std::string& text)
+{
+    LabelFichierencours->setText(fromBytes(text));
+    LabelFichierencours->setToolTip(LabelFichierencours->text());
+    LabelFichierencours->repaint();
+}
+
+void TForm1::setLabelSite(const std::string& text)
+{
+    LabelSite->setText(fromBytes(text));
+    LabelSite->setToolTip(LabelSite->text());
+    LabelSite->repaint();
+}
+
+void TForm1::setLabelTraites(const std::string& text)
+{
+    LabelTraites->setText(fromBytes(text));
+    LabelTraites->repaint();
+}
+
+void TForm1::setLabelPourcent(const std::string& text)
+{
+    LabelPourcent->setText(fromBytes(text));
+    LabelPourcent->repaint();
+}
+
+void TForm1::setProgressBarTotal(int position)
+{
+    ProgressBarTotal->setValue(position);
+    ProgressBarTotal->repaint();
+}
+
+void TForm1::clearMemo1()
+{
+    Memo1->clear();
+}
+
+void TForm1::appendMemo1(const std::string& line)
+{
+    Memo1->appendPlainText(fromBytes(line));
+}
+
+void TForm1::setSitemapButtonsVisible(bool visible)
+{
+    ButtonCreeSitemap->setVisible(visible);
+    ButtonCreeSitemapEvolue->setVisible(visible);
+}
+
+bool TForm1::montreErreurs()
+{
+    return CheckBoxMontreErreurs->isChecked();
+}
+
+void TForm1::showMessage(const std::string& text)
+{
+    quillon::gui::showOkMessage(this, displayText(text));
+}
+
+void TForm1::processEvents()
+{
+    QApplication::processEvents();
+}
+
+void TForm1::showErrorReport()
+{
+    if (m_windows.FormErreurs)
+        m_windows.FormErreurs->exec();
+}

@@ -1,7 +1,10 @@
-#include <cstdio>
+#include "QuillonApp.h"
+#include "QuillonApplication.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "quillon: the window is not built yet; use quillon-cli.\n");
-    return 1;
+    QuillonApplication application(argc, argv);
+    QuillonApp windows;
+    windows.show();
+    return QuillonApplication::exec();
 }

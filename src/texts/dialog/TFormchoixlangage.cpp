@@ -1,1 +1,42 @@
-// Placeholder until the implementation lands.
+#include "TFormchoixlangage.h"
+
+#include "texts/Textes.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormchoixlangage::TFormchoixlangage(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formchoixlangage"));
+    setWindowTitle(QStringLiteral("Langage"));
+    setModal(true);
+
+    ButtonFrancais = new QPushButton(QStringLiteral("Français"), this);
+    ButtonFrancais->setObjectName(QStringLiteral("ButtonFrancais"));
+    ButtonEnglish = new QPushButton(QStringLiteral("English"), this);
+    ButtonEnglish->setObjectName(QStringLiteral("ButtonEnglish"));
+    // Enter must not pick a language by itself: only a pressed button chooses.
+    ButtonFrancais->setAutoDefault(false);
+    ButtonEnglish->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ButtonFrancais);
+    layout->addWidget(ButtonEnglish);
+    setMinimumWidth(240);
+
+    connect(ButtonFrancais, &QPushButton::clicked, this, &TFormchoixlangage::ButtonFrancaisClick);
+    connect(ButtonEnglish, &QPushButton::clicked, this, &TFormchoixlangage::ButtonEnglishClick);
+}
+
+void TFormchoixlangage::ButtonFrancaisClick()
+{
+    quillon::langue = quillon::kFrancais;
+    accept();
+}
+
+void TFormchoixlangage::ButtonEnglishClick()
+{
+    quillon::langue = quillon::kEnglish;
+    accept();
+}

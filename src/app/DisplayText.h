@@ -1,0 +1,18 @@
+#pragma once
+
+// Interface texts are UTF-8 bytes with single CR line breaks; widgets want QString with "\n".
+
+#include <QString>
+
+#include <string>
+
+namespace quillon::gui {
+
+inline QString displayText(const std::string& text)
+{
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+} // namespace quillon::gui

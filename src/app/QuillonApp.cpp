@@ -1,0 +1,33 @@
+#include "QuillonApp.h"
+
+#include "TForm1.h"
+#include "TFormApropos.h"
+#include "TFormErreurs.h"
+#include "sitemap/editor/TFormChoixFrequence.h"
+#include "sitemap/editor/TFormChoixPriorite.h"
+#include "sitemap/editor/TFormSitemapEvolue.h"
+#include "texts/dialog/TFormchoixlangage.h"
+
+QuillonApp::QuillonApp()
+    : m_form1(std::make_unique<TForm1>())
+{
+    Form1 = m_form1.get();
+    // The editor takes its pickers when it is built, so they come just before it; nothing else
+    // depends on the order once the main window exists.
+    FormChoixFrequence = new TFormChoixFrequence(Form1);
+    FormChoixPriorite = new TFormChoixPriorite(Form1);
+    FormSitemapEvolue = new TFormSitemapEvolue(FormChoixFrequence, FormChoixPriorite, Form1);
+    FormApropos = new TFormApropos(Form1);
+    FormErreurs = new TFormErreurs(Form1->state().listeerreurs, Form1);
+    Formchoixlangage = new TFormchoixlangage(Form1);
+
+    Form1->setWindows(
+        { FormSitemapEvolue, FormChoixFrequence, FormChoixPriorite, FormApropos, FormErreurs, Formchoixlangage });
+}
+
+QuillonApp::~QuillonApp() = default;
+
+void QuillonApp::show()
+{
+    Form1->show();
+}

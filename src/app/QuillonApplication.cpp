@@ -1,0 +1,21 @@
+#include "QuillonApplication.h"
+
+#include "MessageBox.h"
+
+#include <exception>
+
+QuillonApplication::QuillonApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("quillon"));
+}
+
+bool QuillonApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        quillon::gui::showOkMessage(QApplication::activeWindow(), QString::fromUtf8(error.what()));
+    }
+    return false;
+}

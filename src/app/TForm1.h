@@ -1,0 +1,140 @@
+#pragma once
+
+// The main window: the URL box, the file types, the scan and its progress, the sitemap buttons,
+// the menu. It shows the scan for the crawl engine and owns the store, the scan state and the crawler.
+
+#include "crawl/Crawler.h"
+#include "crawl/ScanFrontEnd.h"
+#include "crawl/ScanState.h"
+#include "sitemap/editor/SaveDialog.h"
+#include "store/UrlStore.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class TFormApropos;
+class TFormChoixFrequence;
+class TFormChoixPriorite;
+class TFormErreurs;
+class TFormSitemapEvolue;
+class TFormchoixlangage;
+
+class TForm1 : public QMainWindow, public quillon::ScanFrontEnd {
+    Q_OBJECT
+public:
+    // Runs FormCreate: the types ticked, the store reset, listeurls empty.
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The six other windows, created after this one; traduit and the handlers need them.
+    struct Windows {
+        TFormSitemapEvolue* FormSitemapEvolue = nullptr;
+        TFormChoixFrequence* FormChoixFrequence = nullptr;
+        TFormChoixPriorite* FormChoixPriorite = nullptr;
+        TFormApropos* FormApropos = nullptr;
+        TFormErreurs* FormErreurs = nullptr;
+        TFormchoixlangage* Formchoixlangage = nullptr;
+    };
+    void setWindows(const Windows& windows);
+
+    QMenu* MenuOptions = nullptr;
+    QAction* MenuItemLangage = nullptr;
+    QMenu* MenuAide = nullptr;
+    QAction* MenuItemAide = nullptr;
+    QAction* MenuItemApropos = nullptr;
+
+    QLabel* LabelEntreeUrl = nullptr;
+    QLabel* LabelUrl = nullptr;
+    QLineEdit* EditUrlScan = nullptr;
+    QGroupBox* CheckGroupFichiersInclure = nullptr;
+    // The items of the check group, in the order of quillon::kFileTypeCaptions.
+    std::array<QCheckBox*, quillon::kFileTypeCount> CheckGroupItems {};
+    QCheckBox* CheckBoxMontreErreurs = nullptr;
+    QPushButton* ButtonScan1 = nullptr;
+    QLabel* LabelSiteencours = nullptr;
+    QLabel* LabelSite = nullptr;
+    QPushButton* ButtonCreeSitemap = nullptr;
+    QPushButton* ButtonCreeSitemapEvolue = nullptr;
+    QPushButton* ButtonQuitter = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QLabel* LabelFichierencoursdescan = nullptr;
+    QLabel* LabelFichierencours = nullptr;
+    QLabel* LabelPourcent = nullptr;
+    QLabel* LabelTravail = nullptr;
+    QLabel* LabelTotalfichierstraites = nullptr;
+    QLabel* LabelTraites = nullptr;
+    QProgressBar* ProgressBarTotal = nullptr;
+    SaveDialog SaveDialog1;
+
+    // Reads the language file, loads that set and applies it. Throws LanguageFileError.
+    void Prendlangue();
+    // Applies the loaded texts to every window but the language dialog.
+    void traduit();
+
+    quillon::ScanState& state() { return m_state; }
+    quillon::UrlStore& store() { return m_store; }
+    // True while ButtonScan1Click runs.
+    bool scanning() const { return m_scanning; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class ScanGuard;
+
+    void buildControls();
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+
+    void ButtonScan1Click();
+    void ButtonCreeSitemapClick();
+    void ButtonCreeSitemapEvolueClick();
+    void ButtonQuitterClick();
+    void MenuItemLangageClick();
+    void MenuItemAideClick();
+    void MenuAproposClick();
+
+    // Disables what must not start during a scan, or gives it back.
+    void setScanning(bool scanning);
+
+    // quillon::ScanFrontEnd
+    void setLabelTravail(const std::string& text) override;
+    void setLabelFichierencours(const std::string& text) override;
+    void setLabelSite(const std::string& text) override;
+    void setLabelTraites(const std::string& text) override;
+    void setLabelPourcent(const std::string& text) override;
+    void setProgressBarTotal(int position) override;
+    void clearMemo1() override;
+    void appendMemo1(const std::string& line) override;
+    void setSitemapButtonsVisible(bool visible) override;
+    bool montreErreurs() override;
+    void showMessage(const std::string& text) override;
+    void processEvents() override;
+    void showErrorReport() override;
+
+    Windows m_windows;
+    quillon::UrlStore m_store;
+    quillon::ScanState m_state;
+    quillon::Crawler m_crawler;
+
+    bool m_scanning = false;
+    bool m_closeRequested = false;
+    bool m_closed = false;
+    // Set from the opening of the language dialog until its choice has been compared.
+    bool m_choosingLanguage = false;
+    // The language-file error shown last; the same error is not shown again until a read succeeds.
+    std::string m_shownLanguageError;
+};

@@ -1,0 +1,97 @@
+#include "TFormApropos.h"
+
+#include "ShellOpen.h"
+#include "texts/Settings.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+// A label that shows `text` as an underlined link, reachable with Tab and activated with Enter.
+QLabel* linkLabel(const QString& objectName, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<a href=\"#\">") + text.toHtmlEscaped() + QStringLiteral("</a>"));
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    label->setOpenExternalLinks(false);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->setAccessibleName(text);
+    return label;
+}
+} // namespace
+
+TFormApropos::TFormApropos(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormApropos"));
+    setWindowTitle(QStringLiteral("A propos de Quillon"));
+    setModal(true);
+    setMinimumWidth(420);
+
+    Label2 = new QLabel(QStringLiteral("Quillon"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont nameFont = Label2->font();
+    nameFont.setBold(true);
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.8);
+    Label2->setFont(nameFont);
+    Label2->setAlignment(Qt::AlignCenter);
+
+    Label1 = new QLabel(QStringLiteral("© 2026 Quillon"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+
+    Labeltousdroitsreserves = new QLabel(QStringLiteral("Tous droits reservés"), this);
+    Labeltousdroitsreserves->setObjectName(QStringLiteral("Labeltousdroitsreserves"));
+    Labeltousdroitsreserves->setAlignment(Qt::AlignCenter);
+
+    Labelgarantinospy = new QLabel(QStringLiteral("Ce logiciel est garanti sans code malveillant ni spyware."), this);
+    Labelgarantinospy->setObjectName(QStringLiteral("Labelgarantinospy"));
+    Labelgarantinospy->setAlignment(Qt::AlignCenter);
+    Labelgarantinospy->setWordWrap(true);
+
+    Label5 = linkLabel(QStringLiteral("Label5"), QString::fromUtf8(quillon::settings::kHomePage), this);
+    Label6 = linkLabel(QStringLiteral("Label6"), QString::fromUtf8(quillon::settings::kContactMail), this);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    layout->addWidget(Label2);
+    layout->addWidget(Label1);
+    layout->addWidget(Labeltousdroitsreserves);
+    layout->addWidget(Labelgarantinospy);
+    layout->addSpacing(6);
+    layout->addWidget(Label5);
+    layout->addWidget(Label6);
+    layout->addSpacing(6);
+    layout->addWidget(Button1, 0, Qt::AlignHCenter);
+
+    setTabOrder(Label5, Label6);
+    setTabOrder(Label6, Button1);
+
+    connect(Label5, &QLabel::linkActivated, this, &TFormApropos::Label5Click);
+    connect(Label6, &QLabel::linkActivated, this, &TFormApropos::Label6Click);
+    connect(Button1, &QPushButton::clicked, this, &TFormApropos::Button1Click);
+}
+
+void TFormApropos::Label5Click()
+{
+    quillon::gui::shellOpen(QUrl(QString::fromUtf8(quillon::settings::kHomePage)));
+}
+
+void TFormApropos::Label6Click()
+{
+    quillon::gui::shellOpen(QUrl(QStringLiteral("mailto:") + QString::fromUtf8(quillon::settings::kContactMail)));
+}
+
+void TFormApropos::Button1Click()
+{
+    close();
+}
