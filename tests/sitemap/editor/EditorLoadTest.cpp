@@ -1,0 +1,133 @@
+#include "EditorFixture.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+namespace quillon::test {
+namespace {
+
+    using LoadTest = EditorTest;
+
+    const StoreContent kThreeUrls {
+        { "http://site.test/b.html", "http://site.test/a.html", "http://site.test/c.php" },
+        { { "http://site.test/a.html", "2024-01-02" }, { "http://site.test/b.html", "" } },
+        { "http://site.test/a.html" },
+    };
+
+    TEST_F(LoadTest, LoadsEveryStoredRowInStoreOrderWithTheDefaults)
+    {
+        fillStore(kThreeUrls);
+        windows.open();
+
+        EXPECT_EQ(editor.rowCount(), 4);
+        EXPECT_EQ(windows.column(0), (std::vector<std::string> { "OUI", "OUI", "OUI" }));
+        // Ids are given in byte order of the links, and the grid follows the ids.
+        EXPECT_EQ(windows.column(1),
+            (std::vector<std::string> {
+                "http://site.test/a.html", "http://site.test/b.html", "http://site.test/c.php" }));
+        // An empty date and a date never set (NULL) both show as an empty cell.
+        EXPECT_EQ(windows.column(2), (std::vector<std::string> { "2024-01-02", "", "" }));
+        EXPECT_EQ(windows.column(3), (std::vector<std::string>(3, "Tous les mois")));
+        EXPECT_EQ(windows.column(4), (std::vector<std::string>(3, "0.5")));
+        EXPECT_EQ(editor.LabelNbreFichiers->text(), "3 fichiers");
+    }
+
+    TEST_F(LoadTest, EnglishTextsForTheLabelTheFrequencyAndTheTitles)
+    {
+        windows.useLanguage(Language::English);
+        fillStore(kThreeUrls);
+        windows.open();
+
+        EXPECT_EQ(windows.column(3), (std::vector<std::string>(3, "Monthly")));
+        EXPECT_EQ(editor.LabelNbreFichiers->text(), "3 files");
+        const QAbstractItemModel* model = editor.StringGrid1->model();
+        EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Dat Modif.");
+        EXPECT_EQ(editor.cell(2, 0), "Dat Modif.");
+        EXPECT_EQ(editor.cell(0, 0), "Include");
+    }
+
+    TEST_F(LoadTest, EmptyStoreGivesTheTitleRowOnly)
+    {
+        fillStore({});
+        windows.open();
+        EXPECT_EQ(editor.rowCount(), 1);
+        EXPECT_EQ(editor.LabelNbreFichiers->text(), "0 fichiers");
+        windows.useLanguage(Language::English);
+        editor.hide();
+        windows.open();
+        EXPECT_EQ(editor.LabelNbreFichiers->text(), "0 files");
+    }
+
+    TEST_F(LoadTest, EveryOpeningReloadsTheStoreAndForgetsEarlierChoices)
+    {
+        fillStore(kThreeUrls);
+        windows.open();
+        windows.doubleClickCell(0, 2);
+        onModal(
+            &editor, [&] { windows.doubleClickTitle(3); },
+            [&](QWidget*) { clickItem(windows.frequence.ListBoxFrequence, 6); });
+        onModal(
+            &editor, [&] { windows.doubleClickCell(4, 1); },
+            [&](QWidget*) { clickItem(windows.priorite.ListBoxPriorite, 10); });
+        ASSERT_EQ(windows.column(0), (std::vector<std::string> { "OUI", "NON", "OUI" }));
+        ASSERT_EQ(windows.column(3), (std::vector<std::string>(3, "Jamais")));
+        ASSERT_EQ(windows.column(4), (std::vector<std::string> { "1.0", "0.5", "0.5" }));
+
+        editor.close();
+        windows.open();
+        EXPECT_EQ(windows.column(0), (std::vector<std::string>(3, "OUI")));
+        EXPECT_EQ(windows.column(3), (std::vector<std::string>(3, "Tous les mois")));
+        EXPECT_EQ(windows.column(4), (std::vector<std::string>(3, "0.5")));
+
+        // A new scan between two openings is seen at the next one.
+        editor.close();
+        fillStore({ { "http://site.test/z.html" }, {}, {} });
+        windows.open();
+        EXPECT_EQ(windows.column(1), (std::vector<std::string> { "http://site.test/z.html" }));
+        EXPECT_EQ(editor.LabelNbreFichiers->text(), "1 fichiers");
+    }
+
+    TEST_F(LoadTest, CellsCannotBeTypedInto)
+    {
+        fillStore(kThreeUrls);
+        windows.open();
+        EXPECT_EQ(editor.StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+        const QAbstractItemModel* model = editor.StringGrid1->model();
+        for (int column = 0; column < 5; ++column)
+            EXPECT_FALSE(model->flags(model->index(0, column)) & Qt::ItemIsEditable) << column;
+    }
+
+    TEST_F(LoadTest, IncludeCellsAreDrawnAsCheckBoxesNotAsText)
+    {
+        fillStore(kThreeUrls);
+        windows.open();
+        windows.doubleClickCell(0, 2);
+        const QAbstractItemModel* model = editor.StringGrid1->model();
+        EXPECT_FALSE(model->data(model->index(0, 0), Qt::DisplayRole).isValid());
+        EXPECT_EQ(model->data(model->index(0, 0), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+        EXPECT_EQ(model->data(model->index(1, 0), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+
+        // A ticked box and an empty one look different, and the empty one is still drawn.
+        auto paintCell = [&](int row) {
+            QStyleOptionViewItem option;
+            option.initFrom(editor.StringGrid1);
+            option.rect = QRect(0, 0, 50, 24);
+            option.widget = editor.StringGrid1;
+            option.state &= ~QStyle::State_Selected;
+            QImage image(option.rect.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            editor.StringGrid1->itemDelegateForColumn(0)->paint(&painter, option, model->index(row, 0));
+            return image;
+        };
+        const QImage ticked = paintCell(0);
+        const QImage empty = paintCell(1);
+        EXPECT_NE(ticked, empty);
+        QImage blank(ticked.size(), QImage::Format_ARGB32);
+        blank.fill(Qt::white);
+        EXPECT_NE(empty, blank);
+    }
+
+} // namespace
+} // namespace quillon::test
