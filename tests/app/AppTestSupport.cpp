@@ -1,0 +1,107 @@
+#include "AppTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace quillon::test {
+
+ModalAnswerer::ModalAnswerer()
+{
+    m_answer = [this](QWidget* modal) { answerMessage(modal); };
+    m_timer.setInterval(0);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++answered;
+            m_answer(modal);
+        }
+    });
+    m_timer.start();
+}
+
+void ModalAnswerer::answerMessage(QWidget* modal)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        messages.push_back(box->text());
+        box->button(QMessageBox::Ok)->click();
+        return;
+    }
+    ADD_FAILURE() << "unexpected modal window " << modal->objectName().toStdString();
+    modal->close();
+}
+
+AppTest::~AppTest()
+{
+    m_app.reset();
+}
+
+void AppTest::startApp()
+{
+    m_app = std::make_unique<QuillonApp>();
+    m_app->show();
+    settle();
+}
+
+void AppTest::settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
+void AppTest::scan(const std::string& url)
+{
+    form().EditUrlScan->setText(QString::fromUtf8(url.c_str()));
+    form().ButtonScan1->click();
+}
+
+QStringList AppTest::memoLines() const
+{
+    return linesOf(m_app->Form1->Memo1->toPlainText());
+}
+
+void mouseClick(QWidget* widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+QStringList linesOf(const QString& text)
+{
+    return text.split(QLatin1Char('\n'));
+}
+
+namespace {
+    void page(httplib::Server& server, const std::string& path, const std::string& body)
+    {
+        server.Get(path,
+            [body](const httplib::Request&, httplib::Response& response) { response.set_content(body, "text/html"); });
+    }
+} // namespace
+
+FixtureSite::FixtureSite()
+{
+    httplib::Server& s = m_server.server();
+    page(s, "/",
+        "<html><a href=\"a.html\">A</a> <a href='sub/b.php'>B</a> <a href=\"missing.html\">?</a>"
+        " <a href=\"mailto:me@site.test\">mail</a> <link href=\"style.css\"></html>");
+    page(s, "/a.html", "<a HREF=\"sub/b.php\">B</a><a href=\"c.htm\">C</a>");
+    page(s, "/sub/b.php", "<a href=\"../a.html\">A</a><a href=\"d.py\">D</a>");
+    page(s, "/c.htm", "<p>no links</p>");
+    page(s, "/sub/d.py", "<p>no links</p>");
+    m_server.start();
+}
+
+std::vector<std::string> FixtureSite::expectedUrls() const
+{
+    return { root(), url("/a.html"), url("/c.htm"), url("/missing.html"), url("/sub/b.php"), url("/sub/d.py") };
+}
+
+} // namespace quillon::test

@@ -1,0 +1,90 @@
+#pragma once
+
+// What the window tests share: a started program in a fresh working folder, an answerer for the
+// modal windows it opens, a small site on loopback, and helpers to read the windows.
+
+#include "app/QuillonApp.h"
+#include "app/TForm1.h"
+
+#include "TempDir.h"
+#include "TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QWidget;
+
+namespace quillon::test {
+
+// Hands every modal window that opens while it lives to `answer`, from inside that window's own
+// event loop; the answer must close it. By default message boxes are written down and closed with
+// OK, and any other modal window is a test failure.
+class ModalAnswerer {
+public:
+    using Answer = std::function<void(QWidget*)>;
+    ModalAnswerer();
+    void setAnswer(Answer answer) { m_answer = std::move(answer); }
+    // Writes down a message box's text and presses OK; fails the test for any other window.
+    void answerMessage(QWidget* modal);
+
+    std::vector<QString> messages;
+    int answered = 0;
+
+private:
+    QTimer m_timer;
+    Answer m_answer;
+};
+
+// A fresh working folder with the program started in it.
+class AppTest : public ::testing::Test {
+protected:
+    ~AppTest() override;
+
+    // Creates the seven windows and shows the main one; its activation loads the language.
+    void startApp();
+    TForm1& form() { return *m_app->Form1; }
+    QuillonApp& app() { return *m_app; }
+    // Lets the program handle what is waiting (activation, queued calls).
+    static void settle();
+    // Types `url` and clicks Scan; returns when the scan handler has returned.
+    void scan(const std::string& url);
+    // The lines of the main window's log.
+    QStringList memoLines() const;
+    // The bytes of a file of the working folder.
+    std::string fileBytes(const std::string& name) const { return readFile(m_dir.file(name)); }
+
+    TempDir m_dir { true };
+    ModalAnswerer m_modals;
+    std::unique_ptr<QuillonApp> m_app;
+};
+
+// A real mouse click, delivered through the application object like a user's.
+void mouseClick(QWidget* widget);
+
+// The lines of a plain text box.
+QStringList linesOf(const QString& text);
+
+// A site of five pages and one missing link, served on loopback:
+// /  -> a.html, sub/b.php, missing.html, a mail link and a style sheet
+// /a.html -> sub/b.php, c.htm;  /sub/b.php -> ../a.html, d.py;  /c.htm, /sub/d.py -> nothing
+class FixtureSite {
+public:
+    FixtureSite();
+    std::string root() const { return m_server.url(); }
+    std::string url(const std::string& path) const { return m_server.url(path); }
+    // Every URL a full scan finds, sorted as the log shows them at the end.
+    std::vector<std::string> expectedUrls() const;
+
+    TestServer m_server;
+};
+
+} // namespace quillon::test

@@ -1,0 +1,176 @@
+// Start-up and close of the program: the state the main window starts in, the store reset,
+// and the table dropped whichever way the window is closed.
+
+#include "AppTestSupport.h"
+
+#include "app/TFormApropos.h"
+#include "app/TFormErreurs.h"
+#include "sitemap/editor/TFormChoixFrequence.h"
+#include "sitemap/editor/TFormChoixPriorite.h"
+#include "sitemap/editor/TFormSitemapEvolue.h"
+#include "store/StoreError.h"
+#include "store/UrlStore.h"
+#include "texts/Settings.h"
+#include "texts/dialog/TFormchoixlangage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <filesystem>
+
+namespace quillon::test {
+namespace {
+
+    using StartupTest = AppTest;
+
+    TEST_F(StartupTest, MainWindowStartsReadyForAScanInFrench)
+    {
+        startApp();
+        TForm1& f = form();
+
+        EXPECT_EQ(f.windowTitle(), "Quillon");
+        EXPECT_EQ(f.size(), QSize(900, 700));
+        EXPECT_EQ(f.minimumSize(), QSize(780, 580));
+        EXPECT_EQ(QApplication::applicationName(), "quillon");
+        EXPECT_EQ(f.EditUrlScan->text(), "http://");
+        const char* const captions[] = { "html", "shtml", "php", "asp/aspx", "perl", "python", "xml" };
+        for (int i = 0; i < 7; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(f.CheckGroupItems[static_cast<std::size_t>(i)]->text(), captions[i]);
+            EXPECT_EQ(f.CheckGroupItems[static_cast<std::size_t>(i)]->isChecked(), i < 6);
+            EXPECT_TRUE(f.CheckGroupItems[static_cast<std::size_t>(i)]->isEnabled());
+        }
+        EXPECT_FALSE(f.CheckBoxMontreErreurs->isChecked());
+        EXPECT_TRUE(f.ButtonCreeSitemap->isHidden());
+        EXPECT_TRUE(f.ButtonCreeSitemapEvolue->isHidden());
+        EXPECT_EQ(f.ButtonScan1->text(), "Scan");
+        EXPECT_EQ(f.Memo1->toPlainText(), "");
+        EXPECT_TRUE(f.Memo1->isReadOnly());
+        EXPECT_EQ(f.LabelPourcent->text(), "%");
+        EXPECT_EQ(f.LabelFichierencours->text(), "...");
+        EXPECT_EQ(f.LabelSite->text(), "...");
+        EXPECT_EQ(f.LabelTravail->text(), "...");
+        EXPECT_EQ(f.LabelTraites->text(), "...");
+        EXPECT_EQ(f.ProgressBarTotal->minimum(), 0);
+        EXPECT_EQ(f.ProgressBarTotal->maximum(), 100);
+        EXPECT_EQ(f.ProgressBarTotal->value(), 0);
+        EXPECT_EQ(f.SaveDialog1.Filter, "*.xml*|*.xml*");
+
+        // The first activation wrote the language file and applied French to every window.
+        EXPECT_EQ(fileBytes(settings::kConfigFile), "francais\r\n");
+        EXPECT_EQ(f.ButtonQuitter->text(), "Quitter");
+        EXPECT_EQ(app().FormErreurs->windowTitle(), "Erreurs reçues");
+        EXPECT_EQ(app().FormSitemapEvolue->ButtonQuitte->text(), "Quitter");
+        EXPECT_EQ(app().FormErreurs->Labelnbreerreurs->text(), "...");
+        EXPECT_TRUE(m_modals.messages.empty());
+    }
+
+    TEST_F(StartupTest, TheSevenWindowsExistAndOnlyTheMainOneIsShown)
+    {
+        startApp();
+        const std::vector<std::pair<QWidget*, const char*>> windows = {
+            { app().Form1, "Form1" },
+            { app().FormSitemapEvolue, "FormSitemapEvolue" },
+            { app().FormChoixFrequence, "FormChoixFrequence" },
+            { app().FormChoixPriorite, "FormChoixPriorite" },
+            { app().FormApropos, "FormApropos" },
+            { app().FormErreurs, "FormErreurs" },
+            { app().Formchoixlangage, "Formchoixlangage" },
+        };
+        for (const auto& [window, name] : windows) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->objectName(), name);
+            EXPECT_EQ(window->isVisible(), window == app().Form1);
+        }
+    }
+
+    TEST_F(StartupTest, AStoreLeftByAnEarlierRunIsEmptiedAtStart)
+    {
+        {
+            UrlStore earlier(settings::kStoreFile);
+            earlier.creetable();
+            earlier.insertPending({ "http://site.test/a.html", "http://site.test/b.html" });
+            ASSERT_EQ(earlier.countAll(), 2);
+        }
+        startApp();
+        UrlStore probe(settings::kStoreFile);
+        EXPECT_EQ(probe.countAll(), 0);
+    }
+
+    TEST_F(StartupTest, QuitButtonAndCloseControlBothDropTheTable)
+    {
+        const std::vector<std::pair<const char*, std::function<void(TForm1&)>>> ways = {
+            { "ButtonQuitter", [](TForm1& f) { f.ButtonQuitter->click(); } },
+            { "close control", [](TForm1& f) { f.close(); } },
+        };
+        for (const auto& [name, closeIt] : ways) {
+            SCOPED_TRACE(name);
+            startApp();
+            form().state().listeurls = { "http://site.test" };
+            closeIt(form());
+            settle();
+            EXPECT_FALSE(form().isVisible());
+            EXPECT_TRUE(form().state().listeurls.empty());
+            UrlStore probe(settings::kStoreFile);
+            EXPECT_THROW(probe.countAll(), StoreError);
+            EXPECT_TRUE(std::filesystem::exists(settings::kStoreFile));
+            m_app.reset();
+        }
+        EXPECT_TRUE(m_modals.messages.empty());
+    }
+
+    TEST_F(StartupTest, AStoreThatCannotBeOpenedIsReportedAndTheWindowStillOpens)
+    {
+        std::filesystem::create_directory(settings::kStoreFile);
+        startApp();
+        ASSERT_EQ(m_modals.messages.size(), 1u);
+        EXPECT_FALSE(m_modals.messages.front().isEmpty());
+        EXPECT_TRUE(form().isVisible());
+        EXPECT_EQ(fileBytes(settings::kConfigFile), "francais\r\n");
+        EXPECT_EQ(form().ButtonQuitter->text(), "Quitter");
+
+        // A scan reports the store again through the general error handling; the window carries on.
+        form().EditUrlScan->setText(QStringLiteral("http://127.0.0.1:9/"));
+        mouseClick(form().ButtonScan1);
+        settle();
+        EXPECT_EQ(m_modals.messages.size(), 2u);
+        EXPECT_TRUE(form().ButtonScan1->isEnabled());
+    }
+
+    TEST_F(StartupTest, KeyboardReachesEveryControlInOrder)
+    {
+        startApp();
+        TForm1& f = form();
+        EXPECT_EQ(f.LabelUrl->buddy(), f.EditUrlScan);
+
+        std::vector<QWidget*> expected = { f.EditUrlScan };
+        for (QCheckBox* item : f.CheckGroupItems)
+            expected.push_back(item);
+        for (QWidget* w : { static_cast<QWidget*>(f.CheckBoxMontreErreurs), static_cast<QWidget*>(f.ButtonScan1),
+                 static_cast<QWidget*>(f.ButtonCreeSitemap), static_cast<QWidget*>(f.ButtonCreeSitemapEvolue),
+                 static_cast<QWidget*>(f.ButtonQuitter), static_cast<QWidget*>(f.Memo1) })
+            expected.push_back(w);
+
+        std::vector<QWidget*> chain;
+        QWidget* w = f.EditUrlScan;
+        do {
+            if (std::find(expected.begin(), expected.end(), w) != expected.end())
+                chain.push_back(w);
+            w = w->nextInFocusChain();
+        } while (w != f.EditUrlScan && chain.size() < 100);
+        EXPECT_EQ(chain, expected);
+        for (QWidget* control : expected) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus);
+        }
+    }
+
+} // namespace
+} // namespace quillon::test
