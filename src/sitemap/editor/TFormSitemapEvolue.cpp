@@ -143,6 +143,7 @@ void TFormSitemapEvolue::FormShow()
 {
     // Nothing of an earlier opening survives, even when the store fails part way.
     m_model->setRows({});
+    LabelNbreFichiers->setText(display(quillon::txtnbrefichiers));
     const long long n = m_store.countIds();
     std::vector<AdvancedRow> rows;
     std::vector<quillon::StoredUrl> stored = m_store.allRows();

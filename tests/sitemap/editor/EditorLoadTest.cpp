@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "store/StoreError.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -86,6 +88,18 @@ namespace {
         windows.open();
         EXPECT_EQ(windows.column(1), (std::vector<std::string> { "http://site.test/z.html" }));
         EXPECT_EQ(editor.LabelNbreFichiers->text(), "1 fichiers");
+    }
+
+    TEST_F(LoadTest, AFailedLoadLeavesNothingOfTheEarlierOpening)
+    {
+        fillStore(kThreeUrls);
+        windows.open();
+        editor.close();
+        // The table is dropped (as at program close): the count statement fails.
+        UrlStore(settings::kStoreFile).videtable();
+        EXPECT_THROW(editor.FormShow(), StoreError);
+        EXPECT_EQ(editor.rowCount(), 1);
+        EXPECT_EQ(editor.LabelNbreFichiers->text().toStdString(), txtnbrefichiers);
     }
 
     TEST_F(LoadTest, CellsCannotBeTypedInto)
