@@ -31,4 +31,4 @@ public:
     virtual void showErrorReport() = 0;
 };
 
-}  // namespace quillon
+} // namespace quillon

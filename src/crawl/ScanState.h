@@ -26,4 +26,4 @@ struct ScanState {
     long long nbreafaire = 0;
 };
 
-}  // namespace quillon
+} // namespace quillon

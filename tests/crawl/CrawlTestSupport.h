@@ -1,0 +1,157 @@
+#pragma once
+
+// What the crawl tests share: a front end that writes down every call in order, and a small
+// site served on loopback.
+
+#include "crawl/ScanFrontEnd.h"
+
+#include "TestServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillon::test {
+
+// Records each call as "Name=value" (or "Name" for calls without a value), in call order.
+class RecordingFrontEnd : public ScanFrontEnd {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::string> memo;
+    bool errorsTicked = false;
+    bool buttonsVisible = false;
+    // Runs inside processEvents, as the window's waiting events would.
+    std::function<void()> onProcessEvents;
+
+    void setLabelTravail(const std::string& text) override { calls.push_back("LabelTravail=" + text); }
+    void setLabelFichierencours(const std::string& text) override { calls.push_back("LabelFichierencours=" + text); }
+    void setLabelSite(const std::string& text) override { calls.push_back("LabelSite=" + text); }
+    void setLabelTraites(const std::string& text) override { calls.push_back("LabelTraites=" + text); }
+    void setLabelPourcent(const std::string& text) override { calls.push_back("LabelPourcent=" + text); }
+    void setProgressBarTotal(int position) override { calls.push_back("ProgressBarTotal=" + std::to_string(position)); }
+    void clearMemo1() override
+    {
+        calls.push_back("clearMemo1");
+        memo.clear();
+    }
+    void appendMemo1(const std::string& line) override
+    {
+        calls.push_back("Memo1+=" + line);
+        memo.push_back(line);
+    }
+    void setSitemapButtonsVisible(bool visible) override
+    {
+        calls.push_back(visible ? "SitemapButtons=visible" : "SitemapButtons=hidden");
+        buttonsVisible = visible;
+    }
+    bool montreErreurs() override { return errorsTicked; }
+    void showMessage(const std::string& text) override { calls.push_back("showMessage=" + text); }
+    void processEvents() override
+    {
+        calls.push_back("processEvents");
+        if (onProcessEvents)
+            onProcessEvents();
+    }
+    void showErrorReport() override { calls.push_back("showErrorReport"); }
+
+    // The calls that start with `prefix`, prefix removed.
+    std::vector<std::string> valuesOf(const std::string& prefix) const
+    {
+        std::vector<std::string> values;
+        for (const std::string& call : calls) {
+            if (call.starts_with(prefix))
+                values.push_back(call.substr(prefix.size()));
+        }
+        return values;
+    }
+    int count(const std::string& call) const
+    {
+        int n = 0;
+        for (const std::string& c : calls)
+            n += c == call ? 1 : 0;
+        return n;
+    }
+};
+
+// A page of the fixture site: its body, optionally its Last-Modified header, and the status of
+// its GET and of its HEAD answers.
+struct FixturePage {
+    FixturePage(std::string body = {}, std::optional<std::string> lastModified = std::nullopt, int status = 200,
+        int headStatus = 200)
+        : body(std::move(body))
+        , lastModified(std::move(lastModified))
+        , status(status)
+        , headStatus(headStatus)
+    {
+    }
+    std::string body;
+    std::optional<std::string> lastModified;
+    int status;
+    int headStatus;
+};
+
+// A site on loopback: paths (query included) map to pages; any other path answers 404.
+class FixtureSite {
+public:
+    explicit FixtureSite(std::map<std::string, FixturePage> pages)
+        : m_pages(std::move(pages))
+    {
+        m_server.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            const auto it = m_pages.find(req.target);
+            if (it == m_pages.end()) {
+                res.status = 404;
+                res.set_content("missing", "text/plain");
+                return;
+            }
+            const FixturePage& page = it->second;
+            if (page.lastModified)
+                res.set_header("Last-Modified", *page.lastModified);
+            res.set_content(page.body, "text/html");
+            res.status = req.method == "HEAD" ? page.headStatus : page.status;
+        });
+        m_server.start();
+    }
+
+    // "http://127.0.0.1:PORT" followed by `path`.
+    std::string url(const std::string& path = "") const { return m_server.url(path); }
+
+private:
+    std::map<std::string, FixturePage> m_pages;
+    TestServer m_server;
+};
+
+// A loopback port that refuses connections: bound once to get a free number, then closed without
+// ever listening.
+inline int refusedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = -1;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
+// A page body with one anchor per link.
+inline std::string linksPage(const std::vector<std::string>& links)
+{
+    std::string body = "<html><body>\n";
+    for (const std::string& link : links)
+        body += "<a href=\"" + link + "\">x</a>\n";
+    return body + "</body></html>\n";
+}
+
+} // namespace quillon::test
