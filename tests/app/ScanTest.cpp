@@ -1,0 +1,218 @@
+// A scan driven from the main window: the whole road on a loopback site, the refused inputs, the
+// error report at the end, and what the window protects while a scan runs.
+
+#include "AppTestSupport.h"
+
+#include "app/TFormErreurs.h"
+#include "store/StoreError.h"
+#include "store/UrlStore.h"
+#include "texts/Settings.h"
+#include "texts/Textes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace quillon::test {
+namespace {
+
+    QStringList qLines(const std::vector<std::string>& lines)
+    {
+        QStringList out;
+        for (const std::string& line : lines)
+            out.append(QString::fromStdString(line));
+        return out;
+    }
+
+    class ScanTest : public AppTest {
+    protected:
+        FixtureSite m_site;
+    };
+
+    TEST_F(ScanTest, ScanButtonCrawlsTheSiteAndEndsWithTheSortedLog)
+    {
+        startApp();
+        scan(m_site.root() + "/");
+        TForm1& f = form();
+
+        EXPECT_EQ(memoLines(), qLines(m_site.expectedUrls()));
+        EXPECT_TRUE(f.ButtonCreeSitemap->isVisible());
+        EXPECT_TRUE(f.ButtonCreeSitemapEvolue->isVisible());
+        EXPECT_EQ(f.LabelPourcent->text(), "100%");
+        EXPECT_EQ(f.LabelTravail->text(), "...");
+        EXPECT_EQ(f.LabelFichierencours->text(), "Terminé - Vous pouvez maintenant générer un fichier Sitemap");
+        EXPECT_EQ(f.LabelSite->text(), QString::fromStdString(m_site.root()));
+        EXPECT_EQ(f.LabelTraites->text(), "5 / 5");
+        EXPECT_EQ(f.ProgressBarTotal->value(), 100);
+        EXPECT_TRUE(f.ButtonScan1->isEnabled());
+        EXPECT_TRUE(f.MenuItemLangage->isEnabled());
+        EXPECT_TRUE(f.ButtonCreeSitemap->isEnabled());
+        EXPECT_TRUE(m_modals.messages.empty());
+
+        UrlStore probe(settings::kStoreFile);
+        EXPECT_EQ(probe.countAll(), 5);
+        EXPECT_EQ(probe.countDone(), 5);
+    }
+
+    TEST_F(ScanTest, RefusedInputsShowTheirMessageAndLeaveNothingBehind)
+    {
+        struct Case {
+            const char* name;
+            std::array<bool, 7> ticked;
+            std::string typed;
+            QString messageStart;
+        };
+        const std::array<bool, 7> defaults = { true, true, true, true, true, true, false };
+        const std::vector<Case> cases = {
+            { "no type ticked", {}, m_site.root(),
+                "Selectionnez au moins un type de fichier à inclure dans votre sitemap. En principe au moins les "
+                "fichiers .htm" },
+            { "https address", defaults, "https://site.test",
+                "Votre adresse n'est pas valide. Entrez une adresse sour la forme " },
+            { "scheme in capitals", defaults, "HTTP://SITE.TEST",
+                "Votre adresse n'est pas valide. Entrez une adresse sour la forme " },
+        };
+        startApp();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            // A finished scan first, so that the refusal has something to clear.
+            scan(m_site.root());
+            ASSERT_TRUE(form().ButtonCreeSitemap->isVisible());
+            m_modals.messages.clear();
+
+            for (std::size_t i = 0; i < 7; ++i)
+                form().CheckGroupItems[i]->setChecked(c.ticked[i]);
+            scan(c.typed);
+
+            ASSERT_EQ(m_modals.messages.size(), 1u);
+            EXPECT_TRUE(m_modals.messages.front().startsWith(c.messageStart))
+                << m_modals.messages.front().toStdString();
+            EXPECT_EQ(form().Memo1->toPlainText(), "");
+            EXPECT_TRUE(form().ButtonCreeSitemap->isHidden());
+            EXPECT_TRUE(form().ButtonCreeSitemapEvolue->isHidden());
+            EXPECT_TRUE(form().ButtonScan1->isEnabled());
+            UrlStore probe(settings::kStoreFile);
+            EXPECT_EQ(probe.countAll(), 0);
+            for (std::size_t i = 0; i < 7; ++i)
+                form().CheckGroupItems[i]->setChecked(defaults[i]);
+        }
+    }
+
+    TEST_F(ScanTest, ErrorReportListsTheFailedRequestsOfTheScan)
+    {
+        startApp();
+        QStringList shownLines;
+        QString shownCount;
+        m_modals.setAnswer([&](QWidget* modal) {
+            ASSERT_EQ(modal, app().FormErreurs);
+            shownLines = linesOf(app().FormErreurs->Memo1->toPlainText());
+            shownCount = app().FormErreurs->Labelnbreerreurs->text();
+            app().FormErreurs->Button1->click();
+        });
+        form().CheckBoxMontreErreurs->setChecked(true);
+
+        scan(m_site.root());
+        const QString missing = QString::fromStdString(m_site.url("/missing.html"));
+        // The page fetch and the date probe each fail once.
+        EXPECT_EQ(shownLines, QStringList({ missing + " - erreur [404]", missing + " - erreur [404]" }));
+        EXPECT_EQ(shownCount, "2");
+        EXPECT_FALSE(app().FormErreurs->isVisible());
+        // The end of the scan went on after the report closed.
+        EXPECT_EQ(memoLines(), qLines(m_site.expectedUrls()));
+
+        // A scan without failures: the report starts afresh and says so.
+        scan(m_site.url("/c.htm"));
+        EXPECT_EQ(shownLines, QStringList({ "Aucun fichier en erreur..." }));
+        EXPECT_EQ(shownCount, "0");
+        EXPECT_EQ(m_modals.answered, 2);
+    }
+
+    TEST_F(ScanTest, ErrorReportIsNotShownWhenTheBoxIsNotTicked)
+    {
+        startApp();
+        scan(m_site.root());
+        EXPECT_EQ(m_modals.answered, 0);
+        EXPECT_TRUE(form().state().listeerreurs.empty());
+    }
+
+    TEST_F(ScanTest, NothingThatWouldDisturbTheScanCanStartWhileItRuns)
+    {
+        startApp();
+        bool checked = false;
+        // Runs when the scan lets the window handle its events, after the root page.
+        QTimer::singleShot(0, [&] {
+            TForm1& f = form();
+            checked = true;
+            EXPECT_TRUE(f.scanning());
+            EXPECT_FALSE(f.ButtonScan1->isEnabled());
+            EXPECT_FALSE(f.MenuItemLangage->isEnabled());
+            EXPECT_FALSE(f.ButtonCreeSitemap->isEnabled());
+            EXPECT_FALSE(f.ButtonCreeSitemapEvolue->isEnabled());
+            f.ButtonScan1->click();
+            mouseClick(f.ButtonScan1);
+            f.MenuItemLangage->trigger();
+        });
+        scan(m_site.root());
+
+        ASSERT_TRUE(checked);
+        EXPECT_EQ(m_modals.answered, 0);
+        EXPECT_EQ(memoLines(), qLines(m_site.expectedUrls()));
+        UrlStore probe(settings::kStoreFile);
+        EXPECT_EQ(probe.countAll(), 5);
+        EXPECT_EQ(probe.countDone(), 5);
+        EXPECT_TRUE(form().ButtonScan1->isEnabled());
+        EXPECT_TRUE(form().MenuItemLangage->isEnabled());
+        EXPECT_TRUE(form().ButtonCreeSitemap->isEnabled());
+        EXPECT_TRUE(form().ButtonCreeSitemapEvolue->isEnabled());
+    }
+
+    TEST_F(ScanTest, AStoreErrorEndsTheScanWithAMessageAndGivesTheControlsBack)
+    {
+        startApp();
+        // Another connection drops the table while the scan lets events through.
+        QTimer::singleShot(0, [] {
+            UrlStore other(settings::kStoreFile);
+            other.videtable();
+        });
+        form().EditUrlScan->setText(QString::fromStdString(m_site.root()));
+        mouseClick(form().ButtonScan1);
+        settle();
+
+        ASSERT_EQ(m_modals.messages.size(), 1u);
+        EXPECT_FALSE(m_modals.messages.front().isEmpty());
+        EXPECT_FALSE(form().scanning());
+        EXPECT_TRUE(form().ButtonScan1->isEnabled());
+        EXPECT_TRUE(form().MenuItemLangage->isEnabled());
+        EXPECT_TRUE(form().ButtonCreeSitemap->isHidden());
+        EXPECT_TRUE(form().isVisible());
+    }
+
+    TEST_F(ScanTest, ClosingDuringAScanStopsItThenClosesAndDropsTheTable)
+    {
+        startApp();
+        bool stillOpenAfterClose = false;
+        QTimer::singleShot(0, [&] {
+            form().close();
+            stillOpenAfterClose = form().isVisible() && form().scanning();
+        });
+        scan(m_site.root());
+        EXPECT_TRUE(stillOpenAfterClose);
+        // The scan stopped after the root page: it did not reach its end.
+        EXPECT_TRUE(form().ButtonCreeSitemap->isHidden());
+        EXPECT_NE(form().LabelFichierencours->text(), "Terminé - Vous pouvez maintenant générer un fichier Sitemap");
+
+        settle();
+        EXPECT_FALSE(form().isVisible());
+        EXPECT_TRUE(form().state().listeurls.empty());
+        UrlStore probe(settings::kStoreFile);
+        EXPECT_THROW(probe.countAll(), StoreError);
+        EXPECT_TRUE(m_modals.messages.empty());
+    }
+
+} // namespace
+} // namespace quillon::test
