@@ -1,7 +1,118 @@
-#include <cstdio>
+// quillon-cli: scans a site from the command line and writes its sitemaps.
 
-int main()
+#include "CliFrontEnd.h"
+#include "CliOptions.h"
+
+#include "crawl/Crawler.h"
+#include "sitemap/FileWriter.h"
+#include "sitemap/SitemapDocument.h"
+#include "store/UrlStore.h"
+#include "texts/LanguageFile.h"
+#include "texts/Settings.h"
+#include "texts/Textes.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace quillon;
+
+void printError(const std::string& message)
 {
-    std::fprintf(stderr, "quillon-cli: not built yet.\n");
-    return 1;
+    std::fprintf(stderr, "quillon-cli: %s\n", message.c_str());
+}
+
+// The language that quillon.cfg names; French without a file or with a word it does not know.
+// The file is only read, never created or rewritten.
+void loadLanguage()
+{
+    std::string word = kFrancais;
+    std::error_code error;
+    if (std::filesystem::exists(settings::kConfigFile, error)) {
+        try {
+            word = lireLangue(settings::kConfigFile);
+        } catch (const LanguageFileError&) {
+            // An unreadable file counts as no file.
+        }
+    }
+    chargeLangue(word);
+}
+
+std::vector<AdvancedRow> advancedRows(UrlStore& store)
+{
+    // Every row as the editor loads it: included, its date, monthly, 0.5.
+    std::vector<AdvancedRow> rows;
+    for (StoredUrl& stored : store.allRows())
+        rows.push_back({ "OUI", std::move(stored.url), std::move(stored.linklastmodified), txttouslesmois, "0.5" });
+    return rows;
+}
+
+int run(const cli::CliOptions& options)
+{
+    loadLanguage();
+    UrlStore store(options.store);
+    ScanState state;
+    cli::CliFrontEnd frontEnd(state, options.errors, options.quiet, ::isatty(STDERR_FILENO) == 1);
+    Crawler crawler(store, state, frontEnd);
+
+    Crawler::Outcome outcome {};
+    try {
+        outcome = crawler.ButtonScan1Click(options.root, options.types);
+    } catch (const std::exception& e) {
+        frontEnd.finish();
+        printError(e.what());
+        return 1;
+    }
+    frontEnd.finish();
+    if (outcome != Crawler::Outcome::Completed)
+        return 2;
+
+    for (const std::string& line : state.listeerreurs) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        printError("cannot write the error lines on standard output");
+        return 1;
+    }
+
+    try {
+        if (options.simple)
+            writeFileAtomically(completeXmlName(*options.simple), documentSimple(state.listeurls));
+        if (options.advanced)
+            writeFileAtomically(completeXmlName(*options.advanced), documentEvolue(advancedRows(store)));
+    } catch (const std::exception& e) {
+        printError(e.what());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    cli::CliOptions options;
+    try {
+        options = cli::parseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const cli::UsageError& e) {
+        printError(e.what());
+        std::fputs(cli::usage().c_str(), stderr);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(cli::usage().c_str(), stdout);
+        return 0;
+    }
+    try {
+        return run(options);
+    } catch (const std::exception& e) {
+        printError(e.what());
+        return 1;
+    }
 }

@@ -1,0 +1,126 @@
+#include "CliOptions.h"
+
+#include "texts/Settings.h"
+
+#include <string_view>
+
+namespace quillon::cli {
+
+namespace {
+
+    // The names of the seven types on the command line, in item order.
+    constexpr std::array<const char*, kFileTypeCount> kTypeNames
+        = { "html", "shtml", "php", "asp", "perl", "python", "xml" };
+
+} // namespace
+
+std::string usage()
+{
+    return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] [--quiet] "
+           "ROOT_URL\n"
+           "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
+           "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml\n"
+           "                   (asp stands for asp/aspx); default html,shtml,php,asp,perl,python\n"
+           "  --errors         record the failed requests and print them on standard output\n"
+           "  --simple FILE    write the simple sitemap (every URL found, the root included)\n"
+           "  --advanced FILE  write the advanced sitemap (every stored URL with its date, monthly, 0.5)\n"
+           "                   \".xml\" is appended to a FILE that does not end in it\n"
+           "  --store FILE     the URL store (default "
+        + std::string(settings::kStoreFile)
+        + " in the current folder)\n"
+          "  --quiet          no progress on standard error\n"
+          "  --help           show this help\n";
+}
+
+FileTypes parseTypes(const std::string& list)
+{
+    FileTypes types {};
+    if (list.empty())
+        return types;
+    std::string_view rest = list;
+    for (;;) {
+        const auto comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        bool known = false;
+        for (int i = 0; i < kFileTypeCount; ++i) {
+            if (name == kTypeNames[i]) {
+                types[i] = true;
+                known = true;
+            }
+        }
+        if (!known)
+            throw UsageError(
+                "unknown file type \"" + std::string(name) + "\" (known: html,shtml,php,asp,perl,python,xml)");
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    return types;
+}
+
+CliOptions parseCliOptions(const std::vector<std::string>& args)
+{
+    CliOptions options;
+    options.store = settings::kStoreFile;
+    bool haveRoot = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg.starts_with("-") && arg != "-") {
+            std::string name = arg;
+            std::optional<std::string> inlineValue;
+            if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+                name = arg.substr(0, eq);
+                inlineValue = arg.substr(eq + 1);
+            }
+            auto value = [&]() -> std::string {
+                if (inlineValue)
+                    return *inlineValue;
+                if (i + 1 >= args.size())
+                    throw UsageError(name + " needs a value");
+                return args[++i];
+            };
+            auto noValue = [&] {
+                if (inlineValue)
+                    throw UsageError(name + " takes no value");
+            };
+            if (name == "--") {
+                noValue();
+                optionsEnded = true;
+            } else if (name == "--types") {
+                options.types = parseTypes(value());
+            } else if (name == "--errors") {
+                noValue();
+                options.errors = true;
+            } else if (name == "--simple") {
+                options.simple = value();
+            } else if (name == "--advanced") {
+                options.advanced = value();
+            } else if (name == "--store") {
+                options.store = value();
+            } else if (name == "--quiet") {
+                noValue();
+                options.quiet = true;
+            } else if (name == "--help" || name == "-h") {
+                noValue();
+                options.help = true;
+            } else {
+                throw UsageError("unknown option " + name);
+            }
+            continue;
+        }
+        if (haveRoot)
+            throw UsageError("more than one ROOT_URL");
+        options.root = arg;
+        haveRoot = true;
+    }
+    if (!haveRoot && !options.help)
+        throw UsageError("ROOT_URL is missing");
+    if (options.store.empty())
+        throw UsageError("--store needs a file name");
+    if ((options.simple && options.simple->empty()) || (options.advanced && options.advanced->empty()))
+        throw UsageError("a sitemap needs a file name");
+    return options;
+}
+
+} // namespace quillon::cli

@@ -1,0 +1,40 @@
+#pragma once
+
+// The command line of quillon-cli.
+
+#include "crawl/Crawler.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quillon::cli {
+
+// A command line that does not follow the usage; the message says what is wrong.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CliOptions {
+    FileTypes types = kDefaultFileTypes;
+    bool errors = false;
+    std::optional<std::string> simple;
+    std::optional<std::string> advanced;
+    std::string store;
+    bool quiet = false;
+    bool help = false;
+    std::string root;
+};
+
+// The usage text, ending in a line feed.
+std::string usage();
+
+// The ticked types for a comma-separated list of names; "" ticks none. Throws UsageError.
+FileTypes parseTypes(const std::string& list);
+
+// The options of `args` (the program name excluded). Throws UsageError.
+CliOptions parseCliOptions(const std::vector<std::string>& args);
+
+} // namespace quillon::cli

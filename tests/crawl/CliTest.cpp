@@ -1,0 +1,285 @@
+// quillon-cli run as a process against a site on loopback.
+
+#include "store/UrlStore.h"
+#include "texts/Textes.h"
+
+#include "CrawlTestSupport.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+    using Texts = std::vector<std::string>;
+    using test::FixtureSite;
+    using test::linksPage;
+    using test::readFile;
+    using test::TempDir;
+    using test::writeFile;
+
+    struct CliRun {
+        int exitCode = -1;
+        std::string out;
+        std::string err;
+    };
+
+    // Runs quillon-cli with `args` in the folder `cwd`, its standard input empty.
+    CliRun runCli(const Texts& args, const std::filesystem::path& cwd)
+    {
+        const char* program = std::getenv("QUILLON_CLI");
+        if (program == nullptr)
+            throw std::runtime_error("QUILLON_CLI is not set");
+        int outPipe[2];
+        int errPipe[2];
+        if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
+            throw std::runtime_error("pipe failed");
+        std::vector<std::string> argvText = { program };
+        argvText.insert(argvText.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argvText)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(outPipe[1], STDOUT_FILENO);
+            ::dup2(errPipe[1], STDERR_FILENO);
+            ::close(outPipe[0]);
+            ::close(errPipe[0]);
+            ::close(outPipe[1]);
+            ::close(errPipe[1]);
+            ::close(STDIN_FILENO);
+            if (::chdir(cwd.c_str()) != 0)
+                ::_exit(126);
+            ::execv(program, argv.data());
+            ::_exit(127);
+        }
+        ::close(outPipe[1]);
+        ::close(errPipe[1]);
+        CliRun run;
+        pollfd fds[2] = { { outPipe[0], POLLIN, 0 }, { errPipe[0], POLLIN, 0 } };
+        std::string* sinks[2] = { &run.out, &run.err };
+        int open = 2;
+        while (open > 0) {
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || fds[i].revents == 0)
+                    continue;
+                char buffer[4096];
+                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    sinks[i]->append(buffer, static_cast<std::size_t>(n));
+                } else {
+                    ::close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    constexpr const char* kMay2020 = "Mon, 04 May 2020 10:00:00 GMT";
+    constexpr const char* kJune2021 = "Tue, 01 Jun 2021 10:00:00 GMT";
+
+    class Cli : public ::testing::Test {
+    protected:
+        Cli()
+            : m_site({
+                { "/", { linksPage({ "b.html", "a.html", "gone.html", "x.html?a=1&b=2", "mailto:me@site.test" }) } },
+                { "/a.html", { linksPage({ "b.html" }), kMay2020 } },
+                { "/b.html", { "", kJune2021 } },
+                { "/x.html?a=1&b=2", { "", kJune2021 } },
+            })
+        {
+        }
+
+        std::string h() const { return m_site.url(); }
+
+        std::string expectedSimple() const
+        {
+            std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                              "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n";
+            for (const std::string& loc :
+                { h(), h() + "/a.html", h() + "/b.html", h() + "/gone.html", h() + "/x.html?a=1&amp;b=2" })
+                doc += "  <url>\r\n     <loc>" + loc + "</loc>\r\n  </url>\r\n";
+            return doc + "</urlset>\r\n";
+        }
+
+        std::string expectedAdvanced() const
+        {
+            auto entry = [](const std::string& loc, const std::string& date) {
+                std::string e = "  <url>\r\n     <loc>" + loc + "</loc>\r\n";
+                if (!date.empty())
+                    e += "     <lastmod>" + date + "</lastmod>\r\n";
+                return e + "     <changefreq>monthly</changefreq>\r\n     <priority>0.5</priority>\r\n  </url>\r\n";
+            };
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                   "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n"
+                + entry(h() + "/a.html", "2020-05-04") + entry(h() + "/b.html", "2021-06-01")
+                + entry(h() + "/gone.html", "") + entry(h() + "/x.html?a=1&amp;b=2", "2021-06-01") + "</urlset>\r\n";
+        }
+
+        std::string errorLines() const
+        {
+            return h() + "/gone.html - erreur [404]\n" + h() + "/gone.html - erreur [404]\n";
+        }
+
+        FixtureSite m_site;
+        TempDir m_dir;
+    };
+
+    TEST_F(Cli, WritesBothSitemapsAndPrintsOnlyTheErrorLines)
+    {
+        const CliRun run = runCli({ "--errors", "--simple", "simple", "--advanced", "advanced.xml", "--store",
+                                      "scan.s3db", "--quiet", h() + "/" },
+            m_dir.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, errorLines());
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFile(m_dir.file("simple.xml")), expectedSimple());
+        EXPECT_EQ(readFile(m_dir.file("advanced.xml")), expectedAdvanced());
+        EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.s3db"));
+        EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.cfg"));
+        // The table stays in the store after the run.
+        UrlStore store(m_dir.file("scan.s3db"));
+        EXPECT_EQ(store.countAll(), 4);
+        EXPECT_EQ(store.countDone(), 4);
+    }
+
+    TEST_F(Cli, ProgressGoesToStandardErrorOneLinePerPage)
+    {
+        const CliRun run = runCli({ h() }, m_dir.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        const Texts expected = { h() + "  100%", h() + "/a.html  1 / 4  100%", h() + "/b.html  2 / 4  100%",
+            h() + "/gone.html  3 / 4  100%", h() + "/x.html?a=1&b=2  4 / 4  100%" };
+        std::string lines;
+        for (const std::string& line : expected)
+            lines += line + "\n";
+        EXPECT_EQ(run.err, lines);
+        // The default store is in the current folder and is reset on the next run.
+        EXPECT_EQ(UrlStore(m_dir.file("quillon.s3db")).countAll(), 4);
+        const CliRun again = runCli({ "--quiet", "--types", "xml", h() }, m_dir.path());
+        EXPECT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(UrlStore(m_dir.file("quillon.s3db")).countAll(), 0);
+    }
+
+    TEST_F(Cli, RefusedInputAndUsageErrorsExitWithTwo)
+    {
+        chargefrancais();
+        struct Case {
+            Texts args;
+            std::string inErr;
+        };
+        const std::vector<Case> cases = {
+            { { "--types", "", h() }, txtselectionnez },
+            { { "--types=", h() }, txtselectionnez },
+            { { "https" + h().substr(4) }, txtadresseinvalide },
+            { { "HTTP" + h().substr(4) }, txtadresseinvalide },
+            { { "--types", "html,foo", h() }, "unknown file type \"foo\"" },
+            { { "--types", "html,", h() }, "unknown file type \"\"" },
+            { {}, "ROOT_URL is missing" },
+            { { h(), h() }, "more than one ROOT_URL" },
+            { { "--verbose", h() }, "unknown option --verbose" },
+            { { h(), "--simple" }, "--simple needs a value" },
+            { { "--quiet=yes", h() }, "--quiet takes no value" },
+        };
+        for (const Case& c : cases) {
+            const CliRun run = runCli(c.args, m_dir.path());
+            const std::string shown = c.args.empty() ? "(none)" : c.args.front();
+            EXPECT_EQ(run.exitCode, 2) << shown;
+            EXPECT_EQ(run.out, "") << shown;
+            EXPECT_NE(run.err.find(c.inErr), std::string::npos) << shown << ": " << run.err;
+        }
+    }
+
+    TEST_F(Cli, HelpGoesToStandardOutput)
+    {
+        const CliRun run = runCli({ "--help" }, m_dir.path());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.out.starts_with("Usage: quillon-cli [--types LIST]")) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
+
+    TEST_F(Cli, MessagesFollowTheConfigurationFileWithoutRewritingIt)
+    {
+        chargeanglais();
+        const std::string english = txtselectionnez;
+        chargefrancais();
+        const std::string french = txtselectionnez;
+        struct Case {
+            std::optional<std::string> cfg;
+            std::string message;
+        };
+        const std::vector<Case> cases = {
+            { "english\r\n", english },
+            { "english", english },
+            { "francais\r\n", french },
+            { "klingon\r\n", french },
+            { std::nullopt, french },
+        };
+        for (const Case& c : cases) {
+            const std::string cfg = m_dir.file("quillon.cfg");
+            std::filesystem::remove(cfg);
+            if (c.cfg)
+                writeFile(cfg, *c.cfg);
+            const CliRun run = runCli({ "--types", "", h() }, m_dir.path());
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.err, c.message + "\n");
+            if (c.cfg)
+                EXPECT_EQ(readFile(cfg), *c.cfg);
+            else
+                EXPECT_FALSE(std::filesystem::exists(cfg));
+        }
+    }
+
+    TEST_F(Cli, FailuresExitWithOne)
+    {
+        writeFile(m_dir.file("old.xml"), "old");
+        struct Case {
+            Texts args;
+            std::string inErr;
+        };
+        const std::vector<Case> cases = {
+            { { "--quiet", "--simple", "no/such/folder/map", h() }, "no/such/folder/map.xml" },
+            { { "--quiet", "--advanced", "no/such/folder/map", h() }, "no/such/folder/map.xml" },
+            { { "--quiet", "--store", "no/such/folder/s.s3db", "--simple", "old.xml", h() }, "SQLite" },
+        };
+        for (const Case& c : cases) {
+            const CliRun run = runCli(c.args, m_dir.path());
+            EXPECT_EQ(run.exitCode, 1) << c.args[2];
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(readFile(m_dir.file("old.xml")), "old");
+    }
+
+    TEST_F(Cli, FailingRootStillWritesTheRoot)
+    {
+        const std::string root = "http://127.0.0.1:" + std::to_string(test::refusedPort());
+        const CliRun run = runCli({ "--quiet", "--errors", "--simple", "s.xml", root }, m_dir.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, root + " - erreur [-1]\n");
+        EXPECT_NE(readFile(m_dir.file("s.xml")).find("     <loc>" + root + "</loc>\r\n"), std::string::npos);
+    }
+
+} // namespace
+} // namespace quillon
