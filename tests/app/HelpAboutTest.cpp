@@ -1,0 +1,128 @@
+// Help pages, the about box, and the names assistive tools read for controls without a caption.
+
+#include "AppTestSupport.h"
+
+#include "app/ShellOpen.h"
+#include "app/TFormApropos.h"
+#include "app/TFormErreurs.h"
+#include "texts/Settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace quillon::test {
+namespace {
+
+    class HelpAboutTest : public AppTest {
+    protected:
+        void SetUp() override
+        {
+            gui::setShellOpenerForTesting([this](const QUrl& url) {
+                m_opened.push_back(url);
+                return true;
+            });
+        }
+        void TearDown() override { gui::setShellOpenerForTesting({}); }
+
+        void useLanguage(const std::string& word)
+        {
+            writeFile(m_dir.file(settings::kConfigFile), word + "\r\n");
+            QApplication::setActiveWindow(nullptr);
+            QApplication::setActiveWindow(app().Form1);
+            settle();
+        }
+
+        std::vector<QUrl> m_opened;
+    };
+
+    TEST_F(HelpAboutTest, HelpOpensThePageOfTheLanguageInForceFromTheCurrentFolder)
+    {
+        writeFile(m_dir.file(settings::kHelpFileFr), "<html>fr</html>");
+        writeFile(m_dir.file(settings::kHelpFileEn), "<html>en</html>");
+        startApp();
+        const auto pageUrl = [this](const char* name) {
+            return QUrl::fromLocalFile(QDir::current().absoluteFilePath(QString::fromLatin1(name)));
+        };
+
+        form().MenuItemAide->trigger();
+        useLanguage("english");
+        form().MenuItemAide->trigger();
+
+        EXPECT_EQ(m_opened, std::vector<QUrl>({ pageUrl(settings::kHelpFileFr), pageUrl(settings::kHelpFileEn) }));
+        EXPECT_TRUE(m_modals.messages.empty());
+    }
+
+    TEST_F(HelpAboutTest, AMissingHelpPageOpensNothingAndSaysNothing)
+    {
+        // The English page is there, the French one in force is not.
+        writeFile(m_dir.file(settings::kHelpFileEn), "<html>en</html>");
+        startApp();
+        form().MenuItemAide->trigger();
+        EXPECT_TRUE(m_opened.empty());
+        EXPECT_EQ(m_modals.answered, 0);
+    }
+
+    TEST_F(HelpAboutTest, AboutBoxShowsItsLinesOpensItsLinksAndClosesOnOk)
+    {
+        startApp();
+        bool checked = false;
+        m_modals.setAnswer([&](QWidget* modal) {
+            TFormApropos* about = app().FormApropos;
+            ASSERT_EQ(modal, about);
+            checked = true;
+            EXPECT_EQ(about->Label2->text(), "Quillon");
+            EXPECT_TRUE(about->Label2->font().bold());
+            EXPECT_FALSE(about->Label1->text().isEmpty());
+            EXPECT_EQ(about->Labeltousdroitsreserves->text(), "Tous droits reservés");
+            EXPECT_EQ(about->Labelgarantinospy->text(), "Ce logiciel est garanti sans code malveillant ni spyware.");
+            EXPECT_TRUE(about->Label5->text().contains(QString::fromLatin1(settings::kHomePage)));
+            EXPECT_TRUE(about->Label6->text().contains(QString::fromLatin1(settings::kContactMail)));
+
+            Q_EMIT about->Label5->linkActivated(QStringLiteral("#"));
+            Q_EMIT about->Label6->linkActivated(QStringLiteral("#"));
+            EXPECT_TRUE(about->isVisible());
+            about->Button1->click();
+        });
+        form().MenuItemApropos->trigger();
+
+        ASSERT_TRUE(checked);
+        EXPECT_FALSE(app().FormApropos->isVisible());
+        EXPECT_EQ(m_opened,
+            std::vector<QUrl>({ QUrl(QString::fromLatin1(settings::kHomePage)),
+                QUrl(QStringLiteral("mailto:") + QString::fromLatin1(settings::kContactMail)) }));
+    }
+
+    TEST_F(HelpAboutTest, ControlsWithoutACaptionCarryANameInTheLanguageInForce)
+    {
+        startApp();
+        const auto names = [this] {
+            TForm1& f = form();
+            return std::vector<QString> { f.Memo1->accessibleName(), f.ProgressBarTotal->accessibleName(),
+                f.LabelPourcent->accessibleName(), f.LabelTraites->accessibleName(),
+                f.LabelFichierencours->accessibleName(), f.LabelSite->accessibleName(),
+                f.LabelTravail->accessibleName(), f.EditUrlScan->accessibleName(),
+                app().FormErreurs->Memo1->accessibleName(), app().FormErreurs->Labelnbreerreurs->accessibleName() };
+        };
+        const std::vector<QString> french = names();
+        useLanguage("english");
+        const std::vector<QString> english = names();
+
+        ASSERT_EQ(french.size(), english.size());
+        for (std::size_t i = 0; i < french.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_FALSE(french[i].isEmpty());
+            EXPECT_FALSE(english[i].isEmpty());
+            EXPECT_NE(french[i], english[i]);
+        }
+        EXPECT_EQ(english[0], "Scan log");
+        EXPECT_EQ(french[0], "Journal du scan");
+    }
+
+} // namespace
+} // namespace quillon::test

@@ -1,0 +1,120 @@
+// The simple sitemap from the main window: the document of the last scan, the file name rule,
+// the name kept between uses, cancel, and a write that fails.
+
+#include "AppTestSupport.h"
+
+#include "texts/Textes.h"
+
+#include <QPushButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+namespace quillon::test {
+namespace {
+
+    std::string simpleDocument(const std::vector<std::string>& urls)
+    {
+        std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                          "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n";
+        for (const std::string& url : urls)
+            doc += "  <url>\r\n     <loc>" + url + "</loc>\r\n  </url>\r\n";
+        return doc + "</urlset>\r\n";
+    }
+
+    class SitemapTest : public AppTest {
+    protected:
+        void SetUp() override
+        {
+            startApp();
+            scan(m_site.root());
+            ASSERT_TRUE(form().ButtonCreeSitemap->isVisible());
+        }
+        void TearDown() override { SaveDialog::setAnswerForTesting({}); }
+
+        // Answers the save dialog with `name` (nullopt cancels) and writes down what it was shown.
+        void answerSave(std::optional<QString> name)
+        {
+            SaveDialog::setAnswerForTesting([this, name](const SaveDialog& dialog) {
+                m_shownTitle = dialog.Title;
+                m_shownFilter = dialog.Filter;
+                m_shownFileName = dialog.FileName;
+                return name;
+            });
+        }
+        QString inDir(const std::string& name) const { return QString::fromStdString(m_dir.file(name)); }
+
+        FixtureSite m_site;
+        QString m_shownTitle;
+        QString m_shownFilter;
+        QString m_shownFileName;
+    };
+
+    TEST_F(SitemapTest, WritesEveryUrlOfTheScanWithTheXmlEnding)
+    {
+        answerSave(inDir("plan"));
+        form().ButtonCreeSitemap->click();
+
+        EXPECT_EQ(fileBytes("plan.xml"), simpleDocument(m_site.expectedUrls()));
+        EXPECT_FALSE(std::filesystem::exists(m_dir.file("plan")));
+        EXPECT_EQ(m_shownTitle, "Enregistrez votre ficher sitemap avec le nom voulu");
+        EXPECT_EQ(m_shownFilter, "*.xml*|*.xml*");
+        EXPECT_EQ(form().SaveDialog1.FileName, inDir("plan.xml"));
+
+        // The dialog starts from the completed name next time.
+        answerSave(inDir("plan.xml"));
+        form().ButtonCreeSitemap->click();
+        EXPECT_EQ(m_shownFileName, inDir("plan.xml"));
+        EXPECT_TRUE(m_modals.messages.empty());
+    }
+
+    TEST_F(SitemapTest, OnlyAnExactXmlEndingIsKept)
+    {
+        const std::vector<std::pair<std::string, std::string>> names
+            = { { "a.xml", "a.xml" }, { "b.XML", "b.XML.xml" }, { "c.Xml", "c.Xml.xml" }, { "d.txt", "d.txt.xml" } };
+        for (const auto& [chosen, written] : names) {
+            SCOPED_TRACE(chosen);
+            answerSave(inDir(chosen));
+            form().ButtonCreeSitemap->click();
+            EXPECT_EQ(fileBytes(written), simpleDocument(m_site.expectedUrls()));
+        }
+    }
+
+    TEST_F(SitemapTest, CancelWritesNothingAndLeavesAnExistingFileAlone)
+    {
+        writeFile(m_dir.file("old.xml"), "old content");
+        answerSave(std::nullopt);
+        form().ButtonCreeSitemap->click();
+        EXPECT_EQ(fileBytes("old.xml"), "old content");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, std::vector<std::string>({ "old.xml", "quillon.cfg", "quillon.s3db" }));
+        EXPECT_TRUE(m_modals.messages.empty());
+    }
+
+    TEST_F(SitemapTest, AFailedWriteIsShownAndLeavesNothing)
+    {
+        // A folder that cannot hold files, whoever runs the test: its path goes through a plain file.
+        writeFile(m_dir.file("plain"), "x");
+        answerSave(inDir("plain/plan.xml"));
+        mouseClick(form().ButtonCreeSitemap);
+        settle();
+
+        ASSERT_EQ(m_modals.messages.size(), 1u);
+        EXPECT_TRUE(m_modals.messages.front().contains("plan.xml")) << m_modals.messages.front().toStdString();
+        EXPECT_EQ(fileBytes("plain"), "x");
+        EXPECT_TRUE(form().isVisible());
+        EXPECT_TRUE(form().ButtonCreeSitemap->isEnabled());
+
+        // The program goes on: the next write succeeds.
+        answerSave(inDir("plan.xml"));
+        mouseClick(form().ButtonCreeSitemap);
+        settle();
+        EXPECT_EQ(fileBytes("plan.xml"), simpleDocument(m_site.expectedUrls()));
+    }
+
+} // namespace
+} // namespace quillon::test
