@@ -37,8 +37,8 @@ namespace {
     CliRun runCli(const Texts& args, const std::filesystem::path& cwd)
     {
         const char* program = std::getenv("QUILLON_CLI");
-        if (program == nullptr)
-            throw std::runtime_error("QUILLON_CLI is not set");
+        if (program == nullptr || *program == '\0')
+            program = QUILLON_CLI_PATH;
         int outPipe[2];
         int errPipe[2];
         if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
