@@ -6,17 +6,17 @@ namespace quillon {
 
 namespace {
 
-constexpr unsigned char foldLower(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
+    constexpr unsigned char foldLower(unsigned char c)
+    {
+        return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    }
 
-constexpr char toUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+    constexpr char toUpper(char c)
+    {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
 
-}  // namespace
+} // namespace
 
 std::string asciiUpper(std::string_view s)
 {
@@ -50,8 +50,8 @@ int compareNoCase(std::string_view a, std::string_view b)
 
 void sortNoCase(std::vector<std::string>& list)
 {
-    std::stable_sort(list.begin(), list.end(),
-        [](const std::string& a, const std::string& b) { return compareNoCase(a, b) < 0; });
+    std::stable_sort(
+        list.begin(), list.end(), [](const std::string& a, const std::string& b) { return compareNoCase(a, b) < 0; });
 }
 
 int indexOfNoCase(const std::vector<std::string>& list, std::string_view s)
@@ -63,4 +63,4 @@ int indexOfNoCase(const std::vector<std::string>& list, std::string_view s)
     return -1;
 }
 
-}  // namespace quillon
+} // namespace quillon

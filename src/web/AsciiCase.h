@@ -17,4 +17,4 @@ void sortNoCase(std::vector<std::string>& list);
 // Index of the first entry equal to `s` without regard to ASCII case, or -1.
 int indexOfNoCase(const std::vector<std::string>& list, std::string_view s);
 
-}  // namespace quillon
+} // namespace quillon

@@ -8,41 +8,41 @@ namespace quillon {
 
 namespace {
 
-// NUL, LF, CR and space; a tab is deliberately not one of them.
-bool isBlank(char c)
-{
-    return c == '\0' || c == '\n' || c == '\r' || c == ' ';
-}
-
-bool isQuote(char c)
-{
-    return c == '"' || c == '\'';
-}
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Index of the first "HREF" in any letter case starting at `from` or later, or npos.
-// "HREF" cannot overlap itself, so one forward pass is enough.
-std::size_t findHref(std::string_view body, std::size_t from)
-{
-    const std::size_t n = body.size();
-    for (std::size_t i = from; i + 4 <= n; ++i) {
-        if (upper(body[i]) == 'H' && upper(body[i + 1]) == 'R' && upper(body[i + 2]) == 'E'
-            && upper(body[i + 3]) == 'F')
-            return i;
+    // NUL, LF, CR and space; a tab is deliberately not one of them.
+    bool isBlank(char c)
+    {
+        return c == '\0' || c == '\n' || c == '\r' || c == ' ';
     }
-    return std::string_view::npos;
-}
 
-}  // namespace
+    bool isQuote(char c)
+    {
+        return c == '"' || c == '\'';
+    }
+
+    char upper(char c)
+    {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+
+    // Index of the first "HREF" in any letter case starting at `from` or later, or npos.
+    // "HREF" cannot overlap itself, so one forward pass is enough.
+    std::size_t findHref(std::string_view body, std::size_t from)
+    {
+        const std::size_t n = body.size();
+        for (std::size_t i = from; i + 4 <= n; ++i) {
+            if (upper(body[i]) == 'H' && upper(body[i + 1]) == 'R' && upper(body[i + 2]) == 'E'
+                && upper(body[i + 3]) == 'F')
+                return i;
+        }
+        return std::string_view::npos;
+    }
+
+} // namespace
 
 std::vector<std::string> harvestLinks(std::string_view body)
 {
     std::vector<std::string> links;
-    std::unordered_set<std::string> seen;  // ASCII-folded values already listed
+    std::unordered_set<std::string> seen; // ASCII-folded values already listed
 
     // Positions count from 1 as in the harvest's rules; past the end at(p) is -1, which matches nothing.
     const std::size_t n = body.size();
@@ -81,4 +81,4 @@ std::vector<std::string> harvestLinks(std::string_view body)
     return links;
 }
 
-}  // namespace quillon
+} // namespace quillon

@@ -12,4 +12,4 @@ namespace quillon {
 // regard to ASCII case is left out. Linear in the size of `body`.
 std::vector<std::string> harvestLinks(std::string_view body);
 
-}  // namespace quillon
+} // namespace quillon

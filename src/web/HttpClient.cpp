@@ -15,205 +15,205 @@ namespace quillon {
 
 namespace {
 
-struct EasyDeleter {
-    void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+    struct EasyDeleter {
+        void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+    };
+    using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
-struct SlistDeleter {
-    void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
-};
-using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+    struct SlistDeleter {
+        void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
+    };
+    using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
-bool curlReady()
-{
-    static std::once_flag once;
-    static CURLcode initResult = CURLE_FAILED_INIT;
-    std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return initResult == CURLE_OK;
-}
-
-// What the callbacks gather during one request. They only ever see the response being received:
-// everything is started afresh at each status line, so a redirection's headers never reach the result.
-struct Transfer {
-    CURL* handle = nullptr;
-    std::string body;
-    bool lengthChecked = false;
-    bool tooLarge = false;
-    bool hasLastModified = false;
-    std::string lastModified;
-    std::string callbackError;
-
-    void newResponse()
+    bool curlReady()
     {
-        body.clear();
-        lengthChecked = false;
-        hasLastModified = false;
-        lastModified.clear();
+        static std::once_flag once;
+        static CURLcode initResult = CURLE_FAILED_INIT;
+        std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
+        return initResult == CURLE_OK;
     }
-};
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char ca = a[i];
-        char cb = b[i];
-        if (ca >= 'A' && ca <= 'Z')
-            ca = static_cast<char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z')
-            cb = static_cast<char>(cb - 'A' + 'a');
-        if (ca != cb)
+    // What the callbacks gather during one request. They only ever see the response being received:
+    // everything is started afresh at each status line, so a redirection's headers never reach the result.
+    struct Transfer {
+        CURL* handle = nullptr;
+        std::string body;
+        bool lengthChecked = false;
+        bool tooLarge = false;
+        bool hasLastModified = false;
+        std::string lastModified;
+        std::string callbackError;
+
+        void newResponse()
+        {
+            body.clear();
+            lengthChecked = false;
+            hasLastModified = false;
+            lastModified.clear();
+        }
+    };
+
+    bool equalsNoCase(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
             return false;
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view s)
-{
-    constexpr std::string_view space = " \t\r\n";
-    const auto first = s.find_first_not_of(space);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(space);
-    return s.substr(first, last - first + 1);
-}
-
-// Returning anything but `count` makes libcurl abort the transfer; nothing may be thrown from here.
-std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) noexcept
-{
-    auto* transfer = static_cast<Transfer*>(user);
-    const std::size_t bytes = size * count;
-    try {
-        const std::string_view line(data, bytes);
-        if (line.starts_with("HTTP/")) {
-            transfer->newResponse();
-            return bytes;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            char ca = a[i];
+            char cb = b[i];
+            if (ca >= 'A' && ca <= 'Z')
+                ca = static_cast<char>(ca - 'A' + 'a');
+            if (cb >= 'A' && cb <= 'Z')
+                cb = static_cast<char>(cb - 'A' + 'a');
+            if (ca != cb)
+                return false;
         }
-        const auto colon = line.find(':');
-        if (colon != std::string_view::npos && equalsNoCase(line.substr(0, colon), "last-modified")) {
-            transfer->lastModified.assign(trim(line.substr(colon + 1)));
-            transfer->hasLastModified = true;
-        }
-        return bytes;
-    } catch (...) {
-        transfer->callbackError = "cannot store a response header";
-        return 0;
+        return true;
     }
-}
 
-std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) noexcept
-{
-    auto* transfer = static_cast<Transfer*>(user);
-    const std::size_t bytes = size * count;
-    try {
-        if (!transfer->lengthChecked) {
-            // An announced length over the cap fails at once instead of after 64 MiB of reading.
-            transfer->lengthChecked = true;
-            curl_off_t announced = -1;
-            if (curl_easy_getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK
-                && announced > 0) {
-                if (static_cast<std::uint64_t>(announced) > weblimits::kMaxBodyBytes) {
-                    transfer->tooLarge = true;
-                    return 0;
-                }
-                transfer->body.reserve(static_cast<std::size_t>(announced));
+    std::string_view trim(std::string_view s)
+    {
+        constexpr std::string_view space = " \t\r\n";
+        const auto first = s.find_first_not_of(space);
+        if (first == std::string_view::npos)
+            return {};
+        const auto last = s.find_last_not_of(space);
+        return s.substr(first, last - first + 1);
+    }
+
+    // Returning anything but `count` makes libcurl abort the transfer; nothing may be thrown from here.
+    std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) noexcept
+    {
+        auto* transfer = static_cast<Transfer*>(user);
+        const std::size_t bytes = size * count;
+        try {
+            const std::string_view line(data, bytes);
+            if (line.starts_with("HTTP/")) {
+                transfer->newResponse();
+                return bytes;
             }
-        }
-        if (bytes > weblimits::kMaxBodyBytes - transfer->body.size()) {
-            transfer->tooLarge = true;
+            const auto colon = line.find(':');
+            if (colon != std::string_view::npos && equalsNoCase(line.substr(0, colon), "last-modified")) {
+                transfer->lastModified.assign(trim(line.substr(colon + 1)));
+                transfer->hasLastModified = true;
+            }
+            return bytes;
+        } catch (...) {
+            transfer->callbackError = "cannot store a response header";
             return 0;
         }
-        transfer->body.append(data, bytes);
-        return bytes;
-    } catch (...) {
-        transfer->callbackError = "cannot store the response body";
-        return 0;
-    }
-}
-
-HttpResponse failure(std::string error)
-{
-    HttpResponse response;
-    response.error = std::move(error);
-    return response;
-}
-
-HttpResponse perform(const std::string& url, bool head)
-{
-    if (!curlReady())
-        return failure("libcurl could not be initialised");
-    // Declared before the handle so that they outlive it.
-    Transfer transfer;
-    const std::string agent = userAgent();
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    HeaderList headers(curl_slist_append(nullptr, "Accept: text/html, */*"));
-    if (!headers)
-        return failure("cannot build the request headers");
-
-    EasyHandle easy(curl_easy_init());
-    if (!easy)
-        return failure("libcurl could not create a handle");
-    CURL* h = easy.get();
-    transfer.handle = h;
-
-    // Any option that does not take is a failed request rather than a request with weaker settings.
-    const CURLcode setup[] = {
-        curl_easy_setopt(h, CURLOPT_URL, url.c_str()),
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer),
-        // Only web pages: a link to file:// or any other scheme must not be read, directly or by redirection.
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"),
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L),
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, weblimits::kMaxRedirects),
-        curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str()),
-        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()),
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, weblimits::kConnectTimeoutSeconds),
-        curl_easy_setopt(h, CURLOPT_TIMEOUT, weblimits::kTotalTimeoutSeconds),
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
-        curl_easy_setopt(h, CURLOPT_NOBODY, head ? 1L : 0L),
-        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader),
-        curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer),
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody),
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer),
-    };
-    for (const CURLcode code : setup) {
-        if (code != CURLE_OK)
-            return failure(std::string("cannot configure the request: ") + curl_easy_strerror(code));
     }
 
-    const CURLcode result = curl_easy_perform(h);
-
-    HttpResponse response;
-    long status = 0;
-    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
-        status = 0;
-    response.status = status == 0 ? -1 : status;
-
-    if (transfer.tooLarge) {
-        response.error = "response body larger than the limit";
-    } else if (!transfer.callbackError.empty()) {
-        response.error = transfer.callbackError;
-    } else if (result != CURLE_OK) {
-        response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
-    } else if (status < 200 || status > 299) {
-        response.error = "HTTP status " + std::to_string(status);
-    } else {
-        response.ok = true;
+    std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) noexcept
+    {
+        auto* transfer = static_cast<Transfer*>(user);
+        const std::size_t bytes = size * count;
+        try {
+            if (!transfer->lengthChecked) {
+                // An announced length over the cap fails at once instead of after 64 MiB of reading.
+                transfer->lengthChecked = true;
+                curl_off_t announced = -1;
+                if (curl_easy_getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK
+                    && announced > 0) {
+                    if (static_cast<std::uint64_t>(announced) > weblimits::kMaxBodyBytes) {
+                        transfer->tooLarge = true;
+                        return 0;
+                    }
+                    transfer->body.reserve(static_cast<std::size_t>(announced));
+                }
+            }
+            if (bytes > weblimits::kMaxBodyBytes - transfer->body.size()) {
+                transfer->tooLarge = true;
+                return 0;
+            }
+            transfer->body.append(data, bytes);
+            return bytes;
+        } catch (...) {
+            transfer->callbackError = "cannot store the response body";
+            return 0;
+        }
     }
 
-    if (transfer.hasLastModified) {
-        const std::time_t when = curl_getdate(transfer.lastModified.c_str(), nullptr);
-        if (when != -1)
-            response.lastModified = static_cast<std::int64_t>(when);
+    HttpResponse failure(std::string error)
+    {
+        HttpResponse response;
+        response.error = std::move(error);
+        return response;
     }
-    if (response.ok && !head)
-        response.body = std::move(transfer.body);
-    return response;
-}
 
-}  // namespace
+    HttpResponse perform(const std::string& url, bool head)
+    {
+        if (!curlReady())
+            return failure("libcurl could not be initialised");
+        // Declared before the handle so that they outlive it.
+        Transfer transfer;
+        const std::string agent = userAgent();
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        HeaderList headers(curl_slist_append(nullptr, "Accept: text/html, */*"));
+        if (!headers)
+            return failure("cannot build the request headers");
+
+        EasyHandle easy(curl_easy_init());
+        if (!easy)
+            return failure("libcurl could not create a handle");
+        CURL* h = easy.get();
+        transfer.handle = h;
+
+        // Any option that does not take is a failed request rather than a request with weaker settings.
+        const CURLcode setup[] = {
+            curl_easy_setopt(h, CURLOPT_URL, url.c_str()),
+            curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer),
+            // Only web pages: a link to file:// or any other scheme must not be read, directly or by redirection.
+            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"),
+            curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L),
+            curl_easy_setopt(h, CURLOPT_MAXREDIRS, weblimits::kMaxRedirects),
+            curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str()),
+            curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()),
+            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, weblimits::kConnectTimeoutSeconds),
+            curl_easy_setopt(h, CURLOPT_TIMEOUT, weblimits::kTotalTimeoutSeconds),
+            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
+            curl_easy_setopt(h, CURLOPT_NOBODY, head ? 1L : 0L),
+            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader),
+            curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer),
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody),
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer),
+        };
+        for (const CURLcode code : setup) {
+            if (code != CURLE_OK)
+                return failure(std::string("cannot configure the request: ") + curl_easy_strerror(code));
+        }
+
+        const CURLcode result = curl_easy_perform(h);
+
+        HttpResponse response;
+        long status = 0;
+        if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+            status = 0;
+        response.status = status == 0 ? -1 : status;
+
+        if (transfer.tooLarge) {
+            response.error = "response body larger than the limit";
+        } else if (!transfer.callbackError.empty()) {
+            response.error = transfer.callbackError;
+        } else if (result != CURLE_OK) {
+            response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+        } else if (status < 200 || status > 299) {
+            response.error = "HTTP status " + std::to_string(status);
+        } else {
+            response.ok = true;
+        }
+
+        if (transfer.hasLastModified) {
+            const std::time_t when = curl_getdate(transfer.lastModified.c_str(), nullptr);
+            if (when != -1)
+                response.lastModified = static_cast<std::int64_t>(when);
+        }
+        if (response.ok && !head)
+            response.body = std::move(transfer.body);
+        return response;
+    }
+
+} // namespace
 
 std::string userAgent()
 {
@@ -230,4 +230,4 @@ HttpResponse httpHead(const std::string& url)
     return perform(url, true);
 }
 
-}  // namespace quillon
+} // namespace quillon

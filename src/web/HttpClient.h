@@ -28,4 +28,4 @@ std::string userAgent();
 HttpResponse httpGet(const std::string& url);
 HttpResponse httpHead(const std::string& url);
 
-}  // namespace quillon
+} // namespace quillon

@@ -11,20 +11,20 @@ namespace quillon {
 
 namespace {
 
-std::mutex clockMutex;
-std::function<std::time_t()> clockOverride;
+    std::mutex clockMutex;
+    std::function<std::time_t()> clockOverride;
 
-void reportFailure(const std::string& url, long status, FailureLog& log) noexcept
-{
-    try {
-        if (log.recording())
-            log.record(errorLine(url, status));
-    } catch (...) {
-        // A log that cannot take the line must not turn a failed page into a failed scan.
+    void reportFailure(const std::string& url, long status, FailureLog& log) noexcept
+    {
+        try {
+            if (log.recording())
+                log.record(errorLine(url, status));
+        } catch (...) {
+            // A log that cannot take the line must not turn a failed page into a failed scan.
+        }
     }
-}
 
-}  // namespace
+} // namespace
 
 std::string errorLine(const std::string& url, long status)
 {
@@ -94,4 +94,4 @@ std::string localDate(std::time_t t)
     return text;
 }
 
-}  // namespace quillon
+} // namespace quillon

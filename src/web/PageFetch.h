@@ -34,4 +34,4 @@ void setCurrentTimeForTesting(std::function<std::time_t()> now);
 // Formats a time as a local "yyyy-mm-dd"; empty when the local calendar cannot represent it.
 std::string localDate(std::time_t t);
 
-}  // namespace quillon
+} // namespace quillon

@@ -6,22 +6,22 @@ namespace quillon {
 
 namespace {
 
-bool startsWithHttpNoCase(std::string_view s)
-{
-    constexpr std::string_view prefix = "http://";
-    if (s.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
+    bool startsWithHttpNoCase(std::string_view s)
+    {
+        constexpr std::string_view prefix = "http://";
+        if (s.size() < prefix.size())
             return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            char c = s[i];
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            if (c != prefix[i])
+                return false;
+        }
+        return true;
     }
-    return true;
-}
 
-}  // namespace
+} // namespace
 
 std::string repertoiresanspagearriere(std::string_view s)
 {
@@ -78,4 +78,4 @@ std::string extensionfichier(std::string_view s)
     return std::string(ext);
 }
 
-}  // namespace quillon
+} // namespace quillon

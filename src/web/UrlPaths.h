@@ -18,4 +18,4 @@ std::string transformeavecracinesite(std::string_view link, std::string_view pag
 // The file extension of `s`, letter case and query kept; possibly empty.
 std::string extensionfichier(std::string_view s);
 
-}  // namespace quillon
+} // namespace quillon

@@ -12,4 +12,4 @@ inline constexpr long kMaxRedirects = 15;
 // A body larger than this is a failed request.
 inline constexpr std::size_t kMaxBodyBytes = 64u * 1024u * 1024u;
 
-}  // namespace quillon::weblimits
+} // namespace quillon::weblimits

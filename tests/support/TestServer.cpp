@@ -1,5 +1,10 @@
 #include "TestServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <stdexcept>
 
@@ -34,10 +39,21 @@ std::string TestServer::url(const std::string& path) const
 
 int closedPort()
 {
-    httplib::Server probe;
-    const int port = probe.bind_to_any_port("127.0.0.1");
-    probe.stop();
-    return port;  // released when `probe` goes; nothing listens there any more
+    // A plain socket: httplib::Server keeps a bound port listening until the process ends
+    // (stop() does nothing on a server that never ran), so connections would hang, not fail.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0)
+        throw std::runtime_error("test server: no socket");
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(probe);
+    if (!bound)
+        throw std::runtime_error("test server: cannot bind a loopback port");
+    return ntohs(address.sin_port);  // never listened on, and released by the close
 }
 
 }  // namespace quillon::test

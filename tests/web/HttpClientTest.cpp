@@ -1,0 +1,150 @@
+#include "web/HttpClient.h"
+#include "RawServer.h"
+#include "TestServer.h"
+#include "WebTestSupport.h"
+#include "web/PageFetch.h"
+#include "web/WebLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+
+namespace quillon {
+namespace {
+
+    using test::FixedClock;
+    using test::RawServer;
+    using test::RecordingLog;
+    using test::TestServer;
+
+    constexpr std::size_t kCap = weblimits::kMaxBodyBytes;
+
+    std::string statusHead(const std::string& extraHeaders)
+    {
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + extraHeaders + "\r\n";
+    }
+
+    // A close-delimited body of `size` bytes whose last bytes hold a link.
+    void sendBodyOfSize(int socket, std::size_t size)
+    {
+        const std::string link = "<a href='end.html'>";
+        const std::string chunk(1 << 20, ' ');
+        std::size_t left = size - link.size();
+        while (left > 0) {
+            const std::size_t n = std::min(left, chunk.size());
+            if (!RawServer::sendAll(socket, std::string_view(chunk).substr(0, n)))
+                return;
+            left -= n;
+        }
+        RawServer::sendAll(socket, link);
+    }
+
+    TEST(HttpClient, aBodyAtTheCapIsKeptAndOneByteMoreFails)
+    {
+        struct Case {
+            std::size_t size;
+            bool announced; // with a Content-Length, or delimited by the close only
+            bool ok;
+        };
+        for (const Case c : { Case { kCap, true, true }, Case { kCap + 1, false, false } }) {
+            RawServer server([&c](int socket, const std::string&) {
+                const std::string length = c.announced ? "Content-Length: " + std::to_string(c.size) + "\r\n" : "";
+                if (RawServer::sendAll(socket, statusHead(length + "Connection: close\r\n")))
+                    sendBodyOfSize(socket, c.size);
+            });
+            const HttpResponse response = httpGet(server.url("/big.html"));
+            EXPECT_EQ(response.ok, c.ok) << c.size << ": " << response.error;
+            EXPECT_EQ(response.status, 200);
+            ASSERT_EQ(response.body.size(), c.ok ? c.size : 0u);
+            if (c.ok) {
+                EXPECT_TRUE(response.body.ends_with("<a href='end.html'>"));
+            }
+        }
+    }
+
+    TEST(HttpClient, anAnnouncedLengthOverTheCapFailsWithoutReadingTheBody)
+    {
+        RawServer server([](int socket, const std::string&) {
+            RawServer::sendAll(socket, statusHead("Content-Length: " + std::to_string(kCap + 1) + "\r\n"));
+            RawServer::sendAll(socket, "<a href='start.html'>");
+        });
+        RecordingLog log;
+        EXPECT_TRUE(recupereliens(server.url("/huge.html"), log).empty());
+        EXPECT_EQ(log.lines, std::vector<std::string> { server.url("/huge.html") + " - erreur [200]" });
+    }
+
+    TEST(HttpClient, theBodyCapDoesNotApplyToAHeadRequest)
+    {
+        FixedClock clock(0);
+        RawServer server([](int socket, const std::string&) {
+            RawServer::sendAll(socket,
+                statusHead("Content-Length: " + std::to_string(kCap * 4)
+                    + "\r\nLast-Modified: Mon, 04 May 2020 10:00:00 GMT\r\n"));
+        });
+        RecordingLog log;
+        EXPECT_EQ(datedernieremodif(server.url("/huge.iso"), log), "2020-05-04");
+        EXPECT_TRUE(log.lines.empty());
+    }
+
+    TEST(HttpClient, sendsOneAcceptHeaderAndTheUserAgent)
+    {
+        std::mutex mutex;
+        std::string request;
+        RawServer server([&](int socket, const std::string& received) {
+            {
+                const std::lock_guard lock(mutex);
+                request = received;
+            }
+            RawServer::sendAll(socket, statusHead("Content-Length: 0\r\n"));
+        });
+        const HttpResponse response = httpGet(server.url("/"));
+        EXPECT_TRUE(response.ok) << response.error;
+        const std::lock_guard lock(mutex);
+        EXPECT_NE(request.find("\r\nAccept: text/html, */*\r\n"), std::string::npos) << request;
+        EXPECT_EQ(request.find("\r\nAccept:"), request.rfind("\r\nAccept:")) << request;
+        EXPECT_NE(request.find("\r\nUser-Agent: " + userAgent() + "\r\n"), std::string::npos) << request;
+    }
+
+    // Only http and https are spoken: another scheme, given directly or through a redirection,
+    // never opens a connection (no ftp, dict or gopher request reaches a local service).
+    TEST(HttpClient, otherSchemesNeverConnect)
+    {
+        RawServer target(
+            [](int socket, const std::string&) { RawServer::sendAll(socket, statusHead("Content-Length: 0\r\n")); });
+        const std::string hostPort = "127.0.0.1:" + std::to_string(target.port());
+
+        TestServer redirector;
+        redirector.server().Get("/to-ftp",
+            [&](const httplib::Request&, httplib::Response& res) { res.set_redirect("ftp://" + hostPort + "/", 302); });
+        redirector.server().Get("/to-dict", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("dict://" + hostPort + "/d:word", 302);
+        });
+        redirector.start();
+
+        struct Case {
+            std::string url;
+            long status;
+        };
+        const Case cases[] = {
+            { "ftp://" + hostPort + "/", -1 },
+            { "dict://" + hostPort + "/d:word", -1 },
+            { "gopher://" + hostPort + "/", -1 },
+            { "telnet://" + hostPort, -1 },
+            { redirector.url("/to-ftp"), 302 },
+            { redirector.url("/to-dict"), 302 },
+        };
+        for (const auto& c : cases) {
+            for (const bool head : { false, true }) {
+                const HttpResponse response = head ? httpHead(c.url) : httpGet(c.url);
+                EXPECT_FALSE(response.ok) << c.url;
+                EXPECT_EQ(response.status, c.status) << c.url;
+            }
+        }
+        // Answered in order of arrival: after this request, any earlier connection has been counted.
+        EXPECT_TRUE(httpGet(target.url("/")).ok);
+        EXPECT_EQ(target.connections(), 1);
+    }
+
+} // namespace
+} // namespace quillon
