@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "app/TFormErreurs.h"
+#include "sitemap/editor/TFormSitemapEvolue.h"
 #include "store/StoreError.h"
 #include "store/UrlStore.h"
 #include "texts/Settings.h"
@@ -57,6 +58,28 @@ namespace {
         UrlStore probe(settings::kStoreFile);
         EXPECT_EQ(probe.countAll(), 5);
         EXPECT_EQ(probe.countDone(), 5);
+    }
+
+    TEST_F(ScanTest, AdvancedButtonOpensTheEditorOnTheStoredUrls)
+    {
+        startApp();
+        scan(m_site.root());
+        int rows = -1;
+        m_modals.setAnswer([&](QWidget* modal) {
+            ASSERT_EQ(modal, app().FormSitemapEvolue);
+            rows = app().FormSitemapEvolue->rowCount();
+            app().FormSitemapEvolue->ButtonQuitte->click();
+        });
+        form().ButtonCreeSitemapEvolue->click();
+        // Every stored URL and the title row; the root is not a stored URL.
+        EXPECT_EQ(rows, 6);
+
+        // The editor has read the store; closing still drops the table.
+        form().ButtonQuitter->click();
+        settle();
+        UrlStore probe(settings::kStoreFile);
+        EXPECT_THROW(probe.countAll(), StoreError);
+        EXPECT_TRUE(m_modals.messages.empty());
     }
 
     TEST_F(ScanTest, RefusedInputsShowTheirMessageAndLeaveNothingBehind)
