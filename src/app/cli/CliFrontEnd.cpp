@@ -1,5 +1,7 @@
 #include "CliFrontEnd.h"
 
+#include <algorithm>
+
 namespace quillon::cli {
 
 std::string printable(const std::string& text)
@@ -13,11 +15,13 @@ std::string printable(const std::string& text)
     return shown;
 }
 
-CliFrontEnd::CliFrontEnd(const ScanState& state, bool recordErrors, bool quiet, bool terminal, std::FILE* out)
+CliFrontEnd::CliFrontEnd(
+    const ScanState& state, bool recordErrors, bool quiet, bool terminal, int width, std::FILE* out)
     : m_state(state)
     , m_recordErrors(recordErrors)
     , m_quiet(quiet)
     , m_terminal(terminal)
+    , m_width(width)
     , m_out(out)
 {
 }
@@ -75,12 +79,20 @@ void CliFrontEnd::redraw()
 {
     if (m_quiet || !m_terminal)
         return;
-    std::string line = "\r\x1b[K" + printable(m_current);
+    std::string counts;
     if (!m_traites.empty())
-        line += "  " + m_traites;
+        counts += "  " + m_traites;
     if (!m_pourcent.empty())
-        line += "  " + m_pourcent;
-    write(line);
+        counts += "  " + m_pourcent;
+    std::string current = printable(m_current);
+    // Bytes are at least as many as columns, so a line cut to the width in bytes never wraps;
+    // the end of a long address (its page) is the part worth keeping.
+    const std::size_t room = m_width > 0 ? static_cast<std::size_t>(m_width) - 1 : 0;
+    if (room > 0 && current.size() + counts.size() > room) {
+        const std::size_t keep = room > counts.size() + 3 ? room - counts.size() - 3 : 0;
+        current = "..." + current.substr(current.size() - std::min(keep, current.size()));
+    }
+    write("\r\x1b[K" + current + counts);
     m_lineOpen = true;
 }
 

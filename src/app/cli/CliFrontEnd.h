@@ -14,7 +14,9 @@ class CliFrontEnd : public ScanFrontEnd {
 public:
     // `terminal`: standard error is a terminal, so the progress line is redrawn in place;
     // otherwise one line is written per handled page. `quiet` writes no progress at all.
-    CliFrontEnd(const ScanState& state, bool recordErrors, bool quiet, bool terminal, std::FILE* out = stderr);
+    // `width`: the terminal's columns, 0 when unknown; a longer line is cut so that it never wraps.
+    CliFrontEnd(
+        const ScanState& state, bool recordErrors, bool quiet, bool terminal, int width = 0, std::FILE* out = stderr);
 
     void setLabelTravail(const std::string&) override { }
     void setLabelFichierencours(const std::string& text) override;
@@ -41,6 +43,7 @@ private:
     bool m_recordErrors;
     bool m_quiet;
     bool m_terminal;
+    int m_width;
     std::FILE* m_out;
     std::string m_current;
     std::string m_traites;

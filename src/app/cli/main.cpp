@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,7 +58,10 @@ int run(const cli::CliOptions& options)
     loadLanguage();
     UrlStore store(options.store);
     ScanState state;
-    cli::CliFrontEnd frontEnd(state, options.errors, options.quiet, ::isatty(STDERR_FILENO) == 1);
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    winsize size {};
+    const int width = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+    cli::CliFrontEnd frontEnd(state, options.errors, options.quiet, terminal, width);
     Crawler crawler(store, state, frontEnd);
 
     Crawler::Outcome outcome {};
