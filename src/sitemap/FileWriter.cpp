@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +24,34 @@ namespace {
         return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     }
 
-    // The permission bits a plain create would give: 0666 less the umask.
-    mode_t defaultMode()
+    // Creates a new file next to the target with the mode a plain create would give (0666 less
+    // the umask, applied by the system); `name` receives its path.
+    int createTemporary(const std::string& path, std::string& name)
     {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return 0666 & ~mask;
+        static std::random_device seed;
+        std::mt19937_64 random(seed());
+        const std::string folder = folderOf(path);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+            name = folder + ".quillon-" + suffix + ".tmp";
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0 || errno != EEXIST)
+                return fd;
+        }
+        errno = EEXIST;
+        return -1;
+    }
+
+    // Makes the rename itself durable; a folder that cannot be synced changes nothing for the caller.
+    void syncFolder(const std::string& path)
+    {
+        const std::string folder = folderOf(path);
+        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
     }
 
     // Owns the temporary file until it is renamed into place; removes it otherwise.
@@ -60,16 +83,11 @@ void writeFileAtomically(const std::string& path, std::string_view bytes)
     if (path.empty())
         throw FileWriteError("Cannot write a file without a name");
 
-    mode_t mode = defaultMode();
-    struct stat existing { };
-    if (::stat(path.c_str(), &existing) == 0)
-        mode = existing.st_mode & 07777;
-
-    std::string pattern = folderOf(path) + ".quillon-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    std::string name;
+    const int fd = createTemporary(path, name);
     if (fd < 0)
         fail(path, "cannot create a temporary file", errno);
-    TempFile temp(pattern);
+    TempFile temp(name);
     temp.m_fd = fd;
 
     const char* data = bytes.data();
@@ -84,7 +102,9 @@ void writeFileAtomically(const std::string& path, std::string_view bytes)
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, mode) != 0)
+    // A replaced file keeps its permission bits.
+    struct stat existing { };
+    if (::stat(path.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0)
         fail(path, "cannot set permissions", errno);
     if (::fsync(fd) != 0)
         fail(path, "cannot flush", errno);
@@ -94,6 +114,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes)
     if (::rename(temp.m_name.c_str(), path.c_str()) != 0)
         fail(path, "cannot replace the file", errno);
     temp.m_committed = true;
+    syncFolder(path);
 }
 
 } // namespace quillon
