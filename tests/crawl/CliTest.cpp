@@ -274,7 +274,7 @@ namespace {
 
     TEST_F(Cli, FailingRootStillWritesTheRoot)
     {
-        const std::string root = "http://127.0.0.1:" + std::to_string(test::refusedPort());
+        const std::string root = "http://127.0.0.1:" + std::to_string(test::closedPort());
         const CliRun run = runCli({ "--quiet", "--errors", "--simple", "s.xml", root }, m_dir.path());
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, root + " - erreur [-1]\n");

@@ -7,11 +7,6 @@
 
 #include "TestServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -126,24 +121,6 @@ private:
     std::map<std::string, FixturePage> m_pages;
     TestServer m_server;
 };
-
-// A loopback port that refuses connections: bound once to get a free number, then closed without
-// ever listening.
-inline int refusedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = -1;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
 
 // A page body with one anchor per link.
 inline std::string linksPage(const std::vector<std::string>& links)

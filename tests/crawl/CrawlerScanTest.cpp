@@ -218,7 +218,7 @@ namespace {
 
     TEST_F(Scan, FailingRootEndsTheScanAtOnce)
     {
-        const std::string root = "http://127.0.0.1:" + std::to_string(test::refusedPort());
+        const std::string root = "http://127.0.0.1:" + std::to_string(test::closedPort());
         m_frontEnd.errorsTicked = true;
         ASSERT_EQ(m_crawler.ButtonScan1Click(root + "/", kDefaultFileTypes), Crawler::Outcome::Completed);
         EXPECT_EQ(m_state.listeerreurs, (Texts { root + " - erreur [-1]" }));
@@ -336,7 +336,7 @@ namespace {
     TEST_F(Scan, AddressWithHttpAnywherePassesTheCheck)
     {
         m_frontEnd.errorsTicked = true;
-        const std::string typed = "see http://127.0.0.1:" + std::to_string(test::refusedPort());
+        const std::string typed = "see http://127.0.0.1:" + std::to_string(test::closedPort());
         EXPECT_EQ(m_crawler.ButtonScan1Click(typed, kDefaultFileTypes), Crawler::Outcome::Completed);
         EXPECT_EQ(m_state.listeurls, (Texts { typed }));
         EXPECT_EQ(m_frontEnd.count("showMessage=" + txtadresseinvalide), 0);
