@@ -11,17 +11,16 @@ if(QUILLON_SANITIZE)
   target_link_options(quillon_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Registers a GoogleTest executable with CTest; GUI tests run on the offscreen platform
-# and every test sees the same language and time zone.
+# Registers a GoogleTest executable with CTest. Every test executable gets TestEnvironment.cpp,
+# which fixes the time zone, the locale and the offscreen Qt platform.
 function(quillon_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE quillon_options ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
   if(NOT "GTest::gtest_main" IN_LIST ARG_LIBRARIES AND NOT "quillon_gui_test_main" IN_LIST ARG_LIBRARIES)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=Europe/Paris;QUILLON_CLI=$<TARGET_FILE:quillon-cli>"
     DISCOVERY_TIMEOUT 60)
 endfunction()
