@@ -205,9 +205,11 @@ void TForm1::buildControls()
     ButtonCreeSitemapEvolue->setVisible(false);
     ButtonQuitter = namedButton("ButtonQuitter", QStringLiteral("Quitter"), rightPanel);
 
-    // Left: the log, stretching every way, with the status lines and the bar under it.
+    // Bottom left: the status lines, free to run under the right column so that a long URL or the
+    // completion text shows whole, and the progress bar.
     auto* status = new QGridLayout;
     status->setHorizontalSpacing(8);
+    status->setVerticalSpacing(6);
     status->addWidget(LabelFichierencoursdescan, 0, 0);
     status->addWidget(LabelFichierencours, 0, 1);
     status->addWidget(LabelPourcent, 1, 0);
@@ -216,10 +218,6 @@ void TForm1::buildControls()
     status->addWidget(LabelTraites, 2, 1);
     status->setColumnStretch(1, 1);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(Memo1, 1);
-    left->addLayout(status);
-    left->addWidget(ProgressBarTotal);
 
     // Right: inputs and buttons, keeping their distance to the right and bottom edges.
     auto* siteLine = new QHBoxLayout;
@@ -241,16 +239,21 @@ void TForm1::buildControls()
     right->addWidget(ButtonCreeSitemap);
     right->addWidget(ButtonCreeSitemapEvolue);
     right->addStretch(1);
-    right->addWidget(ButtonQuitter);
 
     rightPanel->setLayout(right);
     right->setContentsMargins(0, 0, 0, 0);
 
-    auto* main = new QHBoxLayout(central);
+    // The log stretches every way; the right column keeps its distance to the right and bottom edges.
+    auto* main = new QGridLayout(central);
     main->setContentsMargins(10, 10, 10, 10);
-    main->setSpacing(12);
-    main->addLayout(left, 1);
-    main->addWidget(rightPanel, 0);
+    main->setHorizontalSpacing(12);
+    main->addWidget(Memo1, 0, 0);
+    main->addWidget(rightPanel, 0, 1);
+    main->addLayout(status, 1, 0, 1, 2);
+    main->addWidget(ProgressBarTotal, 2, 0);
+    main->addWidget(ButtonQuitter, 2, 1);
+    main->setRowStretch(0, 1);
+    main->setColumnStretch(0, 1);
 
     // Keyboard order: URL, types, errors box, Scan, sitemap buttons, Quit, then the log.
     QWidget* previous = EditUrlScan;
@@ -268,6 +271,8 @@ void TForm1::buildControls()
     SaveDialog1.Filter = QStringLiteral("*.xml*|*.xml*");
 
     connect(ButtonScan1, &QPushButton::clicked, this, &TForm1::ButtonScan1Click);
+    // Enter in the address box starts the scan, as the default button would in a dialog.
+    connect(EditUrlScan, &QLineEdit::returnPressed, ButtonScan1, &QPushButton::animateClick);
     connect(ButtonCreeSitemap, &QPushButton::clicked, this, &TForm1::ButtonCreeSitemapClick);
     connect(ButtonCreeSitemapEvolue, &QPushButton::clicked, this, &TForm1::ButtonCreeSitemapEvolueClick);
     connect(ButtonQuitter, &QPushButton::clicked, this, &TForm1::ButtonQuitterClick);
