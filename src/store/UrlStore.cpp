@@ -17,6 +17,14 @@ namespace {
 
     constexpr const char* kDropTableSql = "DROP TABLE IF EXISTS Urls";
     constexpr const char* kVacuumSql = "VACUUM";
+    // The store is a scratch queue rebuilt at every start: a write-ahead log without a sync per
+    // statement keeps the file safe from corruption while sparing the crawl a disk flush per page.
+    constexpr const char* kJournalSql = "PRAGMA journal_mode=WAL";
+    constexpr const char* kSynchronousSql = "PRAGMA synchronous=NORMAL";
+    // Returns the compacted pages to the file system, not only to the log.
+    constexpr const char* kCheckpointSql = "PRAGMA wal_checkpoint(TRUNCATE)";
+    // Lets the already-stored lookup find a text without reading the whole table for every link.
+    constexpr const char* kUpperUrlIndexSql = "CREATE INDEX IF NOT EXISTS UrlsUpperUrl ON Urls(UPPER(Url))";
     constexpr const char* kIsStoredSql = "SELECT * FROM Urls WHERE UPPER(Url)=UPPER(?) LIMIT 1";
     // One term of the page's compound insert; the terms are sorted and deduplicated here instead,
     // because a single compound SELECT cannot hold more than 500 of them.
@@ -67,8 +75,11 @@ namespace {
     auto withDatabase(std::optional<SQLite::Database>& database, const std::string& fileName, Body&& body)
     {
         try {
-            if (!database)
+            if (!database) {
                 database.emplace(fileName, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                database->exec(kJournalSql);
+                database->exec(kSynchronousSql);
+            }
             return body(*database);
         } catch (const SQLite::Exception& e) {
             rethrow(e);
@@ -89,13 +100,17 @@ void UrlStore::videtable()
     withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) {
         db.exec(kDropTableSql);
         db.exec(kVacuumSql);
+        db.exec(kCheckpointSql);
     });
 }
 
 void UrlStore::creetable()
 {
     videtable();
-    withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) { db.exec(kCreateTableSql); });
+    withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) {
+        db.exec(kCreateTableSql);
+        db.exec(kUpperUrlIndexSql);
+    });
 }
 
 bool UrlStore::isStored(const std::string& url)

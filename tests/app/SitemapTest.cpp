@@ -88,8 +88,12 @@ namespace {
         form().ButtonCreeSitemap->click();
         EXPECT_EQ(fileBytes("old.xml"), "old content");
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
-            names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+            const std::string name = entry.path().filename().string();
+            // The store's own log files come and go with its connection.
+            if (!name.starts_with("quillon.s3db-"))
+                names.push_back(name);
+        }
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, std::vector<std::string>({ "old.xml", "quillon.cfg", "quillon.s3db" }));
         EXPECT_TRUE(m_modals.messages.empty());

@@ -67,12 +67,18 @@ TEST_F(UrlStoreTest, CreetableEmptiesCompactsAndRestartsIds)
         links.push_back("http://example.org/" + std::string(200, 'x') + std::to_string(i) + ".html");
     store.insertPending(links);
     store.markDone(store.firstPending().value());
-    const auto fullSize = std::filesystem::file_size(file);
+    // The rows may still sit in the write-ahead log: count the store's whole footprint.
+    const auto footprint = [&] {
+        std::error_code ec;
+        const auto log = std::filesystem::file_size(file + "-wal", ec);
+        return std::filesystem::file_size(file) + (ec ? 0 : log);
+    };
+    const auto fullSize = footprint();
 
     store.creetable();
 
     EXPECT_EQ(store.countAll(), 0);
-    EXPECT_LT(std::filesystem::file_size(file) * 10, fullSize);
+    EXPECT_LT(footprint() * 10, fullSize);
     {
         SQLite::Database db = inspect();
         EXPECT_EQ(db.execAndGet("PRAGMA freelist_count").getInt64(), 0);
