@@ -78,15 +78,41 @@ namespace {
 
 } // namespace
 
-void writeFileAtomically(const std::string& path, std::string_view bytes)
+namespace {
+
+    // The file a write to `path` must replace: the end of a chain of links, so that a link stays a link.
+    std::string resolvedTarget(const std::string& path)
+    {
+        std::string target = path;
+        for (int hops = 0; hops < 40; ++hops) {
+            struct stat st { };
+            if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+                return target;
+            std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+            const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+            if (n < 0)
+                return target;
+            link.resize(static_cast<std::size_t>(n));
+            target = (link.starts_with('/') ? std::string() : folderOf(target)) + link;
+        }
+        return target;
+    }
+
+} // namespace
+
+void writeFileAtomically(const std::string& givenPath, std::string_view bytes)
 {
-    if (path.empty())
+    if (givenPath.empty())
         throw FileWriteError("Cannot write a file without a name");
+    const std::string path = resolvedTarget(givenPath);
+    // A file the user may not write is refused, as opening it for writing would be.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        fail(givenPath, "the file cannot be written", errno);
 
     std::string name;
     const int fd = createTemporary(path, name);
     if (fd < 0)
-        fail(path, "cannot create a temporary file", errno);
+        fail(givenPath, "cannot create a temporary file", errno);
     TempFile temp(name);
     temp.m_fd = fd;
 
@@ -97,7 +123,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail(path, "write failed", errno);
+            fail(givenPath, "write failed", errno);
         }
         data += n;
         left -= static_cast<std::size_t>(n);
@@ -105,14 +131,14 @@ void writeFileAtomically(const std::string& path, std::string_view bytes)
     // A replaced file keeps its permission bits.
     struct stat existing { };
     if (::stat(path.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0)
-        fail(path, "cannot set permissions", errno);
+        fail(givenPath, "cannot set permissions", errno);
     if (::fsync(fd) != 0)
-        fail(path, "cannot flush", errno);
+        fail(givenPath, "cannot flush", errno);
     temp.m_fd = -1;
     if (::close(fd) != 0)
-        fail(path, "cannot close", errno);
+        fail(givenPath, "cannot close", errno);
     if (::rename(temp.m_name.c_str(), path.c_str()) != 0)
-        fail(path, "cannot replace the file", errno);
+        fail(givenPath, "cannot replace the file", errno);
     temp.m_committed = true;
     syncFolder(path);
 }

@@ -118,6 +118,36 @@ namespace {
         EXPECT_EQ(entryCount(dir.path()), 1u);
     }
 
+    TEST(WriteFileAtomically, WritesThroughALinkAndKeepsTheLink)
+    {
+        TempDir dir;
+        const fs::path real = dir.path() / "real" / "map.xml";
+        fs::create_directory(real.parent_path());
+        writeFile(real.string(), "old");
+        const fs::path link = dir.path() / "link.xml";
+        fs::create_symlink(real, link);
+
+        writeFileAtomically(link.string(), "new");
+
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(readFile(real.string()), "new");
+        EXPECT_EQ(entryCount(dir.path()), 2u);
+        EXPECT_EQ(entryCount(real.parent_path()), 1u);
+    }
+
+    TEST(WriteFileAtomically, ReadOnlyFileIsRefusedWhenNotRoot)
+    {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "root writes any file";
+        TempDir dir;
+        const std::string path = dir.file("map.xml");
+        writeFile(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        EXPECT_THROW(writeFileAtomically(path, "new"), FileWriteError);
+        EXPECT_EQ(readFile(path), "old");
+        EXPECT_EQ(entryCount(dir.path()), 1u);
+    }
+
     TEST(WriteFileAtomically, EmptyNameIsRefused)
     {
         EXPECT_THROW(writeFileAtomically("", "doc"), FileWriteError);

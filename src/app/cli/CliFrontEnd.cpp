@@ -90,7 +90,11 @@ void CliFrontEnd::redraw()
     const std::size_t room = m_width > 0 ? static_cast<std::size_t>(m_width) - 1 : 0;
     if (room > 0 && current.size() + counts.size() > room) {
         const std::size_t keep = room > counts.size() + 3 ? room - counts.size() - 3 : 0;
-        current = "..." + current.substr(current.size() - std::min(keep, current.size()));
+        std::size_t start = current.size() - std::min(keep, current.size());
+        // Never start inside a UTF-8 sequence.
+        while (start < current.size() && (static_cast<unsigned char>(current[start]) & 0xC0) == 0x80)
+            ++start;
+        current = "..." + current.substr(start);
     }
     write("\r\x1b[K" + current + counts);
     m_lineOpen = true;

@@ -106,7 +106,9 @@ int main(int argc, char** argv)
         options = cli::parseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const cli::UsageError& e) {
         printError(e.what());
-        std::fputs(cli::usage().c_str(), stderr);
+        // A short usage: its first line, and where the rest is.
+        const std::string text = cli::usage();
+        std::fputs((text.substr(0, text.find('\n') + 1) + "Try 'quillon-cli --help' for more.\n").c_str(), stderr);
         return 2;
     }
     if (options.help) {
