@@ -75,10 +75,9 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     for (int column = 0; column < SitemapGridModel::ColumnCount; ++column)
         StringGrid1->setColumnWidth(column, widths[column]);
     StringGrid1->viewport()->installEventFilter(this);
-    connect(columns, &QHeaderView::sectionDoubleClicked, this, [this](int column) {
-        if (column >= 0)
-            StringGrid1DblClick(column, 0);
-    });
+    // Filtered rather than taken from sectionDoubleClicked: the header keeps the pixels by each border
+    // for a resize-to-contents, and those pixels are part of the title cell.
+    columns->viewport()->installEventFilter(this);
 
     ButtonEnregistreSitemapEvolue = new QPushButton(display(quillon::txtenregistresitemap), this);
     ButtonEnregistreSitemapEvolue->setObjectName(QStringLiteral("ButtonEnregistreSitemapEvolue"));
@@ -160,6 +159,13 @@ bool TFormSitemapEvolue::eventFilter(QObject* watched, QEvent* event)
         const QModelIndex index = StringGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (index.isValid())
             StringGrid1DblClick(index.column(), index.row() + 1);
+        return true;
+    }
+    QHeaderView* header = StringGrid1->horizontalHeader();
+    if (watched == header->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const int column = header->logicalIndexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (column >= 0)
+            StringGrid1DblClick(column, 0);
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -126,6 +126,37 @@ namespace {
         }
     }
 
+    // The pixels by a title's borders belong to that title's cell too: a double-click there acts on
+    // the title and leaves the column widths as they are.
+    TEST_F(DoubleClickTest, TitlesActRightUpToTheirBorders)
+    {
+        QHeaderView* header = editor.StringGrid1->horizontalHeader();
+        const int y = header->height() / 2;
+        auto titleEdge = [&](int column, bool right) {
+            const int left = header->sectionViewportPosition(column);
+            return QPoint(right ? left + header->sectionSize(column) - 2 : left + 1, y);
+        };
+        auto widths = [&] {
+            std::vector<int> w;
+            for (int column = 0; column < 5; ++column)
+                w.push_back(editor.StringGrid1->columnWidth(column));
+            return w;
+        };
+        const std::vector<int> before = widths();
+
+        expectNoModal(&editor, [&] { QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, titleEdge(0, true)); });
+        EXPECT_EQ(all(0), Column(3, "NON"));
+        onModal(
+            &editor, [&] { QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, titleEdge(4, false)); },
+            choosePriority(2));
+        EXPECT_EQ(all(4), Column(3, "0.2"));
+        onModal(
+            &editor, [&] { QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, titleEdge(3, true)); },
+            chooseFrequency(0));
+        EXPECT_EQ(all(3), Column(3, "Toujours"));
+        EXPECT_EQ(widths(), before);
+    }
+
     TEST_F(DoubleClickTest, AnEarlierChoiceNeverReachesAnotherCell)
     {
         doubleClick(4, 1, choosePriority(8));
