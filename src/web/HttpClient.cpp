@@ -140,8 +140,24 @@ namespace {
         return response;
     }
 
-    HttpResponse perform(const std::string& url, bool head)
+    // Links often hold raw spaces, which a browser sends as %20 and libcurl refuses outright;
+    // only the request line gets the escape, the URL itself stays as harvested.
+    std::string requestUrl(const std::string& url)
     {
+        std::string escaped;
+        escaped.reserve(url.size());
+        for (const char c : url) {
+            if (c == ' ')
+                escaped += "%20";
+            else
+                escaped += c;
+        }
+        return escaped;
+    }
+
+    HttpResponse perform(const std::string& givenUrl, bool head)
+    {
+        const std::string url = requestUrl(givenUrl);
         if (!curlReady())
             return failure("libcurl could not be initialised");
         // Declared before the handle so that they outlive it.

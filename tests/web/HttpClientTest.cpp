@@ -106,6 +106,23 @@ namespace {
         EXPECT_NE(request.find("\r\nUser-Agent: " + userAgent() + "\r\n"), std::string::npos) << request;
     }
 
+    TEST(HttpClient, aSpaceInTheAddressIsSentEscaped)
+    {
+        std::mutex mutex;
+        std::string request;
+        RawServer server([&](int socket, const std::string& received) {
+            {
+                const std::lock_guard lock(mutex);
+                request = received;
+            }
+            RawServer::sendAll(socket, statusHead("Content-Length: 0\r\n"));
+        });
+        const HttpResponse response = httpGet(server.url("/my page.html"));
+        EXPECT_TRUE(response.ok) << response.error;
+        const std::lock_guard lock(mutex);
+        EXPECT_TRUE(request.starts_with("GET /my%20page.html HTTP/1.1\r\n")) << request;
+    }
+
     // Only http and https are spoken: another scheme, given directly or through a redirection,
     // never opens a connection (no ftp, dict or gopher request reaches a local service).
     TEST(HttpClient, otherSchemesNeverConnect)
