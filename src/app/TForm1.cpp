@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -304,6 +305,17 @@ void TForm1::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The first display must already speak the stored language, and the window system may
+    // activate the window late, or (with no window manager) only when it is clicked.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormActivate();
+    }
 }
 
 void TForm1::FormActivate()

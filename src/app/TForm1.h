@@ -89,6 +89,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -133,6 +134,7 @@ private:
     bool m_scanning = false;
     bool m_closeRequested = false;
     bool m_closed = false;
+    bool m_shownOnce = false;
     // Set from the opening of the language dialog until its choice has been compared.
     bool m_choosingLanguage = false;
     // The language-file error shown last; the same error is not shown again until a read succeeds.

@@ -23,6 +23,8 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <optional>
+#include <tuple>
 
 namespace quillon::test {
 namespace {
@@ -68,6 +70,31 @@ namespace {
         EXPECT_EQ(app().FormErreurs->windowTitle(), "Erreurs reçues");
         EXPECT_EQ(app().FormSitemapEvolue->ButtonQuitte->text(), "Quitter");
         EXPECT_EQ(app().FormErreurs->Labelnbreerreurs->text(), "...");
+        EXPECT_TRUE(m_modals.messages.empty());
+    }
+
+    TEST_F(StartupTest, FirstDisplayShowsTheStoredLanguageEvenBeforeAnActivation)
+    {
+        // A desktop without a window manager may activate the window late, or only on a click.
+        const std::vector<std::tuple<std::optional<std::string>, std::string, QString>> files = {
+            { "english\r\n", "english\r\n", "Quit" },
+            { std::nullopt, "francais\r\n", "Quitter" },
+        };
+        for (const auto& [stored, afterwards, quit] : files) {
+            SCOPED_TRACE(afterwards);
+            std::filesystem::remove(settings::kConfigFile);
+            if (stored)
+                writeFile(m_dir.file(settings::kConfigFile), *stored);
+            m_app = std::make_unique<QuillonApp>();
+            m_app->show();
+            ASSERT_FALSE(form().isActiveWindow());
+            EXPECT_EQ(form().ButtonQuitter->text(), quit);
+            EXPECT_EQ(app().FormSitemapEvolue->ButtonQuitte->text(), quit);
+            ASSERT_TRUE(std::filesystem::is_regular_file(settings::kConfigFile));
+            EXPECT_EQ(fileBytes(settings::kConfigFile), afterwards);
+            settle();
+            m_app.reset();
+        }
         EXPECT_TRUE(m_modals.messages.empty());
     }
 
