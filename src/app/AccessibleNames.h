@@ -1,7 +1,7 @@
 #pragma once
 
-// Names read out by assistive tools for the controls that have no caption of their own,
-// in the language in force. They are display strings only; nothing is compared with them.
+// Names read out by assistive tools for the controls that have no caption of their own (for the
+// labels that show a value, their description), in the language in force. They are display strings only; nothing is compared with them.
 
 #include <string>
 

@@ -376,12 +376,14 @@ void TForm1::traduit()
     const gui::AccessibleNames& names = gui::accessibleNames(langue);
     Memo1->setAccessibleName(QString::fromUtf8(names.journal));
     ProgressBarTotal->setAccessibleName(QString::fromUtf8(names.progression));
-    LabelPourcent->setAccessibleName(QString::fromUtf8(names.pourcentage));
-    LabelTravail->setAccessibleName(QString::fromUtf8(names.activite));
     EditUrlScan->setAccessibleName(displayText(txturlracine));
-    LabelSite->setAccessibleName(displayText(txtsiteencours));
-    LabelFichierencours->setAccessibleName(displayText(txtfichierencoursdescan));
-    LabelTraites->setAccessibleName(displayText(txttotalfichierstraites));
+    // A label's accessible name replaces its text for assistive tools, so the labels that show a
+    // value say what they are in their description and keep the value as their name.
+    LabelPourcent->setAccessibleDescription(QString::fromUtf8(names.pourcentage));
+    LabelTravail->setAccessibleDescription(QString::fromUtf8(names.activite));
+    LabelSite->setAccessibleDescription(displayText(txtsiteencours));
+    LabelFichierencours->setAccessibleDescription(displayText(txtfichierencoursdescan));
+    LabelTraites->setAccessibleDescription(displayText(txttotalfichierstraites));
 
     if (TFormErreurs* erreurs = m_windows.FormErreurs) {
         erreurs->LabelTitre->setText(displayText(txttitreerreurs));
@@ -389,7 +391,7 @@ void TForm1::traduit()
         erreurs->LabelNbrefichiersenerreur->setText(displayText(txtnbrefichiersenerreur));
         erreurs->setWindowTitle(displayText(txterreursrecues));
         erreurs->Memo1->setAccessibleName(QString::fromUtf8(names.fichiersErreurs));
-        erreurs->Labelnbreerreurs->setAccessibleName(QString::fromUtf8(names.nombreErreurs));
+        erreurs->Labelnbreerreurs->setAccessibleDescription(QString::fromUtf8(names.nombreErreurs));
     }
 
     if (TFormApropos* apropos = m_windows.FormApropos) {

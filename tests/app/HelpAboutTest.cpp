@@ -7,6 +7,7 @@
 #include "app/TFormErreurs.h"
 #include "texts/Settings.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -101,17 +102,34 @@ namespace {
     TEST_F(HelpAboutTest, ControlsWithoutACaptionCarryANameInTheLanguageInForce)
     {
         startApp();
-        const auto names = [this] {
-            TForm1& f = form();
-            return std::vector<QString> { f.Memo1->accessibleName(), f.ProgressBarTotal->accessibleName(),
-                f.LabelPourcent->accessibleName(), f.LabelTraites->accessibleName(),
-                f.LabelFichierencours->accessibleName(), f.LabelSite->accessibleName(),
-                f.LabelTravail->accessibleName(), f.EditUrlScan->accessibleName(),
-                app().FormErreurs->Memo1->accessibleName(), app().FormErreurs->Labelnbreerreurs->accessibleName() };
+        // What assistive tools read: the name of each control, and for the labels that show a
+        // value (whose name must stay that value) the description that says what it is.
+        const auto read = [](QWidget* w, QAccessible::Text kind) {
+            return QAccessible::queryAccessibleInterface(w)->text(kind);
         };
-        const std::vector<QString> french = names();
+        const auto named = [this] {
+            TForm1& f = form();
+            return std::vector<QWidget*> { f.Memo1, f.ProgressBarTotal, f.EditUrlScan, app().FormErreurs->Memo1 };
+        };
+        const auto valueLabels = [this] {
+            TForm1& f = form();
+            return std::vector<QLabel*> { f.LabelPourcent, f.LabelTraites, f.LabelFichierencours, f.LabelSite,
+                f.LabelTravail, app().FormErreurs->Labelnbreerreurs };
+        };
+        const auto said = [&] {
+            std::vector<QString> out;
+            for (QWidget* w : named())
+                out.push_back(read(w, QAccessible::Name));
+            for (QLabel* label : valueLabels()) {
+                SCOPED_TRACE(label->objectName().toStdString());
+                EXPECT_EQ(read(label, QAccessible::Name), label->text());
+                out.push_back(read(label, QAccessible::Description));
+            }
+            return out;
+        };
+        const std::vector<QString> french = said();
         useLanguage("english");
-        const std::vector<QString> english = names();
+        const std::vector<QString> english = said();
 
         ASSERT_EQ(french.size(), english.size());
         for (std::size_t i = 0; i < french.size(); ++i) {
