@@ -1,7 +1,8 @@
 #pragma once
 
 // Names read out by assistive tools for the controls that have no caption of their own (for the
-// labels that show a value, their description), in the language in force. They are display strings only; nothing is compared with them.
+// labels that show a value, their description), in the language in force. They are display strings
+// only; nothing is compared with them.
 
 #include <string>
 
