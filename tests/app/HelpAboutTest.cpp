@@ -104,9 +104,8 @@ namespace {
         startApp();
         // What assistive tools read: the name of each control, and for the labels that show a
         // value (whose name must stay that value) the description that says what it is.
-        const auto read = [](QWidget* w, QAccessible::Text kind) {
-            return QAccessible::queryAccessibleInterface(w)->text(kind);
-        };
+        const auto read
+            = [](QWidget* w, QAccessible::Text kind) { return QAccessible::queryAccessibleInterface(w)->text(kind); };
         const auto named = [this] {
             TForm1& f = form();
             return std::vector<QWidget*> { f.Memo1, f.ProgressBarTotal, f.EditUrlScan, app().FormErreurs->Memo1 };
