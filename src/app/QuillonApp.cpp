@@ -12,11 +12,10 @@ QuillonApp::QuillonApp()
     : m_form1(std::make_unique<TForm1>())
 {
     Form1 = m_form1.get();
-    // The editor takes its pickers when it is built, so they come just before it; nothing else
-    // depends on the order once the main window exists.
+    FormSitemapEvolue = new TFormSitemapEvolue(nullptr, nullptr, Form1);
     FormChoixFrequence = new TFormChoixFrequence(Form1);
     FormChoixPriorite = new TFormChoixPriorite(Form1);
-    FormSitemapEvolue = new TFormSitemapEvolue(FormChoixFrequence, FormChoixPriorite, Form1);
+    FormSitemapEvolue->setPickers(FormChoixFrequence, FormChoixPriorite);
     FormApropos = new TFormApropos(Form1);
     FormErreurs = new TFormErreurs(Form1->state().listeerreurs, Form1);
     Formchoixlangage = new TFormchoixlangage(Form1);

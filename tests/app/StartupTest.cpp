@@ -116,6 +116,15 @@ namespace {
             EXPECT_EQ(window->objectName(), name);
             EXPECT_EQ(window->isVisible(), window == app().Form1);
         }
+        // The six others are created in that order, as children of the main window.
+        std::vector<QString> created;
+        for (QObject* child : app().Form1->children()) {
+            if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow())
+                created.push_back(child->objectName());
+        }
+        EXPECT_EQ(created,
+            (std::vector<QString> { "FormSitemapEvolue", "FormChoixFrequence", "FormChoixPriorite", "FormApropos",
+                "FormErreurs", "Formchoixlangage" }));
     }
 
     TEST_F(StartupTest, AStoreLeftByAnEarlierRunIsEmptiedAtStart)

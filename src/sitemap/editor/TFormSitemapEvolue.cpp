@@ -204,8 +204,16 @@ void TFormSitemapEvolue::StringGrid1DblClick(int column, int row)
     }
 }
 
+void TFormSitemapEvolue::setPickers(TFormChoixFrequence* frequence, TFormChoixPriorite* priorite)
+{
+    m_frequence = frequence;
+    m_priorite = priorite;
+}
+
 std::string TFormSitemapEvolue::askPicker(QDialog* picker, int leftShift)
 {
+    if (!picker)
+        return {};
     const QPoint pointer = QCursor::pos();
     picker->move(pointer.x() - leftShift, pointer.y());
     picker->exec();

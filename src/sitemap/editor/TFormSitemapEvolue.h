@@ -23,9 +23,11 @@ class SitemapGridModel;
 class TFormSitemapEvolue : public QDialog {
     Q_OBJECT
 public:
-    // The pickers are the application's own, created before the editor is shown.
+    // The pickers are the application's own; they may be handed over later with setPickers,
+    // since the application creates the editor before them.
     TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoixPriorite* priorite, QWidget* parent = nullptr);
     ~TFormSitemapEvolue() override;
+    void setPickers(TFormChoixFrequence* frequence, TFormChoixPriorite* priorite);
 
     QLabel* LabelNbreFichiers = nullptr;
     QPushButton* ButtonEnregistreSitemapEvolue = nullptr;
