@@ -7,7 +7,8 @@ if(QUILLON_WERROR)
   target_compile_options(quillon_options INTERFACE -Werror)
 endif()
 if(QUILLON_SANITIZE)
-  target_compile_options(quillon_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour stops the test that meets it instead of only printing a warning.
+  target_compile_options(quillon_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(quillon_options INTERFACE -fsanitize=address,undefined)
 endif()
 

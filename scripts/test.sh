@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors, and runs the whole test suite.
+# Installs what is missing, builds everything with warnings as errors and runs the whole test suite;
+# then builds the core and the command line with the address and undefined-behaviour sanitizers and
+# runs their tests again (QUILLON_SKIP_SANITIZED=1 leaves that second run out).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLON_BUILD_DIR:-$here/build}"
+jobs="${QUILLON_JOBS:-2}"
 
 bash "$here/scripts/build.sh" -DQUILLON_BUILD_TESTS=ON -DQUILLON_WERROR=ON
-cd "$build"
-ctest --output-on-failure -j "${QUILLON_JOBS:-2}" --timeout 300
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+if [ "${QUILLON_SKIP_SANITIZED:-0}" != 1 ]; then
+  echo "== Core and command line under the address and undefined-behaviour sanitizers"
+  sanitized="${build}-sanitized"
+  cmake -S "$here" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_GUI=OFF \
+    -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_TESTS=ON -DQUILLON_WERROR=ON >/dev/null
+  cmake --build "$sanitized" -j "$jobs"
+  (cd "$sanitized" && ctest --output-on-failure -j "$jobs" --timeout 300)
+fi
