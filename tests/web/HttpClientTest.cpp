@@ -87,7 +87,8 @@ namespace {
         EXPECT_TRUE(log.lines.empty());
     }
 
-    TEST(HttpClient, sendsOneAcceptHeaderAndTheUserAgent)
+    // GETs `path` from a server that answers an empty page, and returns the request it received.
+    std::string requestSentFor(const std::string& path)
     {
         std::mutex mutex;
         std::string request;
@@ -98,9 +99,15 @@ namespace {
             }
             RawServer::sendAll(socket, statusHead("Content-Length: 0\r\n"));
         });
-        const HttpResponse response = httpGet(server.url("/"));
+        const HttpResponse response = httpGet(server.url(path));
         EXPECT_TRUE(response.ok) << response.error;
         const std::lock_guard lock(mutex);
+        return request;
+    }
+
+    TEST(HttpClient, sendsOneAcceptHeaderAndTheUserAgent)
+    {
+        const std::string request = requestSentFor("/");
         EXPECT_NE(request.find("\r\nAccept: text/html, */*\r\n"), std::string::npos) << request;
         EXPECT_EQ(request.find("\r\nAccept:"), request.rfind("\r\nAccept:")) << request;
         EXPECT_NE(request.find("\r\nUser-Agent: " + userAgent() + "\r\n"), std::string::npos) << request;
@@ -108,18 +115,7 @@ namespace {
 
     TEST(HttpClient, aSpaceInTheAddressIsSentEscaped)
     {
-        std::mutex mutex;
-        std::string request;
-        RawServer server([&](int socket, const std::string& received) {
-            {
-                const std::lock_guard lock(mutex);
-                request = received;
-            }
-            RawServer::sendAll(socket, statusHead("Content-Length: 0\r\n"));
-        });
-        const HttpResponse response = httpGet(server.url("/my page.html"));
-        EXPECT_TRUE(response.ok) << response.error;
-        const std::lock_guard lock(mutex);
+        const std::string request = requestSentFor("/my page.html");
         EXPECT_TRUE(request.starts_with("GET /my%20page.html HTTP/1.1\r\n")) << request;
     }
 
