@@ -270,7 +270,7 @@ void Crawler::stage2(std::vector<std::string>& list) const
 void Crawler::stage3(std::vector<std::string>& list, const std::string& pageUrl) const
 {
     for (std::string& entry : list) {
-        if (entry.empty() || asciiUpper(std::string_view(entry).substr(0, kHttp.size())) == "HTTP://")
+        if (entry.empty() || compareNoCase(std::string_view(entry).substr(0, kHttp.size()), kHttp) == 0)
             continue;
         std::string_view link = entry;
         if (link.starts_with("./"))

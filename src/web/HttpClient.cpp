@@ -1,6 +1,7 @@
 #include "web/HttpClient.h"
 
 #include "texts/Settings.h"
+#include "web/AsciiCase.h"
 #include "web/WebLimits.h"
 
 #include <curl/curl.h>
@@ -53,23 +54,6 @@ namespace {
         }
     };
 
-    bool equalsNoCase(std::string_view a, std::string_view b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            char ca = a[i];
-            char cb = b[i];
-            if (ca >= 'A' && ca <= 'Z')
-                ca = static_cast<char>(ca - 'A' + 'a');
-            if (cb >= 'A' && cb <= 'Z')
-                cb = static_cast<char>(cb - 'A' + 'a');
-            if (ca != cb)
-                return false;
-        }
-        return true;
-    }
-
     std::string_view trim(std::string_view s)
     {
         constexpr std::string_view space = " \t\r\n";
@@ -92,7 +76,7 @@ namespace {
                 return bytes;
             }
             const auto colon = line.find(':');
-            if (colon != std::string_view::npos && equalsNoCase(line.substr(0, colon), "last-modified")) {
+            if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "last-modified") == 0) {
                 transfer->lastModified.assign(trim(line.substr(colon + 1)));
                 transfer->hasLastModified = true;
             }

@@ -1,27 +1,10 @@
 #include "web/UrlPaths.h"
 
+#include "web/AsciiCase.h"
+
 #include <algorithm>
 
 namespace quillon {
-
-namespace {
-
-    bool startsWithHttpNoCase(std::string_view s)
-    {
-        constexpr std::string_view prefix = "http://";
-        if (s.size() < prefix.size())
-            return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            char c = s[i];
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-            if (c != prefix[i])
-                return false;
-        }
-        return true;
-    }
-
-} // namespace
 
 std::string repertoiresanspagearriere(std::string_view s)
 {
@@ -35,7 +18,8 @@ std::string repertoirecourantdelapage(std::string_view s)
 {
     const auto slashes = std::count(s.begin(), s.end(), '/');
     // The two slashes of "http://" never mark a directory: such an address keeps its host.
-    const bool http = startsWithHttpNoCase(s);
+    constexpr std::string_view kHttp = "http://";
+    const bool http = compareNoCase(s.substr(0, kHttp.size()), kHttp) == 0;
     if ((http && slashes > 2) || (!http && slashes > 0))
         return std::string(s.substr(0, s.rfind('/')));
     return std::string(s);
