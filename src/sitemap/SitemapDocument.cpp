@@ -3,6 +3,7 @@
 #include "texts/Textes.h"
 
 #include <array>
+#include <utility>
 
 namespace quillon {
 
@@ -36,6 +37,11 @@ namespace {
     }
 
 } // namespace
+
+AdvancedRow defaultAdvancedRow(std::string url, std::string date)
+{
+    return { "OUI", std::move(url), std::move(date), txttouslesmois, "0.5" };
+}
 
 std::string escapeXml(std::string_view value)
 {

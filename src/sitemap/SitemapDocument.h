@@ -18,6 +18,9 @@ struct AdvancedRow {
     std::string priorite;
 };
 
+// A row as the editor first shows it: included, its stored date, monthly (in the language in force), 0.5.
+AdvancedRow defaultAdvancedRow(std::string url, std::string date);
+
 // The five XML-reserved characters as entity references, every other byte unchanged.
 std::string escapeXml(std::string_view value);
 

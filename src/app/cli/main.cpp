@@ -46,10 +46,10 @@ void loadLanguage()
 
 std::vector<AdvancedRow> advancedRows(UrlStore& store)
 {
-    // Every row as the editor loads it: included, its date, monthly, 0.5.
+    // Every row as the editor loads it.
     std::vector<AdvancedRow> rows;
     for (StoredUrl& stored : store.allRows())
-        rows.push_back({ "OUI", std::move(stored.url), std::move(stored.linklastmodified), txttouslesmois, "0.5" });
+        rows.push_back(defaultAdvancedRow(std::move(stored.url), std::move(stored.linklastmodified)));
     return rows;
 }
 

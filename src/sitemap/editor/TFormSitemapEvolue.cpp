@@ -148,7 +148,7 @@ void TFormSitemapEvolue::FormShow()
     std::vector<quillon::StoredUrl> stored = m_store.allRows();
     rows.reserve(stored.size());
     for (quillon::StoredUrl& url : stored)
-        rows.push_back({ kOui, std::move(url.url), std::move(url.linklastmodified), quillon::txttouslesmois, "0.5" });
+        rows.push_back(quillon::defaultAdvancedRow(std::move(url.url), std::move(url.linklastmodified)));
     m_model->setRows(std::move(rows));
     LabelNbreFichiers->setText(QString::number(n) + QLatin1Char(' ') + display(quillon::txtfichiers));
 }
