@@ -10,7 +10,7 @@ namespace quillon::gui {
 
 inline QString displayText(const std::string& text)
 {
-    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString shown = QString::fromStdString(text);
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
 }

@@ -43,11 +43,6 @@ using quillon::gui::displayText;
 
 namespace {
 
-QString fromBytes(const std::string& bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 QLabel* namedLabel(const char* name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -552,33 +547,33 @@ void TForm1::MenuAproposClick()
 
 void TForm1::setLabelTravail(const std::string& text)
 {
-    LabelTravail->setText(fromBytes(text));
+    LabelTravail->setText(QString::fromStdString(text));
     LabelTravail->repaint();
 }
 
 void TForm1::setLabelFichierencours(const std::string& text)
 {
-    LabelFichierencours->setText(fromBytes(text));
+    LabelFichierencours->setText(QString::fromStdString(text));
     LabelFichierencours->setToolTip(LabelFichierencours->text());
     LabelFichierencours->repaint();
 }
 
 void TForm1::setLabelSite(const std::string& text)
 {
-    LabelSite->setText(fromBytes(text));
+    LabelSite->setText(QString::fromStdString(text));
     LabelSite->setToolTip(LabelSite->text());
     LabelSite->repaint();
 }
 
 void TForm1::setLabelTraites(const std::string& text)
 {
-    LabelTraites->setText(fromBytes(text));
+    LabelTraites->setText(QString::fromStdString(text));
     LabelTraites->repaint();
 }
 
 void TForm1::setLabelPourcent(const std::string& text)
 {
-    LabelPourcent->setText(fromBytes(text));
+    LabelPourcent->setText(QString::fromStdString(text));
     LabelPourcent->repaint();
 }
 
@@ -595,7 +590,7 @@ void TForm1::clearMemo1()
 
 void TForm1::appendMemo1(const std::string& line)
 {
-    Memo1->appendPlainText(fromBytes(line));
+    Memo1->appendPlainText(QString::fromStdString(line));
 }
 
 void TForm1::setSitemapButtonsVisible(bool visible)

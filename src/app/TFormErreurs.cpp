@@ -80,7 +80,7 @@ void TFormErreurs::FormShow()
     if (m_listeerreurs.empty())
         lines.append(displayText(quillon::txtaucuneerreur));
     for (const std::string& line : m_listeerreurs)
-        lines.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        lines.append(QString::fromStdString(line));
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     Labelnbreerreurs->setText(QString::number(m_listeerreurs.size()));
     Button1->setFocus();

@@ -55,7 +55,7 @@ QVariant SitemapGridModel::data(const QModelIndex& index, int role) const
         // The include marker is drawn as a check box, never as text.
         if (index.column() == ColInclure)
             return {};
-        return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+        return QString::fromStdString(value);
     case Qt::CheckStateRole:
         if (index.column() == ColInclure)
             return value == kOui ? Qt::Checked : Qt::Unchecked;
