@@ -68,7 +68,6 @@ public:
 
     // Asks a running scan to stop at its next event point (used when the window closes).
     void requestStop() { m_stopRequested = true; }
-    bool stopRequested() const { return m_stopRequested; }
     // True from the launch until the handler returns.
     bool running() const { return m_running; }
 

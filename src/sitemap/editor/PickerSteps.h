@@ -2,8 +2,6 @@
 
 // What the two pickers share: their layout and the choosing and cancelling steps.
 
-#include <QString>
-
 class QDialog;
 class QLabel;
 class QListWidget;
