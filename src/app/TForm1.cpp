@@ -214,7 +214,6 @@ void TForm1::buildControls()
     status->addWidget(LabelTraites, 2, 1);
     status->setColumnStretch(1, 1);
 
-
     // Right: inputs and buttons, keeping their distance to the right and bottom edges.
     auto* siteLine = new QHBoxLayout;
     siteLine->addWidget(LabelSiteencours);

@@ -76,10 +76,6 @@ namespace {
         bool m_committed = false;
     };
 
-} // namespace
-
-namespace {
-
     // The file a write to `path` must replace: the end of a chain of links, so that a link stays a link.
     std::string resolvedTarget(const std::string& path)
     {
