@@ -3,6 +3,7 @@
 #include "AccessibleNames.h"
 #include "DisplayText.h"
 #include "MessageBox.h"
+#include "QtTranslation.h"
 #include "ShellOpen.h"
 #include "TFormApropos.h"
 #include "TFormErreurs.h"
@@ -351,6 +352,8 @@ void TForm1::Prendlangue()
 void TForm1::traduit()
 {
     using namespace quillon;
+
+    gui::applyQtTranslation(langue);
 
     MenuItemLangage->setText(displayText(txtlangage));
     MenuAide->setTitle(displayText(txtaide));

@@ -15,8 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -214,6 +217,23 @@ namespace {
         EXPECT_EQ(fileBytes(settings::kConfigFile), "francais\r\n");
         expectLanguage(app(), false);
         EXPECT_TRUE(m_modals.messages.empty());
+    }
+
+    TEST_F(LanguageTest, QtsOwnTextsFollowTheLanguage)
+    {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm"))
+            GTEST_SKIP() << "Qt's French translation is not installed";
+        const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+        startApp();
+        EXPECT_EQ(cancel(), "Annuler");
+
+        answerLanguageDialog("ButtonEnglish");
+        form().MenuItemLangage->trigger();
+        EXPECT_EQ(cancel(), "Cancel");
+
+        answerLanguageDialog("ButtonFrancais");
+        form().MenuItemLangage->trigger();
+        EXPECT_EQ(cancel(), "Annuler");
     }
 
     TEST_F(LanguageTest, ChoiceSurvivesAnActivationBetweenTheDialogAndTheComparison)
