@@ -18,4 +18,4 @@ public:
 // flushed, then renamed over the target, so a failure leaves an existing file untouched.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
-}  // namespace quillon
+} // namespace quillon

@@ -38,4 +38,4 @@ std::string frequencyKeyword(std::string_view name);
 // The ".xml" rule: `name` unchanged when its last four bytes are exactly ".xml", else `name` + ".xml".
 std::string completeXmlName(const std::string& name);
 
-}  // namespace quillon
+} // namespace quillon

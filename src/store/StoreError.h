@@ -10,7 +10,11 @@ namespace quillon {
 class StoreError : public std::runtime_error {
 public:
     // `message` already names the engine's code and message.
-    StoreError(int code, const std::string& message) : std::runtime_error(message), m_code(code) {}
+    StoreError(int code, const std::string& message)
+        : std::runtime_error(message)
+        , m_code(code)
+    {
+    }
     // The SQLite result code.
     int code() const noexcept { return m_code; }
 
@@ -18,4 +22,4 @@ private:
     int m_code;
 };
 
-}  // namespace quillon
+} // namespace quillon

@@ -13,7 +13,7 @@ namespace quillon {
 // One row of the table as the editor reads it.
 struct StoredUrl {
     std::string url;
-    std::string linklastmodified;  // NULL reads as the empty text
+    std::string linklastmodified; // NULL reads as the empty text
 };
 
 class UrlStore {
@@ -67,4 +67,4 @@ private:
 // The exact statement that creates the table; its text is part of the file format.
 extern const char* const kCreateTableSql;
 
-}  // namespace quillon
+} // namespace quillon

@@ -26,4 +26,4 @@ void ecrireLangue(const std::string& path, const std::string& langue);
 // other word loads the French set, so that the interface is never a mix, and returns false.
 bool chargeLangue(const std::string& word);
 
-}  // namespace quillon
+} // namespace quillon

@@ -14,4 +14,4 @@ inline constexpr const char* kConfigFile = "quillon.cfg";
 inline constexpr const char* kHelpFileFr = "Quillon-help-fr.html";
 inline constexpr const char* kHelpFileEn = "Quillon-help-en.html";
 
-}  // namespace quillon::settings
+} // namespace quillon::settings

@@ -81,4 +81,4 @@ extern std::string valeurchoisie;
 inline constexpr const char* kFrancais = "francais";
 inline constexpr const char* kEnglish = "english";
 
-}  // namespace quillon
+} // namespace quillon

@@ -27,4 +27,4 @@ private:
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
-}  // namespace quillon::test
+} // namespace quillon::test

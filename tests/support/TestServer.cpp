@@ -12,7 +12,10 @@ namespace quillon::test {
 
 TestServer::TestServer() = default;
 
-TestServer::~TestServer() { stop(); }
+TestServer::~TestServer()
+{
+    stop();
+}
 
 void TestServer::start()
 {
@@ -53,7 +56,7 @@ int closedPort()
     ::close(probe);
     if (!bound)
         throw std::runtime_error("test server: cannot bind a loopback port");
-    return ntohs(address.sin_port);  // never listened on, and released by the close
+    return ntohs(address.sin_port); // never listened on, and released by the close
 }
 
-}  // namespace quillon::test
+} // namespace quillon::test

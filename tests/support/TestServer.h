@@ -35,4 +35,4 @@ private:
 // A port on loopback with nothing listening.
 int closedPort();
 
-}  // namespace quillon::test
+} // namespace quillon::test
