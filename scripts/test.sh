@@ -8,6 +8,7 @@ build="${QUILLON_BUILD_DIR:-$here/build}"
 jobs="${QUILLON_JOBS:-2}"
 
 bash "$here/scripts/build.sh" -DQUILLON_BUILD_TESTS=ON -DQUILLON_WERROR=ON
+bash "$here/scripts/check-format.sh"
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
 
 if [ "${QUILLON_SKIP_SANITIZED:-0}" != 1 ]; then
