@@ -14,7 +14,7 @@ namespace {
 
     [[noreturn]] void fail(const std::string& path, const char* what, int error)
     {
-        throw FileWriteError("Cannot write \"" + path + "\": " + what + ": " + std::strerror(error));
+        throw FileWriteError(error, "Cannot write \"" + path + "\": " + what + ": " + std::strerror(error));
     }
 
     // The folder part of `path` with its trailing "/", or "" for a bare name.
@@ -99,7 +99,7 @@ namespace {
 void writeFileAtomically(const std::string& givenPath, std::string_view bytes)
 {
     if (givenPath.empty())
-        throw FileWriteError("Cannot write a file without a name");
+        throw FileWriteError(EINVAL, "Cannot write a file without a name");
     const std::string path = resolvedTarget(givenPath);
     // A file the user may not write is refused, as opening it for writing would be.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)

@@ -2,16 +2,17 @@
 
 // Writing a product file whole or not at all.
 
-#include <stdexcept>
+#include "texts/CoreError.h"
+
 #include <string>
 #include <string_view>
 
 namespace quillon {
 
-// A file that could not be written; the message names the file and the reason.
-class FileWriteError : public std::runtime_error {
+// A file that could not be written; the message names the file and the reason, code() the errno.
+class FileWriteError : public CoreError {
 public:
-    using std::runtime_error::runtime_error;
+    using CoreError::CoreError;
 };
 
 // Creates or replaces `path` with exactly `bytes`: written to a temporary file in the same folder,

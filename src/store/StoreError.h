@@ -2,24 +2,14 @@
 
 // Raised when the SQL engine refuses a statement or the store file cannot be opened.
 
-#include <stdexcept>
-#include <string>
+#include "texts/CoreError.h"
 
 namespace quillon {
 
-class StoreError : public std::runtime_error {
+// code() is the SQLite result code; the message already names the engine's code and message.
+class StoreError : public CoreError {
 public:
-    // `message` already names the engine's code and message.
-    StoreError(int code, const std::string& message)
-        : std::runtime_error(message)
-        , m_code(code)
-    {
-    }
-    // The SQLite result code.
-    int code() const noexcept { return m_code; }
-
-private:
-    int m_code;
+    using CoreError::CoreError;
 };
 
 } // namespace quillon

@@ -16,7 +16,7 @@ namespace {
 
     [[noreturn]] void fail(const std::string& path, const char* action, int error)
     {
-        throw LanguageFileError("Cannot " + std::string(action) + " \"" + path + "\": " + std::strerror(error));
+        throw LanguageFileError(error, "Cannot " + std::string(action) + " \"" + path + "\": " + std::strerror(error));
     }
 
     // Closes the descriptor on every path out; a failed close after a write is reported by the writer.

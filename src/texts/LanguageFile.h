@@ -2,15 +2,16 @@
 
 // The one-line configuration file that remembers the interface language.
 
-#include <stdexcept>
+#include "texts/CoreError.h"
+
 #include <string>
 
 namespace quillon {
 
-// An input/output failure on the configuration file; the message names the file.
-class LanguageFileError : public std::runtime_error {
+// An input/output failure on the configuration file; the message names the file, code() the errno.
+class LanguageFileError : public CoreError {
 public:
-    using std::runtime_error::runtime_error;
+    using CoreError::CoreError;
 };
 
 // Reads the language word of the configuration file at `path`: the characters of its first line
