@@ -171,22 +171,22 @@ namespace {
 
     TEST(SitemapFiles, TheProtocolsByteLimit)
     {
-        // Longest addresses: the entry count stays far under 50,000 while the bytes go over 50 MiB.
-        std::vector<std::string> urls;
-        for (std::size_t i = 0; i < 25200; ++i) {
-            std::string url = kRoot + "/" + std::to_string(i) + "/";
-            url.resize(kMaxLocLength, 'a');
-            urls.push_back(std::move(url));
-        }
-        const SitemapEntries entries = simpleEntries(urls);
-        ASSERT_EQ(entries.tooLong, 0u);
-        ASSERT_GT(urlsetDocument(entries.blocks, 0, entries.blocks.size()).size(), kMaxBytesPerDocument);
+        // Entries of the longest address: the count stays far under 50,000 while the bytes go
+        // over 50 MiB. One entry repeated, since only the sizes matter here.
+        std::string url = kRoot + "/";
+        url.resize(kMaxLocLength, 'a');
+        SitemapEntries entries = simpleEntries({ url });
+        ASSERT_EQ(entries.blocks.size(), 1u);
+        const std::size_t block = entries.blocks[0].size();
+        const std::size_t count = kMaxBytesPerDocument / block + 10;
+        entries.blocks.resize(count, entries.blocks[0]);
+
         const std::vector<SitemapFile> files = sitemapFiles("map.xml", entries, kRoot);
         ASSERT_EQ(files.size(), 3u);
         EXPECT_LE(files[0].bytes.size(), kMaxBytesPerDocument);
         // Full: the next entry would not have fitted.
-        EXPECT_GT(files[0].bytes.size() + entries.blocks[0].size(), kMaxBytesPerDocument);
-        EXPECT_EQ(entryCount(files[0].bytes) + entryCount(files[1].bytes), urls.size());
+        EXPECT_GT(files[0].bytes.size() + block, kMaxBytesPerDocument);
+        EXPECT_EQ(entryCount(files[0].bytes) + entryCount(files[1].bytes), count);
         EXPECT_EQ(files[2].bytes, indexOf({ kRoot + "/map-1.xml", kRoot + "/map-2.xml" }));
     }
 
