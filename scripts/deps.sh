@@ -9,6 +9,7 @@ packages=(
   libsqlitecpp-dev libsqlite3-dev
   libgtest-dev libgmock-dev
   libcpp-httplib-dev
+  libxml2-dev libxml2-utils
   clang-format git
   dpkg-dev file desktop-file-utils appstream man-db
 )

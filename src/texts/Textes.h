@@ -64,10 +64,13 @@ extern std::string txtenregistrez;
 extern std::string txtselectionnez;
 extern std::string txtadresseinvalide;
 extern std::string txtaucuneerreur;
+// Shown after a sitemap is written, followed by the number of addresses left out of it for being
+// longer than the protocol allows.
+extern std::string txtadressestroplongues;
 
-// Loads the French set into all 53 variables.
+// Loads the French set into all 54 variables.
 void chargefrancais();
-// Loads the English set into all 53 variables.
+// Loads the English set into all 54 variables.
 void chargeanglais();
 
 // The language in force: "francais" or "english".
