@@ -56,6 +56,8 @@ std::string txtenregistrez;
 std::string txtselectionnez;
 std::string txtadresseinvalide;
 std::string txtaucuneerreur;
+std::string txtscanencours;
+std::string txtbaseetrangere;
 
 std::string langue;
 std::string aideevolue;
@@ -66,6 +68,11 @@ namespace {
     // The examples inside the address texts, the same in both languages.
     constexpr const char* kExampleSite = "http://www.example.com";
     constexpr const char* kExamplePage = "http://www.example.com/index.php";
+
+    constexpr const char* kScanEnCoursFr
+        = "Un autre scan utilise déjà cette base d'adresses ; relancez quand il sera terminé. Fichier : ";
+    constexpr const char* kBaseEtrangereFr
+        = "Ce fichier contient d'autres données que la base d'adresses de Quillon : il est laissé intact. Fichier : ";
 
 } // namespace
 
@@ -137,6 +144,8 @@ void chargefrancais()
     txtadresseinvalide
         = std::string("Votre adresse n'est pas valide. Entrez une adresse sour la forme ") + kExamplePage;
     txtaucuneerreur = "Aucun fichier en erreur...";
+    txtscanencours = kScanEnCoursFr;
+    txtbaseetrangere = kBaseEtrangereFr;
 }
 
 void chargeanglais()
@@ -204,6 +213,18 @@ void chargeanglais()
     txtselectionnez = "Select at least one file type to include in your sitemap. In principle at least .htm";
     txtadresseinvalide = std::string("Your URL is not valid. Enter an URL in the form ") + kExamplePage;
     txtaucuneerreur = "No error for any file...";
+    txtscanencours = "Another scan is already using this URL store; start again once it has finished. File: ";
+    txtbaseetrangere = "This file holds other data than Quillon's URL store: it is left untouched. File: ";
+}
+
+std::string messageScanEnCours(const std::string& store)
+{
+    return (txtscanencours.empty() ? std::string(kScanEnCoursFr) : txtscanencours) + store;
+}
+
+std::string messageBaseEtrangere(const std::string& store)
+{
+    return (txtbaseetrangere.empty() ? std::string(kBaseEtrangereFr) : txtbaseetrangere) + store;
 }
 
 } // namespace quillon

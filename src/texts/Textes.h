@@ -64,11 +64,19 @@ extern std::string txtenregistrez;
 extern std::string txtselectionnez;
 extern std::string txtadresseinvalide;
 extern std::string txtaucuneerreur;
+// The store's two refusals, each followed by the store's file name.
+extern std::string txtscanencours;
+extern std::string txtbaseetrangere;
 
-// Loads the French set into all 53 variables.
+// Loads the French set into all 55 variables.
 void chargefrancais();
-// Loads the English set into all 53 variables.
+// Loads the English set into all 55 variables.
 void chargeanglais();
+
+// The store's refusals for the store file `store`, in the set in force. The window resets the store
+// while it is being created, before any set is loaded: until then they are in French, as the windows are.
+std::string messageScanEnCours(const std::string& store);
+std::string messageBaseEtrangere(const std::string& store);
 
 // The language in force: "francais" or "english".
 extern std::string langue;
