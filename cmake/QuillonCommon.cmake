@@ -12,6 +12,16 @@ if(QUILLON_SANITIZE)
   target_link_options(quillon_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(QUILLON_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUILLON_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++-14")
+  endif()
+  # Everything is built with the fuzzer's coverage and the sanitizers; only the targets link libFuzzer's main.
+  target_compile_options(quillon_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(quillon_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # Registers a GoogleTest executable with CTest. Every test executable gets TestEnvironment.cpp,
 # which fixes the time zone, the locale and the offscreen Qt platform.
 function(quillon_add_test name)

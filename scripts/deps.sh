@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   libcpp-httplib-dev
   clang-format git
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev libxml2-dev
 )
 
 missing=()
