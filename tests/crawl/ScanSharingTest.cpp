@@ -7,6 +7,7 @@
 #include "texts/Textes.h"
 
 #include "CrawlTestSupport.h"
+#include "HeldSite.h"
 #include "TempDir.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -15,91 +16,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <future>
-#include <mutex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace quillon {
 namespace {
 
     using Texts = std::vector<std::string>;
-    using test::linksPage;
+    using test::HeldSite;
     using test::readFile;
+    using test::ReleaseOnExit;
     using test::TempDir;
-    using test::TestServer;
-
-    // A site whose page /slow.html holds its first answer until release(): a scan is then caught
-    // mid-way, holding its store, for as long as the test needs.
-    class HeldSite {
-    public:
-        HeldSite()
-        {
-            m_server.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-                if (req.path == "/") {
-                    res.set_content(linksPage({ "a.html", "slow.html" }), "text/html");
-                } else if (req.path == "/a.html") {
-                    res.set_content(linksPage({ "b.html" }), "text/html");
-                } else if (req.path == "/b.html") {
-                    res.set_content("", "text/html");
-                } else if (req.path == "/slow.html") {
-                    if (req.method == "GET" && firstCall()) {
-                        m_reached.set_value();
-                        m_released.wait();
-                        if (m_onRelease)
-                            m_onRelease();
-                    }
-                    res.set_content(linksPage({ "c.html" }), "text/html");
-                } else if (req.path == "/c.html") {
-                    res.set_content("", "text/html");
-                } else {
-                    res.status = 404;
-                }
-            });
-            m_server.start();
-        }
-        ~HeldSite() { release(); }
-
-        std::string root() const { return m_server.url(); }
-        // Every page of the site, as a whole scan stores them.
-        Texts pages() const
-        {
-            return { root() + "/a.html", root() + "/slow.html", root() + "/b.html", root() + "/c.html" };
-        }
-        // Waits until a scan is held in /slow.html; false after a minute without one.
-        bool waitUntilHeld() { return m_reachedFuture.wait_for(std::chrono::minutes(1)) == std::future_status::ready; }
-        void release()
-        {
-            const std::lock_guard lock(m_mutex);
-            if (!m_releasedSet) {
-                m_releasedSet = true;
-                m_release.set_value();
-            }
-        }
-        // Runs on the server's thread, inside the held answer, just before it goes out.
-        void onRelease(std::function<void()> action) { m_onRelease = std::move(action); }
-
-    private:
-        bool firstCall()
-        {
-            const std::lock_guard lock(m_mutex);
-            return !std::exchange(m_called, true);
-        }
-
-        std::mutex m_mutex;
-        bool m_called = false;
-        bool m_releasedSet = false;
-        std::promise<void> m_reached;
-        std::future<void> m_reachedFuture = m_reached.get_future();
-        std::promise<void> m_release;
-        std::shared_future<void> m_released = m_release.get_future().share();
-        std::function<void()> m_onRelease;
-        TestServer m_server;
-    };
 
     // Runs quillon-cli in `dir` with `arguments`; its standard error goes to `dir`/`errFile`.
     int runCli(const TempDir& dir, const std::string& arguments, const std::string& errFile)
@@ -167,7 +97,7 @@ namespace {
         ASSERT_EQ(first.ButtonScan1Click(m_site.root(), kDefaultFileTypes), Crawler::Outcome::Completed);
         EXPECT_TRUE(tried);
         EXPECT_EQ(storedUrls(m_file), m_site.pages());
-        EXPECT_EQ(firstStore.countDone(), 4);
+        EXPECT_EQ(firstStore.countDone(), 3);
 
         // Once the first scan is over, the other one runs.
         ASSERT_EQ(second.ButtonScan1Click(m_site.root(), kDefaultFileTypes), Crawler::Outcome::Completed);
@@ -181,10 +111,7 @@ namespace {
         std::future<int> first = std::async(
             std::launch::async, [&] { return runCli(m_dir, "--simple first.xml " + m_site.root(), "first.err"); });
         // Lets the first run go on whatever happens below, before its end is waited for.
-        const struct Release {
-            HeldSite& site;
-            ~Release() { site.release(); }
-        } release { m_site };
+        const ReleaseOnExit release { m_site };
         ASSERT_TRUE(m_site.waitUntilHeld());
         const Texts before = storedUrls(m_file);
 
@@ -196,7 +123,7 @@ namespace {
         m_site.release();
         EXPECT_EQ(first.get(), 0) << readFile(m_dir.file("first.err"));
         EXPECT_EQ(storedUrls(m_file), m_site.pages());
-        EXPECT_EQ(locCount(readFile(m_dir.file("first.xml"))), 5);
+        EXPECT_EQ(locCount(readFile(m_dir.file("first.xml"))), 4);
     }
 
     // Another connection holds the store's write lock for two seconds in the middle of a scan: the
@@ -205,7 +132,7 @@ namespace {
     {
         std::promise<void> locked;
         std::jthread holder;
-        m_site.onRelease([&] {
+        m_site.whileHeld([&] {
             holder = std::jthread([&locked, file = m_file] {
                 SQLite::Database db(file, SQLite::OPEN_READWRITE);
                 SQLite::Transaction transaction(db, SQLite::TransactionBehavior::EXCLUSIVE);
@@ -224,7 +151,7 @@ namespace {
         ASSERT_EQ(crawler.ButtonScan1Click(m_site.root(), kDefaultFileTypes), Crawler::Outcome::Completed);
         holder.join();
         EXPECT_EQ(storedUrls(m_file), m_site.pages());
-        EXPECT_EQ(store.countDone(), 4);
+        EXPECT_EQ(store.countDone(), 3);
     }
 
 } // namespace
