@@ -9,6 +9,8 @@
 #include "texts/Settings.h"
 #include "texts/Textes.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -94,6 +96,30 @@ namespace {
         EXPECT_TRUE(m_modals.messages.empty());
         EXPECT_EQ(storedUrls(), m_site.pages());
         EXPECT_EQ(memoLines().size(), 4);
+    }
+
+    // A quillon.s3db that another program made is never emptied: start-up, scan and close each say so.
+    TEST_F(StoreSharingTest, TheWindowLeavesAForeignStoreByteForByte)
+    {
+        {
+            SQLite::Database db(settings::kStoreFile, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE Notes (Body TEXT)");
+            db.exec("INSERT INTO Notes VALUES ('keep me')");
+        }
+        const std::string bytes = fileBytes(settings::kStoreFile);
+        m_site.release();
+
+        chargefrancais();
+        const QString refused = QString::fromStdString(messageBaseEtrangere(settings::kStoreFile));
+        startApp();
+        form().EditUrlScan->setText(QString::fromStdString(m_site.root()));
+        mouseClick(form().ButtonScan1);
+        settle();
+        form().ButtonQuitter->click();
+        settle();
+        EXPECT_EQ(m_modals.messages, (std::vector<QString> { refused, refused, refused }));
+        m_app.reset();
+        EXPECT_EQ(fileBytes(settings::kStoreFile), bytes);
     }
 
 } // namespace

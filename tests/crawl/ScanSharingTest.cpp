@@ -3,6 +3,7 @@
 
 #include "crawl/Crawler.h"
 
+#include "store/ScanLock.h"
 #include "store/StoreError.h"
 #include "texts/Textes.h"
 
@@ -124,6 +125,25 @@ namespace {
         EXPECT_EQ(first.get(), 0) << readFile(m_dir.file("first.err"));
         EXPECT_EQ(storedUrls(m_file), m_site.pages());
         EXPECT_EQ(locCount(readFile(m_dir.file("first.xml"))), 4);
+    }
+
+    // A --store that names another program's database is refused with exit 1 and left byte for byte.
+    TEST_F(ScanSharing, aForeignStoreIsRefusedByTheCommandLineAndLeftByteForByte)
+    {
+        const std::string file = m_dir.file("accounts.db");
+        {
+            SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE Urls (Url TEXT, Owner TEXT)");
+            db.exec("CREATE TABLE Accounts (Name TEXT)");
+            db.exec("INSERT INTO Accounts VALUES ('Ann')");
+        }
+        const std::string bytes = readFile(file);
+        m_site.release();
+        EXPECT_EQ(runCli(m_dir, "--store accounts.db --simple out.xml " + m_site.root(), "cli.err"), 1);
+        EXPECT_EQ(readFile(m_dir.file("cli.err")), "quillon-cli: " + messageBaseEtrangere("accounts.db") + "\n");
+        EXPECT_EQ(readFile(file), bytes);
+        EXPECT_FALSE(std::filesystem::exists(m_dir.file("out.xml")));
+        EXPECT_FALSE(std::filesystem::exists(ScanLock::lockFileFor(file)));
     }
 
     // Another connection holds the store's write lock for two seconds in the middle of a scan: the
