@@ -57,6 +57,8 @@ std::string txtselectionnez;
 std::string txtadresseinvalide;
 std::string txtaucuneerreur;
 std::string txtadressestroplongues;
+std::string txtscanencours;
+std::string txtbaseetrangere;
 
 std::string langue;
 std::string aideevolue;
@@ -67,6 +69,11 @@ namespace {
     // The examples inside the address texts, the same in both languages.
     constexpr const char* kExampleSite = "http://www.example.com";
     constexpr const char* kExamplePage = "http://www.example.com/index.php";
+
+    constexpr const char* kScanEnCoursFr
+        = "Un autre scan utilise déjà cette base d'adresses ; relancez quand il sera terminé. Fichier : ";
+    constexpr const char* kBaseEtrangereFr
+        = "Ce fichier contient d'autres données que la base d'adresses de Quillon : il est laissé intact. Fichier : ";
 
 } // namespace
 
@@ -139,6 +146,8 @@ void chargefrancais()
         = std::string("Votre adresse n'est pas valide. Entrez une adresse sour la forme ") + kExamplePage;
     txtaucuneerreur = "Aucun fichier en erreur...";
     txtadressestroplongues = "Adresses laissées hors du sitemap car trop longues (plus de 2048 caractères) : ";
+    txtscanencours = kScanEnCoursFr;
+    txtbaseetrangere = kBaseEtrangereFr;
 }
 
 void chargeanglais()
@@ -207,6 +216,18 @@ void chargeanglais()
     txtadresseinvalide = std::string("Your URL is not valid. Enter an URL in the form ") + kExamplePage;
     txtaucuneerreur = "No error for any file...";
     txtadressestroplongues = "Addresses left out of the sitemap as too long (over 2048 characters): ";
+    txtscanencours = "Another scan is already using this URL store; start again once it has finished. File: ";
+    txtbaseetrangere = "This file holds other data than Quillon's URL store: it is left untouched. File: ";
+}
+
+std::string messageScanEnCours(const std::string& store)
+{
+    return (txtscanencours.empty() ? std::string(kScanEnCoursFr) : txtscanencours) + store;
+}
+
+std::string messageBaseEtrangere(const std::string& store)
+{
+    return (txtbaseetrangere.empty() ? std::string(kBaseEtrangereFr) : txtbaseetrangere) + store;
 }
 
 } // namespace quillon
