@@ -252,10 +252,11 @@ Crawler::Outcome Crawler::scan2()
     m_frontEnd.setSitemapsReady(true);
     if (m_frontEnd.recordsFailures())
         m_frontEnd.showErrorReport();
-    sortNoCase(m_state.listeurls);
+    // Stable, as sortNoCase.
+    m_state.listeurls.stableSort([](std::string_view a, std::string_view b) { return compareNoCase(a, b) < 0; });
     m_frontEnd.clearLog();
-    for (const std::string& url : m_state.listeurls)
-        m_frontEnd.appendLog(url);
+    for (const std::string_view url : m_state.listeurls)
+        m_frontEnd.appendLog(std::string(url));
     return Outcome::Completed;
 }
 
@@ -265,7 +266,7 @@ bool Crawler::handlePage(const PageKind& page)
 
     // The one place where a page waits on the network.
     m_frontEnd.showActivity(txtreception);
-    std::vector<std::string> links = m_fetcher.recupereliens(url, *this);
+    LinkList links = m_fetcher.recupereliens(url, *this);
     if (page.probesDate)
         m_store.setLastModified(url, m_fetcher.datedernieremodif(url, *this));
     m_frontEnd.showActivity(txttraitement);
@@ -281,9 +282,11 @@ bool Crawler::handlePage(const PageKind& page)
         m_frontEnd.appendLog(m_state.racinesite);
         m_state.listeurls.push_back(m_state.racinesite);
     }
-    enregistreliensLog(links);
+    // The page's links are held once: moved to listeurls, where the insertion reads them.
+    const std::size_t firstLink = m_state.listeurls.size();
+    enregistreliensLog(std::move(links));
     reached(page, Step::Logged);
-    enregistreliensInsert(links);
+    enregistreliensInsert(firstLink);
     reached(page, Step::Inserted);
 
     m_store.markDone(url);
@@ -298,18 +301,16 @@ bool Crawler::handlePage(const PageKind& page)
     return !m_stopRequested;
 }
 
-void Crawler::enregistreliensLog(const std::vector<std::string>& links)
+void Crawler::enregistreliensLog(LinkList&& links)
 {
-    for (const std::string& link : links) {
-        m_frontEnd.appendLog(link);
-        m_state.listeurls.push_back(link);
-    }
+    for (const std::string_view link : links)
+        m_frontEnd.appendLog(std::string(link));
+    m_state.listeurls.append(std::move(links));
 }
 
-void Crawler::enregistreliensInsert(const std::vector<std::string>& links)
+void Crawler::enregistreliensInsert(std::size_t first)
 {
-    if (!links.empty())
-        m_store.insertPending(links);
+    m_store.insertPending(m_state.listeurls, first);
 }
 
 } // namespace quillon

@@ -72,10 +72,10 @@ private:
     void reached(const PageKind& page, Step step);
     // Shows n% and, at 100, ends the page: the front end hears it and handles its waiting events.
     void pourcentfaitdufichier(int n);
-    // Recording, first step: log lines and listeurls.
-    void enregistreliensLog(const std::vector<std::string>& links);
-    // Recording, second step: one insertion of every link.
-    void enregistreliensInsert(const std::vector<std::string>& links);
+    // Recording, first step: log lines, and the links moved to the end of listeurls.
+    void enregistreliensLog(LinkList&& links);
+    // Recording, second step: one insertion of every link, read from listeurls from entry `first` on.
+    void enregistreliensInsert(std::size_t first);
 
     bool recording() override;
     void record(std::string line) override;

@@ -5,7 +5,6 @@
 #include "web/PageFetch.h"
 
 #include <string>
-#include <vector>
 
 namespace quillon {
 
@@ -13,7 +12,7 @@ class Fetcher {
 public:
     virtual ~Fetcher() = default;
     // The page's links; empty (and a line in the log when it records) on failure.
-    virtual std::vector<std::string> recupereliens(const std::string& url, FailureLog& log) = 0;
+    virtual LinkList recupereliens(const std::string& url, FailureLog& log) = 0;
     // The page's "yyyy-mm-dd" date; empty (and a line in the log when it records) on failure.
     virtual std::string datedernieremodif(const std::string& url, FailureLog& log) = 0;
 };
@@ -21,7 +20,7 @@ public:
 // The HTTP fetcher: one GET and one HEAD per page over libcurl.
 class CurlFetcher : public Fetcher {
 public:
-    std::vector<std::string> recupereliens(const std::string& url, FailureLog& log) override
+    LinkList recupereliens(const std::string& url, FailureLog& log) override
     {
         return quillon::recupereliens(url, log);
     }

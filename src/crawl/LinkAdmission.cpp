@@ -1,10 +1,10 @@
 #include "crawl/LinkAdmission.h"
 
+#include "texts/LinkSet.h"
 #include "web/AsciiCase.h"
 #include "web/UrlPaths.h"
 
 #include <string_view>
-#include <unordered_set>
 
 namespace quillon {
 
@@ -48,85 +48,86 @@ void LinkAdmission::admit(Links& links, const std::string& pageUrl, const std::f
 
 void LinkAdmission::refuseMailLinks(Links& links, const std::string&)
 {
-    for (std::string& entry : links) {
-        if (contains(entry, "mailto:"))
-            entry.clear();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (contains(links[i], "mailto:"))
+            links.blank(i);
     }
 }
 
 void LinkAdmission::refuseOtherSites(Links& links, const std::string&)
 {
     const std::string& site = m_state.racinesite;
-    for (std::string& entry : links) {
-        if (contains(entry, kHttp) && !entry.starts_with(site))
-            entry.clear();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (contains(links[i], kHttp) && !links[i].starts_with(site))
+            links.blank(i);
     }
 }
 
 void LinkAdmission::makeAbsolute(Links& links, const std::string& pageUrl)
 {
-    for (std::string& entry : links) {
-        if (entry.empty() || compareNoCase(std::string_view(entry).substr(0, kHttp.size()), kHttp) == 0)
-            continue;
+    std::string joined;
+    links.rewrite([&](std::size_t, std::string_view entry) -> std::string_view {
+        if (entry.empty() || compareNoCase(entry.substr(0, kHttp.size()), kHttp) == 0)
+            return entry;
         std::string_view link = entry;
         if (link.starts_with("./"))
             link.remove_prefix(2);
         if (link.starts_with("/"))
             link.remove_prefix(1);
-        entry = transformeavecracinesite(link, pageUrl);
-    }
+        joined = transformeavecracinesite(link, pageUrl);
+        return joined;
+    });
 }
 
 void LinkAdmission::refuseSiteRoot(Links& links, const std::string&)
 {
-    for (std::string& entry : links) {
-        if (entry == m_state.racinesite)
-            entry.clear();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (links[i] == m_state.racinesite)
+            links.blank(i);
     }
 }
 
 void LinkAdmission::refuseOtherTypes(Links& links, const std::string&)
 {
-    for (std::string& entry : links) {
-        if (entry.empty())
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (links[i].empty())
             continue;
-        const std::string extension = asciiLower(extensionfichier(entry));
+        const std::string extension = asciiLower(extensionfichier(links[i]));
         bool accepted = false;
         for (const std::string& e : m_state.listeextensions)
             accepted = accepted || std::string_view(extension).starts_with(e);
         if (!accepted)
-            entry.clear();
+            links.blank(i);
     }
 }
 
 void LinkAdmission::refuseStored(Links& links, const std::string&)
 {
-    for (std::string& entry : links) {
-        if (!entry.empty() && m_store.isStored(entry))
-            entry.clear();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!links[i].empty() && m_store.isStored(std::string(links[i])))
+            links.blank(i);
     }
 }
 
 void LinkAdmission::sortWithoutCase(Links& links, const std::string&)
 {
-    sortNoCase(links);
+    // Stable, as sortNoCase: texts equal without regard to case keep their list order.
+    links.stableSort([](std::string_view a, std::string_view b) { return compareNoCase(a, b) < 0; });
 }
 
 void LinkAdmission::refuseRepeats(Links& links, const std::string&)
 {
     // Case variants sort as equals and may stand between two exact repeats: remember every text seen.
-    std::unordered_set<std::string> seen;
-    for (std::string& entry : links) {
-        if (entry.empty())
-            continue;
-        if (!seen.insert(entry).second)
-            entry.clear();
+    LinkSet seen(links, LinkSet::Compare::Exact, links.size());
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!links[i].empty() && !seen.insert(i))
+            links.blank(i);
     }
 }
 
 void LinkAdmission::removeBlanks(Links& links, const std::string&)
 {
-    std::erase(links, std::string());
+    links.removeBlanks();
 }
 
 } // namespace quillon

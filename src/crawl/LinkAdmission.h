@@ -6,11 +6,11 @@
 
 #include "crawl/ScanState.h"
 #include "store/UrlStore.h"
+#include "texts/LinkList.h"
 
 #include <array>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace quillon {
 
@@ -24,12 +24,12 @@ public:
 
     // Runs the nine stages over `links`, harvested from the page `pageUrl`; what is left are the
     // page's admitted links. `afterStage(n)` runs after stage n (1 to 9), so that the caller can
-    // show its progress between stages.
-    void admit(std::vector<std::string>& links, const std::string& pageUrl,
-        const std::function<void(int stage)>& afterStage = {});
+    // show its progress between stages. Beyond the list, a stage needs at most a table of four
+    // bytes per link (the repeats), the sort's buffer, or the list's new texts while the old go.
+    void admit(LinkList& links, const std::string& pageUrl, const std::function<void(int stage)>& afterStage = {});
 
 private:
-    using Links = std::vector<std::string>;
+    using Links = LinkList;
     using Stage = void (LinkAdmission::*)(Links& links, const std::string& pageUrl);
     // The stages in their order (LinkAdmission.cpp says what each refuses).
     static const std::array<Stage, kStageCount> kStages;

@@ -87,8 +87,7 @@ std::vector<SitemapFile> sitemapFiles(
     return files;
 }
 
-SitemapWriteResult writeSitemapSimple(
-    const std::string& fileName, const std::vector<std::string>& urls, std::string_view siteRoot)
+SitemapWriteResult writeSitemapSimple(const std::string& fileName, const LinkList& urls, std::string_view siteRoot)
 {
     return writeFiles(fileName, simpleEntries(urls), siteRoot);
 }

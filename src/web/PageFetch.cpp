@@ -31,7 +31,7 @@ std::string errorLine(const std::string& url, long status)
     return url + " - erreur [" + std::to_string(status) + "]";
 }
 
-std::vector<std::string> recupereliens(const std::string& url, FailureLog& log)
+LinkList recupereliens(const std::string& url, FailureLog& log)
 {
     long status = -1;
     try {

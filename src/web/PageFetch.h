@@ -3,10 +3,11 @@
 // The page fetch with its link harvest, and the last-modified probe. Neither ever throws:
 // a failed request gives an empty result and, when the log is recording, one error line.
 
+#include "texts/LinkList.h"
+
 #include <ctime>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace quillon {
 
@@ -21,8 +22,8 @@ public:
 // "URL - erreur [code]".
 std::string errorLine(const std::string& url, long status);
 
-// GET `url` and harvest its links; empty on failure.
-std::vector<std::string> recupereliens(const std::string& url, FailureLog& log);
+// GET `url` and harvest its links; empty on failure. The body is freed once harvested.
+LinkList recupereliens(const std::string& url, FailureLog& log);
 // HEAD `url`: the Last-Modified date as local "yyyy-mm-dd", today's local date when the header
 // is absent, the empty text on failure.
 std::string datedernieremodif(const std::string& url, FailureLog& log);
