@@ -6,7 +6,7 @@
 #include "crawl/Crawler.h"
 #include "crawl/ScanFrontEnd.h"
 #include "crawl/ScanState.h"
-#include "sitemap/editor/SaveDialog.h"
+#include "gui/SaveDialog.h"
 #include "store/UrlStore.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "TFormErreurs.h"
 
-#include "DisplayText.h"
+#include "gui/DisplayText.h"
 #include "texts/Textes.h"
 
 #include <QHBoxLayout>

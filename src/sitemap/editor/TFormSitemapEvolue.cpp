@@ -4,6 +4,8 @@
 #include "SitemapGridModel.h"
 #include "TFormChoixFrequence.h"
 #include "TFormChoixPriorite.h"
+#include "gui/DisplayText.h"
+#include "gui/MessageBox.h"
 #include "texts/Settings.h"
 #include "texts/Textes.h"
 
@@ -11,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
@@ -229,11 +230,8 @@ void TFormSitemapEvolue::ButtonEnregistreSitemapEvolueClick()
 void TFormSitemapEvolue::ButtonAideClick()
 {
     // The help text breaks its lines with a lone carriage return.
-    QString text = display(quillon::aideevolue);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("AideEvolue"));
-    box.exec();
+    quillon::gui::showOkMessage(
+        this, windowTitle(), quillon::gui::displayText(quillon::aideevolue), QStringLiteral("AideEvolue"));
 }
 
 void TFormSitemapEvolue::ButtonQuitteClick()

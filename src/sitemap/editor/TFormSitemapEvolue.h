@@ -3,7 +3,7 @@
 // The advanced sitemap editor: every stored URL in a grid (include, URL, date, frequency,
 // priority), edited by double-clicks and the two pickers, saved as an advanced sitemap.
 
-#include "SaveDialog.h"
+#include "gui/SaveDialog.h"
 #include "sitemap/SitemapDocument.h"
 #include "store/UrlStore.h"
 
