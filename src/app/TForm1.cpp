@@ -6,6 +6,7 @@
 #include "TFormApropos.h"
 #include "TFormErreurs.h"
 #include "gui/DisplayText.h"
+#include "gui/Guarded.h"
 #include "gui/MessageBox.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/editor/TFormChoixFrequence.h"
@@ -41,6 +42,7 @@
 #include <exception>
 
 using quillon::gui::displayText;
+using quillon::gui::guarded;
 
 namespace {
 
@@ -129,7 +131,8 @@ void TForm1::buildControls()
     MenuItemApropos->setObjectName(QStringLiteral("MenuItemApropos"));
     // The captions carry no mnemonics (they are the interface texts as written), so F10 opens the menu bar.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(MenuOptions->menuAction()); });
+    connect(menuKey, &QShortcut::activated, this,
+        guarded([this] { menuBar()->setActiveAction(MenuOptions->menuAction()); }));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
@@ -266,15 +269,15 @@ void TForm1::buildControls()
 
     SaveDialog1.Filter = QStringLiteral("*.xml*|*.xml*");
 
-    connect(ButtonScan1, &QPushButton::clicked, this, &TForm1::ButtonScan1Click);
+    connect(ButtonScan1, &QPushButton::clicked, this, guarded([this] { ButtonScan1Click(); }));
     // Enter in the address box starts the scan, as the default button would in a dialog.
     connect(EditUrlScan, &QLineEdit::returnPressed, ButtonScan1, &QPushButton::animateClick);
-    connect(ButtonCreeSitemap, &QPushButton::clicked, this, &TForm1::ButtonCreeSitemapClick);
-    connect(ButtonCreeSitemapEvolue, &QPushButton::clicked, this, &TForm1::ButtonCreeSitemapEvolueClick);
-    connect(ButtonQuitter, &QPushButton::clicked, this, &TForm1::ButtonQuitterClick);
-    connect(MenuItemLangage, &QAction::triggered, this, &TForm1::MenuItemLangageClick);
-    connect(MenuItemAide, &QAction::triggered, this, &TForm1::MenuItemAideClick);
-    connect(MenuItemApropos, &QAction::triggered, this, &TForm1::MenuAproposClick);
+    connect(ButtonCreeSitemap, &QPushButton::clicked, this, guarded([this] { ButtonCreeSitemapClick(); }));
+    connect(ButtonCreeSitemapEvolue, &QPushButton::clicked, this, guarded([this] { ButtonCreeSitemapEvolueClick(); }));
+    connect(ButtonQuitter, &QPushButton::clicked, this, guarded([this] { ButtonQuitterClick(); }));
+    connect(MenuItemLangage, &QAction::triggered, this, guarded([this] { MenuItemLangageClick(); }));
+    connect(MenuItemAide, &QAction::triggered, this, guarded([this] { MenuItemAideClick(); }));
+    connect(MenuItemApropos, &QAction::triggered, this, guarded([this] { MenuAproposClick(); }));
 }
 
 void TForm1::setWindows(const Windows& windows)

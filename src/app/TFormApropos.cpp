@@ -1,6 +1,7 @@
 #include "TFormApropos.h"
 
 #include "ShellOpen.h"
+#include "gui/Guarded.h"
 #include "texts/Settings.h"
 
 #include <QLabel>
@@ -76,9 +77,10 @@ TFormApropos::TFormApropos(QWidget* parent)
     setTabOrder(Label5, Label6);
     setTabOrder(Label6, Button1);
 
-    connect(Label5, &QLabel::linkActivated, this, &TFormApropos::Label5Click);
-    connect(Label6, &QLabel::linkActivated, this, &TFormApropos::Label6Click);
-    connect(Button1, &QPushButton::clicked, this, &TFormApropos::Button1Click);
+    using quillon::gui::guarded;
+    connect(Label5, &QLabel::linkActivated, this, guarded([this] { Label5Click(); }));
+    connect(Label6, &QLabel::linkActivated, this, guarded([this] { Label6Click(); }));
+    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
 }
 
 void TFormApropos::Label5Click()

@@ -1,6 +1,7 @@
 #include "TFormErreurs.h"
 
 #include "gui/DisplayText.h"
+#include "gui/Guarded.h"
 #include "texts/Textes.h"
 
 #include <QHBoxLayout>
@@ -64,7 +65,7 @@ TFormErreurs::TFormErreurs(const std::vector<std::string>& listeerreurs, QWidget
     // The report opens at the end of a scan: the OK button comes first, then the list.
     setTabOrder(Button1, Memo1);
 
-    connect(Button1, &QPushButton::clicked, this, &TFormErreurs::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, quillon::gui::guarded([this] { Button1Click(); }));
 }
 
 void TFormErreurs::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 #include "TFormChoixFrequence.h"
 
 #include "PickerSteps.h"
+#include "gui/Guarded.h"
 #include "texts/Textes.h"
 
 #include <QLabel>
@@ -26,9 +27,10 @@ TFormChoixFrequence::TFormChoixFrequence(QWidget* parent)
     ButtonAnnule->setObjectName(QStringLiteral("ButtonAnnule"));
     pickers::layOut(this, LabelCliquez, ListBoxFrequence, ButtonAnnule);
 
+    using quillon::gui::guarded;
     connect(ListBoxFrequence, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem* item) { ListBoxFrequenceDblClick(item); });
-    connect(ButtonAnnule, &QPushButton::clicked, this, [this] { ButtonAnnuleClick(); });
+        guarded([this](QListWidgetItem* item) { ListBoxFrequenceDblClick(item); }));
+    connect(ButtonAnnule, &QPushButton::clicked, this, guarded([this] { ButtonAnnuleClick(); }));
 }
 
 void TFormChoixFrequence::showEvent(QShowEvent* event)

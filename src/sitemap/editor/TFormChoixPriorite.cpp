@@ -1,6 +1,7 @@
 #include "TFormChoixPriorite.h"
 
 #include "PickerSteps.h"
+#include "gui/Guarded.h"
 #include "texts/Textes.h"
 
 #include <QLabel>
@@ -26,9 +27,10 @@ TFormChoixPriorite::TFormChoixPriorite(QWidget* parent)
     ButtonAnnule->setObjectName(QStringLiteral("ButtonAnnule"));
     pickers::layOut(this, LabelCliquez, ListBoxPriorite, ButtonAnnule);
 
+    using quillon::gui::guarded;
     connect(ListBoxPriorite, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem* item) { ListBoxPrioriteDblClick(item); });
-    connect(ButtonAnnule, &QPushButton::clicked, this, [this] { ButtonAnnuleClick(); });
+        guarded([this](QListWidgetItem* item) { ListBoxPrioriteDblClick(item); }));
+    connect(ButtonAnnule, &QPushButton::clicked, this, guarded([this] { ButtonAnnuleClick(); }));
 }
 
 void TFormChoixPriorite::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 #include "TFormChoixFrequence.h"
 #include "TFormChoixPriorite.h"
 #include "gui/DisplayText.h"
+#include "gui/Guarded.h"
 #include "gui/MessageBox.h"
 #include "texts/Settings.h"
 #include "texts/Textes.h"
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 using quillon::AdvancedRow;
+using quillon::gui::guarded;
+using quillon::gui::runGuarded;
 
 namespace {
 
@@ -88,10 +91,10 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     ButtonQuitte->setObjectName(QStringLiteral("ButtonQuitte"));
     for (QPushButton* button : { ButtonEnregistreSitemapEvolue, ButtonAide, ButtonQuitte })
         button->setAutoDefault(false);
-    connect(
-        ButtonEnregistreSitemapEvolue, &QPushButton::clicked, this, [this] { ButtonEnregistreSitemapEvolueClick(); });
-    connect(ButtonAide, &QPushButton::clicked, this, [this] { ButtonAideClick(); });
-    connect(ButtonQuitte, &QPushButton::clicked, this, [this] { ButtonQuitteClick(); });
+    connect(ButtonEnregistreSitemapEvolue, &QPushButton::clicked, this,
+        guarded([this] { ButtonEnregistreSitemapEvolueClick(); }));
+    connect(ButtonAide, &QPushButton::clicked, this, guarded([this] { ButtonAideClick(); }));
+    connect(ButtonQuitte, &QPushButton::clicked, this, guarded([this] { ButtonQuitteClick(); }));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonEnregistreSitemapEvolue);
@@ -133,9 +136,10 @@ const std::vector<AdvancedRow>& TFormSitemapEvolue::gridRows() const
 
 void TFormSitemapEvolue::showEvent(QShowEvent* event)
 {
-    // Spontaneous show events (a minimised window restored) are not openings.
+    // Spontaneous show events (a minimised window restored) are not openings. A store that fails
+    // is reported here and the editor opens empty.
     if (!event->spontaneous())
-        FormShow();
+        runGuarded([this] { FormShow(); });
     QDialog::showEvent(event);
 }
 
@@ -159,14 +163,14 @@ bool TFormSitemapEvolue::eventFilter(QObject* watched, QEvent* event)
     if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QModelIndex index = StringGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (index.isValid())
-            StringGrid1DblClick(index.column(), index.row() + 1);
+            runGuarded([&] { StringGrid1DblClick(index.column(), index.row() + 1); });
         return true;
     }
     QHeaderView* header = StringGrid1->horizontalHeader();
     if (watched == header->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const int column = header->logicalIndexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (column >= 0)
-            StringGrid1DblClick(column, 0);
+            runGuarded([&] { StringGrid1DblClick(column, 0); });
         return true;
     }
     return QDialog::eventFilter(watched, event);

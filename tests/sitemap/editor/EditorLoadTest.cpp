@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 
 namespace quillon::test {
@@ -98,6 +99,26 @@ namespace {
         // The table is dropped (as at program close): the count statement fails.
         UrlStore(settings::kStoreFile).videtable();
         EXPECT_THROW(editor.FormShow(), StoreError);
+        EXPECT_EQ(editor.rowCount(), 1);
+        EXPECT_EQ(editor.LabelNbreFichiers->text().toStdString(), txtnbrefichiers);
+    }
+
+    TEST_F(LoadTest, OpeningOnAFailedStoreShowsTheErrorAndAnEmptyGrid)
+    {
+        fillStore(kThreeUrls);
+        windows.open();
+        editor.close();
+        UrlStore(settings::kStoreFile).videtable();
+        // No general error handling runs behind these tests: the message comes from the window itself.
+        onModal(
+            nullptr, [&] { editor.show(); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                EXPECT_TRUE(box->text().startsWith("SQLite error ")) << box->text().toStdString();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+        EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.rowCount(), 1);
         EXPECT_EQ(editor.LabelNbreFichiers->text().toStdString(), txtnbrefichiers);
     }
