@@ -79,8 +79,11 @@ public:
 
     // Reads the language file, loads that set and applies it. Throws LanguageFileError.
     void Prendlangue();
-    // Applies the loaded texts to every window but the language dialog.
+    // Applies the loaded texts to every window but the language dialog, each window through its
+    // own applyTexts().
     void traduit();
+    // Puts the loaded texts on this window's captions, and the names assistive tools read.
+    void applyTexts();
 
     quillon::ScanState& state() { return m_state; }
     quillon::UrlStore& store() { return m_store; }

@@ -1,8 +1,10 @@
 #include "TFormApropos.h"
 
 #include "ShellOpen.h"
+#include "gui/DisplayText.h"
 #include "gui/Guarded.h"
 #include "texts/Settings.h"
+#include "texts/Textes.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,7 +32,6 @@ TFormApropos::TFormApropos(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormApropos"));
-    setWindowTitle(QStringLiteral("A propos de Quillon"));
     setModal(true);
     setMinimumWidth(420);
 
@@ -46,11 +47,11 @@ TFormApropos::TFormApropos(QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
 
-    Labeltousdroitsreserves = new QLabel(QStringLiteral("Tous droits reservés"), this);
+    Labeltousdroitsreserves = new QLabel(this);
     Labeltousdroitsreserves->setObjectName(QStringLiteral("Labeltousdroitsreserves"));
     Labeltousdroitsreserves->setAlignment(Qt::AlignCenter);
 
-    Labelgarantinospy = new QLabel(QStringLiteral("Ce logiciel est garanti sans code malveillant ni spyware."), this);
+    Labelgarantinospy = new QLabel(this);
     Labelgarantinospy->setObjectName(QStringLiteral("Labelgarantinospy"));
     Labelgarantinospy->setAlignment(Qt::AlignCenter);
     Labelgarantinospy->setWordWrap(true);
@@ -77,10 +78,20 @@ TFormApropos::TFormApropos(QWidget* parent)
     setTabOrder(Label5, Label6);
     setTabOrder(Label6, Button1);
 
+    applyTexts();
+
     using quillon::gui::guarded;
     connect(Label5, &QLabel::linkActivated, this, guarded([this] { Label5Click(); }));
     connect(Label6, &QLabel::linkActivated, this, guarded([this] { Label6Click(); }));
     connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+}
+
+void TFormApropos::applyTexts()
+{
+    using quillon::gui::displayText;
+    setWindowTitle(displayText(quillon::txttitreapropos));
+    Labeltousdroitsreserves->setText(displayText(quillon::txttousdroitsreserves));
+    Labelgarantinospy->setText(displayText(quillon::txtgarantinospy));
 }
 
 void TFormApropos::Label5Click()

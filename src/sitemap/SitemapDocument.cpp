@@ -86,13 +86,12 @@ std::string documentSimple(const std::vector<std::string>& urls)
 
 std::string frequencyKeyword(std::string_view name)
 {
-    // Read at each call: the names follow the language in force.
-    const std::array<const std::string*, 7> names = { &txttoujours, &txttouteslesheures, &txttouslesjours,
-        &txttouteslessemaines, &txttouslesmois, &txttouslesans, &txtjamais };
-    static constexpr std::array<const char*, 7> keywords
+    // The names are read at each call: they follow the language in force. The last name (do not
+    // specify) has no keyword.
+    static constexpr std::array<const char*, kFrequencyNames.size() - 1> keywords
         = { "always", "hourly", "daily", "weekly", "monthly", "yearly", "never" };
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (*names[i] == name)
+    for (std::size_t i = 0; i < keywords.size(); ++i) {
+        if (*kFrequencyNames[i] == name)
             return keywords[i];
     }
     return {};

@@ -45,19 +45,14 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     setObjectName(QStringLiteral("FormSitemapEvolue"));
     setModal(true);
     resize(1000, 700);
-    setWindowTitle(display(quillon::txttitreevolue));
 
-    LabelNbreFichiers = new QLabel(display(quillon::txtnbrefichiers), this);
+    LabelNbreFichiers = new QLabel(this);
     LabelNbreFichiers->setObjectName(QStringLiteral("LabelNbreFichiers"));
 
     m_model = new SitemapGridModel(this);
     QFont urlFont = font();
     urlFont.setPointSizeF(urlFont.pointSizeF() * 0.85);
     m_model->setUrlFont(urlFont);
-    const std::string* titles[] = { &quillon::txtcolinclure, &quillon::txtcolurl, &quillon::txtcoldatemodif,
-        &quillon::txtcolfrequence, &quillon::txtcolpriorite };
-    for (int column = 0; column < SitemapGridModel::ColumnCount; ++column)
-        m_model->setColumnTitle(column, display(*titles[column]));
 
     StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -83,11 +78,11 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     // for a resize-to-contents, and those pixels are part of the title cell.
     columns->viewport()->installEventFilter(this);
 
-    ButtonEnregistreSitemapEvolue = new QPushButton(display(quillon::txtenregistresitemap), this);
+    ButtonEnregistreSitemapEvolue = new QPushButton(this);
     ButtonEnregistreSitemapEvolue->setObjectName(QStringLiteral("ButtonEnregistreSitemapEvolue"));
-    ButtonAide = new QPushButton(display(quillon::txtboutonaide), this);
+    ButtonAide = new QPushButton(this);
     ButtonAide->setObjectName(QStringLiteral("ButtonAide"));
-    ButtonQuitte = new QPushButton(display(quillon::txtboutonquitte), this);
+    ButtonQuitte = new QPushButton(this);
     ButtonQuitte->setObjectName(QStringLiteral("ButtonQuitte"));
     for (QPushButton* button : { ButtonEnregistreSitemapEvolue, ButtonAide, ButtonQuitte })
         button->setAutoDefault(false);
@@ -105,6 +100,8 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     layout->addWidget(LabelNbreFichiers);
     layout->addWidget(StringGrid1, 1);
     layout->addLayout(buttons);
+
+    applyTexts();
 }
 
 TFormSitemapEvolue::~TFormSitemapEvolue() = default;
@@ -119,9 +116,18 @@ std::string TFormSitemapEvolue::cellBytes(int column, int row) const
     return m_model->cell(column, row);
 }
 
-void TFormSitemapEvolue::setColumnTitle(int column, const QString& title)
+void TFormSitemapEvolue::applyTexts()
 {
-    m_model->setColumnTitle(column, title);
+    using quillon::gui::displayText;
+    setWindowTitle(displayText(quillon::txttitreevolue));
+    LabelNbreFichiers->setText(displayText(quillon::txtnbrefichiers));
+    ButtonEnregistreSitemapEvolue->setText(displayText(quillon::txtenregistresitemap));
+    ButtonAide->setText(displayText(quillon::txtboutonaide));
+    ButtonQuitte->setText(displayText(quillon::txtboutonquitte));
+    const std::string* const titles[SitemapGridModel::ColumnCount] = { &quillon::txtcolinclure, &quillon::txtcolurl,
+        &quillon::txtcoldatemodif, &quillon::txtcolfrequence, &quillon::txtcolpriorite };
+    for (int column = 0; column < SitemapGridModel::ColumnCount; ++column)
+        m_model->setColumnTitle(column, displayText(*titles[column]));
 }
 
 int TFormSitemapEvolue::rowCount() const
@@ -147,7 +153,7 @@ void TFormSitemapEvolue::FormShow()
 {
     // Nothing of an earlier opening survives, even when the store fails part way.
     m_model->setRows({});
-    LabelNbreFichiers->setText(display(quillon::txtnbrefichiers));
+    LabelNbreFichiers->setText(quillon::gui::displayText(quillon::txtnbrefichiers));
     const long long n = m_store.countIds();
     std::vector<AdvancedRow> rows;
     std::vector<quillon::StoredUrl> stored = m_store.allRows();
@@ -155,7 +161,7 @@ void TFormSitemapEvolue::FormShow()
     for (quillon::StoredUrl& url : stored)
         rows.push_back(quillon::defaultAdvancedRow(std::move(url.url), std::move(url.linklastmodified)));
     m_model->setRows(std::move(rows));
-    LabelNbreFichiers->setText(QString::number(n) + QLatin1Char(' ') + display(quillon::txtfichiers));
+    LabelNbreFichiers->setText(QString::number(n) + QLatin1Char(' ') + quillon::gui::displayText(quillon::txtfichiers));
 }
 
 bool TFormSitemapEvolue::eventFilter(QObject* watched, QEvent* event)

@@ -40,11 +40,12 @@ public:
     // The grid as cells: column 0..4, row 0 is the title row. Outside the grid: std::out_of_range.
     QString cell(int column, int row) const; // for display
     std::string cellBytes(int column, int row) const;
-    void setColumnTitle(int column, const QString& title);
     int rowCount() const; // titles included, as a string grid counts
     // The URL rows as held, bytes unchanged.
     const std::vector<quillon::AdvancedRow>& gridRows() const;
 
+    // Puts the loaded texts on the caption, the count label, the three buttons and the column titles.
+    void applyTexts();
     // Loads every stored URL into the grid; runs at each showing, before the window is visible.
     void FormShow();
     // The double-click on the cell at (column, row), row 0 being the title row.

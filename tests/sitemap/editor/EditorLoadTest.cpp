@@ -50,6 +50,24 @@ namespace {
         EXPECT_EQ(editor.cell(0, 0), "Include");
     }
 
+    TEST_F(LoadTest, WindowsBuiltAfterALoadCarryThatSetAtOnce)
+    {
+        // Each window applies its own texts from the loaded set when it is built, with no switch.
+        chargeanglais();
+        EditorWindows built;
+        EXPECT_EQ(built.editor.windowTitle(), "Creating an advanced sitemap file");
+        EXPECT_EQ(built.editor.cell(0, 0), "Include");
+        EXPECT_EQ(built.editor.ButtonQuitte->text(), "Quit");
+        EXPECT_EQ(built.frequence.windowTitle(), "Choice");
+        ASSERT_EQ(built.frequence.ListBoxFrequence->count(), 8);
+        EXPECT_EQ(built.frequence.ListBoxFrequence->item(0)->text(), "Always");
+        EXPECT_EQ(built.frequence.ListBoxFrequence->item(7)->text(), "Do not specify");
+        ASSERT_EQ(built.priorite.ListBoxPriorite->count(), 12);
+        EXPECT_EQ(built.priorite.ListBoxPriorite->item(10)->text(), "1.0");
+        EXPECT_EQ(built.priorite.ListBoxPriorite->item(11)->text(), "Do not specify");
+        EXPECT_EQ(built.priorite.ButtonAnnule->text(), "Cancel");
+    }
+
     TEST_F(LoadTest, EmptyStoreGivesTheTitleRowOnly)
     {
         fillStore({});
