@@ -10,6 +10,7 @@
 #include "store/UrlStore.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <string>
@@ -37,14 +38,15 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The six other windows, created after this one; traduit and the handlers need them.
+    // The six other windows, created after this one; traduit and the handlers need them. Held
+    // weakly: a window that is gone is skipped, never used dangling.
     struct Windows {
-        TFormSitemapEvolue* FormSitemapEvolue = nullptr;
-        TFormChoixFrequence* FormChoixFrequence = nullptr;
-        TFormChoixPriorite* FormChoixPriorite = nullptr;
-        TFormApropos* FormApropos = nullptr;
-        TFormErreurs* FormErreurs = nullptr;
-        TFormchoixlangage* Formchoixlangage = nullptr;
+        QPointer<TFormSitemapEvolue> FormSitemapEvolue;
+        QPointer<TFormChoixFrequence> FormChoixFrequence;
+        QPointer<TFormChoixPriorite> FormChoixPriorite;
+        QPointer<TFormApropos> FormApropos;
+        QPointer<TFormErreurs> FormErreurs;
+        QPointer<TFormchoixlangage> Formchoixlangage;
     };
     void setWindows(const Windows& windows);
 
@@ -86,7 +88,6 @@ public:
     void applyTexts();
 
     quillon::ScanState& state() { return m_state; }
-    quillon::UrlStore& store() { return m_store; }
     // True while ButtonScan1Click runs.
     bool scanning() const { return m_scanning; }
 

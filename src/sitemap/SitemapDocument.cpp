@@ -40,7 +40,7 @@ namespace {
 
 AdvancedRow defaultAdvancedRow(std::string url, std::string date)
 {
-    return { "OUI", std::move(url), std::move(date), txttouslesmois, "0.5" };
+    return { kOui, std::move(url), std::move(date), txttouslesmois, "0.5" };
 }
 
 std::string escapeXml(std::string_view value)
@@ -102,7 +102,7 @@ std::string documentEvolue(const std::vector<AdvancedRow>& rows)
     std::string doc;
     openDocument(doc);
     for (const AdvancedRow& row : rows) {
-        if (row.inclure != "OUI")
+        if (row.inclure != kOui)
             continue;
         addLine(doc, "  <url>");
         addElement(doc, "     <loc>", escapeXml(row.url), "</loc>");

@@ -20,13 +20,13 @@
 #include <QVBoxLayout>
 
 using quillon::AdvancedRow;
+using quillon::kNon;
+using quillon::kOui;
 using quillon::gui::guarded;
 using quillon::gui::runGuarded;
 
 namespace {
 
-constexpr const char* kOui = "OUI";
-constexpr const char* kNon = "NON";
 constexpr int kFrequencyTitleShift = 300;
 
 QString display(const std::string& text)
@@ -198,8 +198,8 @@ void TFormSitemapEvolue::StringGrid1DblClick(int column, int row)
         break;
     case SitemapGridModel::ColFrequence:
     case SitemapGridModel::ColPriorite: {
-        QDialog* picker = column == SitemapGridModel::ColFrequence ? static_cast<QDialog*>(m_frequence)
-                                                                   : static_cast<QDialog*>(m_priorite);
+        QDialog* picker = column == SitemapGridModel::ColFrequence ? static_cast<QDialog*>(m_frequence.data())
+                                                                   : static_cast<QDialog*>(m_priorite.data());
         const int shift = column == SitemapGridModel::ColFrequence && row == 0 ? kFrequencyTitleShift : 0;
         const std::string choice = askPicker(picker, shift);
         if (choice.empty())

@@ -8,6 +8,7 @@
 #include "store/UrlStore.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <string>
@@ -63,8 +64,9 @@ private:
     // Shows a picker at the pointer (`leftShift` pixels to its left) and answers its choice, empty for none.
     std::string askPicker(QDialog* picker, int leftShift);
 
-    TFormChoixFrequence* m_frequence;
-    TFormChoixPriorite* m_priorite;
+    // Sibling windows: the editor does not own them and may outlive them.
+    QPointer<TFormChoixFrequence> m_frequence;
+    QPointer<TFormChoixPriorite> m_priorite;
     SitemapGridModel* m_model = nullptr;
     quillon::UrlStore m_store;
 };
