@@ -25,15 +25,27 @@ template <typename Handler, typename... Args> void runGuarded(Handler&& handler,
     }
 }
 
-// Wraps `handler` for connect(): the result takes the signal's arguments that `handler` accepts
-// (Qt drops the rest, as it does for a plain slot) and never lets an exception out.
-template <typename Handler> auto guarded(Handler handler)
-{
-    return [handler = std::move(handler)]<typename... Args>(
-        Args && ... args) mutable requires std::invocable<Handler&, Args...>
+// A handler wrapped for connect(): it takes the signal's arguments that the handler accepts (Qt
+// drops the rest, as it does for a plain slot) and never lets an exception out.
+template <typename Handler> class Guarded {
+public:
+    explicit Guarded(Handler handler)
+        : m_handler(std::move(handler))
     {
-        runGuarded(handler, std::forward<Args>(args)...);
-    };
+    }
+
+    template <typename... Args>
+    requires std::invocable<Handler&, Args...>
+    void operator()(Args&&... args) { runGuarded(m_handler, std::forward<Args>(args)...); }
+
+private:
+    Handler m_handler;
+};
+
+// Wraps `handler` for connect().
+template <typename Handler> Guarded<Handler> guarded(Handler handler)
+{
+    return Guarded<Handler>(std::move(handler));
 }
 
 } // namespace quillon::gui
