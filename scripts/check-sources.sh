@@ -4,16 +4,22 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
+shopt -s nullglob
+common="$(cat cmake/*.cmake)"
+declare -A listed
 missing=0
 while IFS= read -r file; do
-  dir="$(dirname "$file")"
-  name="$(basename "$file")"
-  lists=()
-  for list in "$dir/CMakeLists.txt" "$(dirname "$dir")/CMakeLists.txt" cmake/*.cmake; do
-    [ -f "$list" ] && lists+=("$list")
-  done
+  dir="${file%/*}"
+  name="${file##*/}"
+  if [ -z "${listed[$dir]+set}" ]; then
+    listed[$dir]="$common"
+    for list in "$dir/CMakeLists.txt" "${dir%/*}/CMakeLists.txt"; do
+      [ -f "$list" ] && listed[$dir]+=$'\n'"$(<"$list")"
+    done
+  fi
   # The name as a whole word: "main.cpp" must not be found inside "AppTestMain.cpp".
-  if ! grep -qE "(^|[^A-Za-z0-9_.-])${name//./\\.}($|[^A-Za-z0-9_.-])" "${lists[@]}"; then
+  pattern="(^|[^A-Za-z0-9_.-])${name//./\\.}($|[^A-Za-z0-9_.-])"
+  if ! [[ "${listed[$dir]}" =~ $pattern ]]; then
     echo "not listed in any CMake file: $file" >&2
     missing=1
   fi
