@@ -21,6 +21,7 @@ namespace quillon {
 namespace {
 
     using Texts = std::vector<std::string>;
+    using test::FixturePage;
     using test::FixtureSite;
     using test::linksPage;
     using test::readFile;
@@ -287,6 +288,44 @@ namespace {
         EXPECT_EQ(run.err, txtdepartillisible + root + " - erreur [-1]\n");
         EXPECT_EQ(readFile(m_dir.file("s.xml")), "old");
         EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "a.xml"));
+    }
+
+    // The password typed in the root shows in no output of the program, and a sitemap that left
+    // addresses out for their length says how many on standard error.
+    TEST_F(Cli, CredentialsShowNowhereAndTooLongAddressesAreCounted)
+    {
+        chargefrancais();
+        const std::string longName = std::string(2100, 'L') + ".html";
+        FixtureSite site(
+            {
+                { "/", { linksPage({ "a.html", "missing.html", longName }) } },
+                { "/a.html", { "" } },
+                { "/" + longName, { "" } },
+            },
+            "Basic dXNlcjpzM2NyZXQ=");
+        const std::string typed = "http://user:s3cret@" + site.url().substr(7) + "/";
+        const CliRun run = runCli({ "--errors", "--simple", "s", "--advanced", "a", typed }, m_dir.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(
+            run.out, site.url("/missing.html") + " - erreur [404]\n" + site.url("/missing.html") + " - erreur [404]\n");
+        EXPECT_NE(run.err.find("s.xml: " + txtadressestroplongues + "1\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("a.xml: " + txtadressestroplongues + "1\n"), std::string::npos) << run.err;
+        const std::string simple = readFile(m_dir.file("s.xml"));
+        EXPECT_NE(simple.find("<loc>" + site.url("/a.html") + "</loc>"), std::string::npos);
+        EXPECT_EQ(simple.find(longName), std::string::npos);
+        for (const std::string& output :
+            { run.out, run.err, simple, readFile(m_dir.file("a.xml")), readFile(m_dir.file("quillon.s3db")) }) {
+            EXPECT_EQ(output.find("s3cret"), std::string::npos) << output;
+            EXPECT_EQ(output.find("user:"), std::string::npos) << output;
+        }
+
+        // A root redirected off the site: the message names where it went; no sitemap, exit 1.
+        FixtureSite elsewhere({ { "/b.html", { linksPage({ "c.html" }) } } });
+        FixtureSite away({ { "/", FixturePage::redirectTo(elsewhere.url("/b.html")) } });
+        const CliRun moved = runCli({ "--quiet", "--simple", "moved", away.url() }, m_dir.path());
+        EXPECT_EQ(moved.exitCode, 1);
+        EXPECT_EQ(moved.err, txtdepartredirige + elsewhere.url("/b.html") + txtdepartredirigefin + "\n");
+        EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "moved.xml"));
     }
 
 } // namespace

@@ -51,6 +51,8 @@ public:
     void FormShow();
     // The double-click on the cell at (column, row), row 0 being the title row.
     void StringGrid1DblClick(int column, int row);
+    // The site's root, under which the index of a split sitemap lists its parts.
+    void setSiteRoot(std::string siteRoot) { m_siteRoot = std::move(siteRoot); }
     // Writes the advanced sitemap of the grid. Throws FileWriteError when the file cannot be written.
     void ButtonEnregistreSitemapEvolueClick();
     void ButtonAideClick();
@@ -69,4 +71,5 @@ private:
     QPointer<TFormChoixPriorite> m_priorite;
     SitemapGridModel* m_model = nullptr;
     quillon::UrlStore m_store;
+    std::string m_siteRoot;
 };
