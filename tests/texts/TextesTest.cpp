@@ -21,7 +21,7 @@ void expectAll(const std::vector<Expected>& cases)
         EXPECT_EQ(*c.variable, c.text);
 }
 
-// Every one of the 56 texts, to check that a load fills them all.
+// Every one of the 66 texts, to check that a load fills them all.
 std::vector<const std::string*> allTexts()
 {
     return { &txtquitter, &txtlangage, &txtaide, &txtaidelogiciel, &txtapropos, &txtentreeurl, &txturlracine,
@@ -33,7 +33,9 @@ std::vector<const std::string*> allTexts()
         &txttoujours, &txttouteslesheures, &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans,
         &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
         &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur,
-        &txtadressestroplongues, &txtscanencours, &txtbaseetrangere };
+        &txtadressestroplongues, &txtscanencours, &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit,
+        &txtsitemapbase, &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
+        &txtboutonremplacer, &txtaideabsente };
 }
 
 std::vector<std::string> snapshot()
@@ -119,7 +121,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 56u);
+    ASSERT_EQ(french.size(), 66u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());
