@@ -4,8 +4,8 @@
 #include "CliOptions.h"
 
 #include "crawl/Crawler.h"
-#include "sitemap/FileWriter.h"
 #include "sitemap/SitemapDocument.h"
+#include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
 #include "texts/LanguageFile.h"
 #include "texts/Settings.h"
@@ -68,6 +68,29 @@ bool writeStandardOutput(const std::string& bytes)
         && !std::ferror(stdout);
 }
 
+// The addresses a sitemap left out for their length, on standard error: the sitemap is still good.
+void reportTooLong(const std::string& chosenName, const SitemapWriteResult& written)
+{
+    if (written.tooLong == 0)
+        return;
+    const std::string shown = chosenName == cli::kStandardOutput ? chosenName : completeXmlName(chosenName);
+    const std::string line = shown + ": " + txtadressestroplongues + std::to_string(written.tooLong) + "\n";
+    std::fputs(line.c_str(), stderr);
+}
+
+// Writes one sitemap document of `entries` on standard output. One that the protocol's limits split
+// into an index and its parts needs several files, which standard output cannot be.
+SitemapWriteResult writeToStandardOutput(const SitemapEntries& entries, std::string_view siteRoot)
+{
+    const std::vector<SitemapFile> files = sitemapFiles(cli::kStandardOutput, entries, siteRoot);
+    if (files.size() != 1)
+        throw std::runtime_error("the sitemap is over the protocol's limits and needs several files: give it a "
+                                 "file name instead of -");
+    if (!writeStandardOutput(files.front().bytes))
+        throw std::runtime_error("cannot write the sitemap on standard output");
+    return { entries.tooLong, 1 };
+}
+
 std::vector<AdvancedRow> advancedRows(UrlStore& store)
 {
     // Every row as the editor loads it.
@@ -102,7 +125,10 @@ int run(const cli::CliOptions& options)
         return 1;
     }
     frontEnd.finish();
-    if (outcome != Crawler::Outcome::Completed)
+    // A start page that failed was said on standard error by the end of the scan; its error lines
+    // still follow, but no sitemap of an unread site is written.
+    const bool startFailed = outcome == Crawler::Outcome::StartFailed;
+    if (outcome != Crawler::Outcome::Completed && !startFailed)
         return 2;
 
     int written = 0;
@@ -132,20 +158,27 @@ int run(const cli::CliOptions& options)
         }
     }
 
+    if (startFailed) {
+        summary();
+        return 1;
+    }
+
     try {
-        auto write = [&](const std::string& name, const std::string& document) {
-            if (name == cli::kStandardOutput) {
-                if (!writeStandardOutput(document))
-                    throw std::runtime_error("cannot write the sitemap on standard output");
-            } else {
-                writeFileAtomically(completeXmlName(name), document);
-            }
-            ++written;
-        };
-        if (options.simple)
-            write(*options.simple, documentSimple(state.listeurls));
-        if (options.advanced)
-            write(*options.advanced, documentEvolue(advancedRows(store)));
+        if (options.simple) {
+            const SitemapWriteResult result = *options.simple == cli::kStandardOutput
+                ? writeToStandardOutput(simpleEntries(state.listeurls), state.racinesite)
+                : writeSitemapSimple(*options.simple, state.listeurls, state.racinesite);
+            written += static_cast<int>(result.files);
+            reportTooLong(*options.simple, result);
+        }
+        if (options.advanced) {
+            const std::vector<AdvancedRow> rows = advancedRows(store);
+            const SitemapWriteResult result = *options.advanced == cli::kStandardOutput
+                ? writeToStandardOutput(evolueEntries(rows), state.racinesite)
+                : writeSitemapEvolue(*options.advanced, rows, state.racinesite);
+            written += static_cast<int>(result.files);
+            reportTooLong(*options.advanced, result);
+        }
     } catch (const std::exception& e) {
         printError(e.what());
         summary();

@@ -74,6 +74,11 @@ extern std::string txtaucuneerreur;
 // Shown after a sitemap is written, followed by the number of addresses left out of it for being
 // longer than the protocol allows.
 extern std::string txtadressestroplongues;
+// A start page whose final URL is off the site: the first text, that URL, then the second.
+extern std::string txtdepartredirige;
+extern std::string txtdepartredirigefin;
+// A start page that could not be fetched, followed by its error line.
+extern std::string txtdepartillisible;
 // The store's two refusals, each followed by the store's file name.
 extern std::string txtscanencours;
 extern std::string txtbaseetrangere;
@@ -94,9 +99,9 @@ extern std::string txtboutonremplacer;
 // Shown by Help when its page is in neither folder, followed by the page's name.
 extern std::string txtaideabsente;
 
-// Loads the French set into all 66 variables.
+// Loads the French set into all 69 variables.
 void chargefrancais();
-// Loads the English set into all 66 variables.
+// Loads the English set into all 69 variables.
 void chargeanglais();
 
 // The store's refusals for the store file `store`, in the set in force. The window resets the store

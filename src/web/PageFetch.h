@@ -3,6 +3,8 @@
 // The page fetch with its link harvest, and the last-modified probe. Neither ever throws:
 // a failed request gives an empty result and, when the log is recording, one error line.
 
+#include "web/SiteCredentials.h"
+
 #include <ctime>
 #include <functional>
 #include <string>
@@ -21,11 +23,22 @@ public:
 // "URL - erreur [code]".
 std::string errorLine(const std::string& url, long status);
 
-// GET `url` and harvest its links; empty on failure.
-std::vector<std::string> recupereliens(const std::string& url, FailureLog& log);
+// What the fetch of one page gives.
+struct FetchedPage {
+    // The harvested link values; empty when the fetch failed.
+    std::vector<std::string> links;
+    // The page's URL after the redirections followed (the URL asked when none was): the base its
+    // relative links hang from.
+    std::string finalUrl;
+    // The error line of a failed fetch, whether or not the log recorded it; empty when the page was read.
+    std::string failure;
+};
+
+// GET `url` and harvest its links. `credentials` go with the request when it is for their site.
+FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCredentials* credentials = nullptr);
 // HEAD `url`: the Last-Modified date as local "yyyy-mm-dd", today's local date when the header
 // is absent, the empty text on failure.
-std::string datedernieremodif(const std::string& url, FailureLog& log);
+std::string datedernieremodif(const std::string& url, FailureLog& log, const SiteCredentials* credentials = nullptr);
 
 // The clock behind "today"; tests may replace it (pass nullptr to restore the system clock).
 std::time_t currentTime();
