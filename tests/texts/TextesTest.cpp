@@ -21,7 +21,7 @@ void expectAll(const std::vector<Expected>& cases)
         EXPECT_EQ(*c.variable, c.text);
 }
 
-// Every one of the 59 texts, to check that a load fills them all.
+// Every one of the 69 texts, to check that a load fills them all.
 std::vector<const std::string*> allTexts()
 {
     return { &txtquitter, &txtlangage, &txtaide, &txtaidelogiciel, &txtapropos, &txtentreeurl, &txturlracine,
@@ -34,7 +34,9 @@ std::vector<const std::string*> allTexts()
         &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
         &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur,
         &txtadressestroplongues, &txtdepartredirige, &txtdepartredirigefin, &txtdepartillisible, &txtscanencours,
-        &txtbaseetrangere };
+        &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase,
+        &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
+        &txtboutonremplacer, &txtaideabsente };
 }
 
 std::vector<std::string> snapshot()
@@ -126,7 +128,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 59u);
+    ASSERT_EQ(french.size(), 69u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());
