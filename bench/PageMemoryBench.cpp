@@ -194,7 +194,7 @@ int main()
         const double peak = peakOf(
             [&url] {
                 Silent log;
-                return static_cast<long>(recupereliens(url, log).size());
+                return static_cast<long>(recupereliens(url, log).links.size());
             },
             links);
         std::printf("fetch and harvest: %-34s %9ld links   peak RSS %7.1f MiB\n", c.name, links, peak);

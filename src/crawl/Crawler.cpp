@@ -2,6 +2,8 @@
 
 #include "texts/Textes.h"
 #include "web/AsciiCase.h"
+#include "web/SiteCredentials.h"
+#include "web/SiteScope.h"
 #include "web/UrlPaths.h"
 
 #include <cmath>
@@ -126,6 +128,8 @@ struct Crawler::PageKind {
     bool admitsItself;
     // The root logs the site prefix before its links.
     bool logsSiteFirst;
+    // Whether the scan could start is the root's matter: its fetch failed, or its final URL is off the site.
+    bool decidesStart;
     // A page of the loop counts every row, the done and the pending ones, and shows the totals;
     // the root only counts the pending ones, which decide whether the loop has work.
     bool countsTotals;
@@ -138,6 +142,7 @@ const Crawler::PageKind Crawler::kRootPage = {
     .probesDate = false,
     .admitsItself = true,
     .logsSiteFirst = true,
+    .decidesStart = true,
     .countsTotals = false,
 };
 
@@ -148,6 +153,7 @@ const Crawler::PageKind Crawler::kLoopPage = {
     .probesDate = true,
     .admitsItself = false,
     .logsSiteFirst = false,
+    .decidesStart = false,
     .countsTotals = true,
 };
 
@@ -184,6 +190,12 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     const ScanLock scanLock = m_store.lockForScan();
     RunningGuard guard(m_running);
     m_stopRequested = false;
+    m_rootFinalUrl.clear();
+    m_rootFailure.clear();
+    // The password must reach no label, log, store or sitemap: from here on the address has none.
+    RootWithoutUserInfo typed = takeUserInfo(editUrlScan);
+    m_fetcher.useCredentials(std::move(typed.credentials));
+    const std::string& address = typed.root;
 
     m_frontEnd.showOverallProgress(0);
     m_frontEnd.setSitemapsReady(false);
@@ -204,8 +216,8 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     }
     m_state.listeextensions = extensionsFor(ticked);
 
-    m_frontEnd.showCurrentUrl(editUrlScan);
-    m_state.urlencours = vireslashterminal(editUrlScan);
+    m_frontEnd.showCurrentUrl(address);
+    m_state.urlencours = vireslashterminal(address);
     m_state.racinesite = m_state.urlencours;
     if (!contains(m_state.urlencours, kHttp)) {
         m_frontEnd.showMessage(txtadresseinvalide);
@@ -257,6 +269,21 @@ Crawler::Outcome Crawler::scan2()
     m_frontEnd.clearLog();
     for (const std::string_view url : m_state.listeurls)
         m_frontEnd.appendLog(std::string(url));
+    return reportStart();
+}
+
+Crawler::Outcome Crawler::reportStart()
+{
+    // A scan that could not start is a failure, not a one-address site: say why, whatever the
+    // error report showed.
+    if (!m_rootFailure.empty()) {
+        m_frontEnd.showMessage(txtdepartillisible + m_rootFailure);
+        return Outcome::StartFailed;
+    }
+    if (m_rootFinalUrl != m_state.racinesite && !SiteScope(m_state.racinesite).contains(m_rootFinalUrl)) {
+        m_frontEnd.showMessage(txtdepartredirige + m_rootFinalUrl + txtdepartredirigefin);
+        return Outcome::StartFailed;
+    }
     return Outcome::Completed;
 }
 
@@ -266,7 +293,14 @@ bool Crawler::handlePage(const PageKind& page)
 
     // The one place where a page waits on the network.
     m_frontEnd.showActivity(txtreception);
-    LinkList links = m_fetcher.recupereliens(url, *this);
+    FetchedPage fetched = m_fetcher.recupereliens(url, *this);
+    if (fetched.finalUrl.empty())
+        fetched.finalUrl = url; // a fetcher that names no final URL followed no redirection
+    LinkList links = std::move(fetched.links);
+    if (page.decidesStart) {
+        m_rootFinalUrl = fetched.finalUrl;
+        m_rootFailure = fetched.failure;
+    }
     if (page.probesDate)
         m_store.setLastModified(url, m_fetcher.datedernieremodif(url, *this));
     m_frontEnd.showActivity(txttraitement);
@@ -276,7 +310,8 @@ bool Crawler::handlePage(const PageKind& page)
         links.push_back(url);
         reached(page, Step::Seeded);
     }
-    m_admission.admit(links, url, [&](int stage) { reached(page, afterStage(stage)); });
+    // Relative links hang from where the page really is, after its redirections.
+    m_admission.admit(links, fetched.finalUrl, [&](int stage) { reached(page, afterStage(stage)); });
 
     if (page.logsSiteFirst) {
         m_frontEnd.appendLog(m_state.racinesite);

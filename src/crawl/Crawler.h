@@ -30,6 +30,9 @@ public:
         Refused, // no type ticked or an address without "http://": the message was shown
         AlreadyRunning, // a launch while a scan runs (from its waiting events): nothing was done
         Stopped, // requestStop() was called while the scan ran
+        // The scan ran to its end, but its start page could not be read or its final URL is off
+        // the site: after the end of the scan, the message said which.
+        StartFailed,
     };
 
     // `fetcher` defaults to the libcurl fetcher. All references must outlive the crawler.
@@ -39,7 +42,8 @@ public:
     Crawler& operator=(const Crawler&) = delete;
 
     // The scan launch with the typed address and the ticked types: the root page, then the crawl
-    // loop to the end of the scan. A store error stops the scan and propagates as StoreError.
+    // loop to the end of the scan. User information typed in the address is taken out first and
+    // goes to the fetcher as credentials only. A store error stops the scan and propagates as StoreError.
     Outcome ButtonScan1Click(const std::string& editUrlScan, const FileTypes& ticked);
 
     // videtable, then the table recreated and listeerreurs started afresh.
@@ -64,6 +68,8 @@ private:
 
     // The crawl loop and the end of the scan.
     Outcome scan2();
+    // After the end of the scan: the message of a start page that failed, if it did.
+    Outcome reportStart();
     // One page, root or loop, from its fetch to its end; false when a stop was asked meanwhile.
     bool handlePage(const PageKind& page);
     // The step that follows admission stage `stage` (1 to 9).
@@ -88,6 +94,9 @@ private:
     LinkAdmission m_admission;
     bool m_stopRequested = false;
     bool m_running = false;
+    // The root page's final URL and, when its fetch failed, its error line.
+    std::string m_rootFinalUrl;
+    std::string m_rootFailure;
 };
 
 } // namespace quillon

@@ -3,31 +3,43 @@
 // The page fetch behind an interface, so that another fetcher can stand in for libcurl's.
 
 #include "web/PageFetch.h"
+#include "web/SiteCredentials.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace quillon {
 
 class Fetcher {
 public:
     virtual ~Fetcher() = default;
-    // The page's links; empty (and a line in the log when it records) on failure.
-    virtual LinkList recupereliens(const std::string& url, FailureLog& log) = 0;
+    // The page's links and final URL; no links (and a line in the log when it records) on failure.
+    virtual FetchedPage recupereliens(const std::string& url, FailureLog& log) = 0;
     // The page's "yyyy-mm-dd" date; empty (and a line in the log when it records) on failure.
     virtual std::string datedernieremodif(const std::string& url, FailureLog& log) = 0;
+    // The credentials typed in the root of the scan that starts, or none; a fetcher sends them only
+    // to the root's scheme, host and port. A fetcher that ignores them fetches without.
+    virtual void useCredentials(std::optional<SiteCredentials> /*credentials*/) { }
 };
 
 // The HTTP fetcher: one GET and one HEAD per page over libcurl.
 class CurlFetcher : public Fetcher {
 public:
-    LinkList recupereliens(const std::string& url, FailureLog& log) override
+    FetchedPage recupereliens(const std::string& url, FailureLog& log) override
     {
-        return quillon::recupereliens(url, log);
+        return quillon::recupereliens(url, log, credentials());
     }
     std::string datedernieremodif(const std::string& url, FailureLog& log) override
     {
-        return quillon::datedernieremodif(url, log);
+        return quillon::datedernieremodif(url, log, credentials());
     }
+    void useCredentials(std::optional<SiteCredentials> credentials) override { m_credentials = std::move(credentials); }
+
+private:
+    const SiteCredentials* credentials() const { return m_credentials ? &*m_credentials : nullptr; }
+
+    std::optional<SiteCredentials> m_credentials;
 };
 
 } // namespace quillon

@@ -2,27 +2,18 @@
 
 #include "texts/LinkSet.h"
 #include "web/AsciiCase.h"
+#include "web/SiteScope.h"
 #include "web/UrlPaths.h"
+#include "web/UrlResolve.h"
 
 #include <string_view>
 
 namespace quillon {
 
-namespace {
-
-    constexpr std::string_view kHttp = "http://";
-
-    bool contains(std::string_view text, std::string_view part)
-    {
-        return text.find(part) != std::string_view::npos;
-    }
-
-} // namespace
-
 const std::array<LinkAdmission::Stage, LinkAdmission::kStageCount> LinkAdmission::kStages = {
-    &LinkAdmission::refuseMailLinks, // 1: "mailto:" anywhere, in lower case only
-    &LinkAdmission::refuseOtherSites, // 2: a link with "http://" that does not begin with the site prefix
-    &LinkAdmission::makeAbsolute, // 3: refuses nothing; joins relative links to the page's folder
+    &LinkAdmission::refuseOtherSchemes, // 1: a scheme other than http(s), an empty or fragment-only value
+    &LinkAdmission::resolve, // 2: refuses nothing; resolves each link against the page's final URL
+    &LinkAdmission::refuseOtherSites, // 3: another scheme, host or port than the site's, or outside its folder
     &LinkAdmission::refuseSiteRoot, // 4: the site prefix itself
     &LinkAdmission::refuseOtherTypes, // 5: an extension that begins with no accepted one
     &LinkAdmission::refuseStored, // 6: a URL the store holds, ASCII letter case aside
@@ -46,37 +37,34 @@ void LinkAdmission::admit(Links& links, const std::string& pageUrl, const std::f
     }
 }
 
-void LinkAdmission::refuseMailLinks(Links& links, const std::string&)
+void LinkAdmission::refuseOtherSchemes(Links& links, const std::string&)
 {
     for (std::size_t i = 0; i < links.size(); ++i) {
-        if (contains(links[i], "mailto:"))
+        if (!isWebLink(links[i]))
             links.blank(i);
     }
+}
+
+void LinkAdmission::resolve(Links& links, const std::string& pageUrl)
+{
+    // The resolved texts replace the harvested ones as they are made, the old ones freed as they go.
+    std::string resolved;
+    links.rewrite([&](std::size_t, std::string_view entry) -> std::string_view {
+        // A blank is a refused link: resolved, it would become the page itself.
+        if (entry.empty())
+            return entry;
+        resolved = resolveReference(pageUrl, entry);
+        return resolved;
+    });
 }
 
 void LinkAdmission::refuseOtherSites(Links& links, const std::string&)
 {
-    const std::string& site = m_state.racinesite;
+    const SiteScope site(m_state.racinesite);
     for (std::size_t i = 0; i < links.size(); ++i) {
-        if (contains(links[i], kHttp) && !links[i].starts_with(site))
+        if (!links[i].empty() && !site.contains(links[i]))
             links.blank(i);
     }
-}
-
-void LinkAdmission::makeAbsolute(Links& links, const std::string& pageUrl)
-{
-    std::string joined;
-    links.rewrite([&](std::size_t, std::string_view entry) -> std::string_view {
-        if (entry.empty() || compareNoCase(entry.substr(0, kHttp.size()), kHttp) == 0)
-            return entry;
-        std::string_view link = entry;
-        if (link.starts_with("./"))
-            link.remove_prefix(2);
-        if (link.starts_with("/"))
-            link.remove_prefix(1);
-        joined = transformeavecracinesite(link, pageUrl);
-        return joined;
-    });
 }
 
 void LinkAdmission::refuseSiteRoot(Links& links, const std::string&)

@@ -22,10 +22,11 @@ public:
     // `store` which links it already holds. Both must outlive the admission.
     LinkAdmission(UrlStore& store, const ScanState& state);
 
-    // Runs the nine stages over `links`, harvested from the page `pageUrl`; what is left are the
-    // page's admitted links. `afterStage(n)` runs after stage n (1 to 9), so that the caller can
-    // show its progress between stages. Beyond the list, a stage needs at most a table of four
-    // bytes per link (the repeats), the sort's buffer, or the list's new texts while the old go.
+    // Runs the nine stages over `links`, harvested from the page whose final URL (after the
+    // redirections followed) is `pageUrl`; what is left are the page's admitted links, resolved.
+    // `afterStage(n)` runs after stage n (1 to 9), so that the caller can show its progress between
+    // stages. Beyond the list, a stage needs at most a table of four bytes per link (the repeats),
+    // the sort's buffer, or the list's new texts while the old go.
     void admit(LinkList& links, const std::string& pageUrl, const std::function<void(int stage)>& afterStage = {});
 
 private:
@@ -34,9 +35,9 @@ private:
     // The stages in their order (LinkAdmission.cpp says what each refuses).
     static const std::array<Stage, kStageCount> kStages;
 
-    void refuseMailLinks(Links& links, const std::string& pageUrl);
+    void refuseOtherSchemes(Links& links, const std::string& pageUrl);
+    void resolve(Links& links, const std::string& pageUrl);
     void refuseOtherSites(Links& links, const std::string& pageUrl);
-    void makeAbsolute(Links& links, const std::string& pageUrl);
     void refuseSiteRoot(Links& links, const std::string& pageUrl);
     void refuseOtherTypes(Links& links, const std::string& pageUrl);
     void refuseStored(Links& links, const std::string& pageUrl);

@@ -12,7 +12,11 @@
 
 namespace quillon {
 
-// One row of the advanced editor: include marker ("OUI" includes), URL, date, frequency name
+// The include markers of the advanced editor: exactly kOui includes a row; a toggle writes kNon.
+inline constexpr const char* kOui = "OUI";
+inline constexpr const char* kNon = "NON";
+
+// One row of the advanced editor: include marker (kOui includes), URL, date, frequency name
 // and priority text, as the grid shows them.
 struct AdvancedRow {
     std::string inclure;
@@ -34,8 +38,8 @@ inline constexpr std::size_t kMaxBytesPerDocument = 52428800;
 std::string escapeXml(std::string_view value);
 
 // `url` with every byte a URI cannot hold written as %HH (upper-case hex): bytes 0x00-0x20,
-// " < > \ ^ ` { | }, 0x7F and 0x80 up; a "%" not followed by two hex digits becomes "%25".
-// Everything else, percent sequences included, stays as it is.
+// " < > \ ^ ` { | }, 0x7F and 0x80 up; a "%" not followed by two hex digits becomes "%25"; "[" and "]"
+// past the host and every "#" after the first. Everything else, percent sequences included, stays as it is.
 std::string percentEncodeLoc(std::string_view url);
 
 // The entry blocks of a document (each "  <url>" to "  </url>", CR LF lines), and how many

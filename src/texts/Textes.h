@@ -4,6 +4,7 @@
 // loaded last (empty before the first load); readers take them at the moment of use.
 // Texts are UTF-8; line breaks inside a text are a single carriage return.
 
+#include <array>
 #include <string>
 
 namespace quillon {
@@ -55,6 +56,12 @@ extern std::string txtnepaspreciser;
 extern std::string txtcliquezpriorite;
 extern std::string txtannulepriorite;
 
+// The frequency names in the pickers' order: the seven the advanced sitemap writes as keywords
+// ("always" to "never"), then the do-not-specify text. The one list the picker, the editor and
+// the writer read.
+inline constexpr std::array<const std::string*, 8> kFrequencyNames = { &txttoujours, &txttouteslesheures,
+    &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans, &txtjamais, &txtnepaspreciser };
+
 // Texts read where they are used.
 extern std::string txtfichiers;
 extern std::string txtreception;
@@ -67,19 +74,42 @@ extern std::string txtaucuneerreur;
 // Shown after a sitemap is written, followed by the number of addresses left out of it for being
 // longer than the protocol allows.
 extern std::string txtadressestroplongues;
+// A start page whose final URL is off the site: the first text, that URL, then the second.
+extern std::string txtdepartredirige;
+extern std::string txtdepartredirigefin;
+// A start page that could not be fetched, followed by its error line.
+extern std::string txtdepartillisible;
 // The store's two refusals, each followed by the store's file name.
 extern std::string txtscanencours;
 extern std::string txtbaseetrangere;
+// The command line's summary, its four counts written in place of %1 to %4 (see messageResume).
+extern std::string txtresume;
+// The command line's refusals before a scan, each followed by the sitemap's file name.
+extern std::string txtdossierabsent;
+extern std::string txtdossierinterdit;
+extern std::string txtsitemapbase;
+// The editor's question when it closes with changes not saved, and its Save and Discard buttons
+// (Cancel is txtannule).
+extern std::string txtmodifsnonenregistrees;
+extern std::string txtboutonenregistrer;
+extern std::string txtboutonabandonner;
+// The save dialogs' question before replacing a file, followed by its name, and its Replace button.
+extern std::string txtremplacerfichier;
+extern std::string txtboutonremplacer;
+// Shown by Help when its page is in neither folder, followed by the page's name.
+extern std::string txtaideabsente;
 
-// Loads the French set into all 56 variables.
+// Loads the French set into all 69 variables.
 void chargefrancais();
-// Loads the English set into all 56 variables.
+// Loads the English set into all 69 variables.
 void chargeanglais();
 
 // The store's refusals for the store file `store`, in the set in force. The window resets the store
 // while it is being created, before any set is loaded: until then they are in French, as the windows are.
 std::string messageScanEnCours(const std::string& store);
 std::string messageBaseEtrangere(const std::string& store);
+// The command line's summary line in the set in force.
+std::string messageResume(long long pages, long long failures, long long addresses, int files);
 
 // The language in force: "francais" or "english".
 extern std::string langue;

@@ -2,6 +2,8 @@
 
 // A blocking HTTP client over libcurl: one new handle and connection per request.
 
+#include "web/SiteCredentials.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +21,9 @@ struct HttpResponse {
     // The final response's Last-Modified header as seconds since the epoch, if it had a readable one:
     // a date libcurl understands, from 1970 to 9999 (UTC).
     std::optional<std::int64_t> lastModified;
+    // The URL of the final response: the URL asked when no redirection was followed (so, byte for
+    // byte, as given), libcurl's effective URL after the redirections followed otherwise.
+    std::string finalUrl;
     // What went wrong, for diagnostics only.
     std::string error;
 };
@@ -26,7 +31,9 @@ struct HttpResponse {
 // The user agent sent with every request.
 std::string userAgent();
 
-HttpResponse httpGet(const std::string& url);
-HttpResponse httpHead(const std::string& url);
+// `credentials`, when given, go with the request only when `url` has their scheme, host and port;
+// libcurl then keeps them from a redirection to any other host, port or scheme.
+HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials = nullptr);
+HttpResponse httpHead(const std::string& url, const SiteCredentials* credentials = nullptr);
 
 } // namespace quillon

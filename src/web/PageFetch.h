@@ -4,6 +4,7 @@
 // a failed request gives an empty result and, when the log is recording, one error line.
 
 #include "texts/LinkList.h"
+#include "web/SiteCredentials.h"
 
 #include <ctime>
 #include <functional>
@@ -22,11 +23,22 @@ public:
 // "URL - erreur [code]".
 std::string errorLine(const std::string& url, long status);
 
-// GET `url` and harvest its links; empty on failure. The body is freed once harvested.
-LinkList recupereliens(const std::string& url, FailureLog& log);
+// What the fetch of one page gives.
+struct FetchedPage {
+    // The harvested link values; empty when the fetch failed.
+    LinkList links;
+    // The page's URL after the redirections followed (the URL asked when none was): the base its
+    // relative links hang from.
+    std::string finalUrl;
+    // The error line of a failed fetch, whether or not the log recorded it; empty when the page was read.
+    std::string failure;
+};
+
+// GET `url` and harvest its links. `credentials` go with the request when it is for their site.
+FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCredentials* credentials = nullptr);
 // HEAD `url`: the Last-Modified date as local "yyyy-mm-dd", today's local date when the header
 // is absent, the empty text on failure.
-std::string datedernieremodif(const std::string& url, FailureLog& log);
+std::string datedernieremodif(const std::string& url, FailureLog& log, const SiteCredentials* credentials = nullptr);
 
 // The clock behind "today"; tests may replace it (pass nullptr to restore the system clock).
 std::time_t currentTime();

@@ -80,8 +80,16 @@ public:
 };
 
 // A page of the fixture site: its body, optionally its Last-Modified header, and the status of
-// its GET and of its HEAD answers.
+// its GET and of its HEAD answers; or a redirection.
 struct FixturePage {
+    // A 301 to `location`.
+    static FixturePage redirectTo(std::string location)
+    {
+        FixturePage page({}, std::nullopt, 301, 301);
+        page.location = std::move(location);
+        return page;
+    }
+
     FixturePage(std::string body = {}, std::optional<std::string> lastModified = std::nullopt, int status = 200,
         int headStatus = 200)
         : body(std::move(body))
@@ -94,15 +102,23 @@ struct FixturePage {
     std::optional<std::string> lastModified;
     int status;
     int headStatus;
+    std::optional<std::string> location;
 };
 
-// A site on loopback: paths (query included) map to pages; any other path answers 404.
+// A site on loopback: paths (query included) map to pages; any other path answers 404. With an
+// `authorization`, a request without exactly that header answers 401.
 class FixtureSite {
 public:
-    explicit FixtureSite(std::map<std::string, FixturePage> pages)
+    explicit FixtureSite(std::map<std::string, FixturePage> pages, std::string authorization = {})
         : m_pages(std::move(pages))
+        , m_authorization(std::move(authorization))
     {
         m_server.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            if (!m_authorization.empty() && req.get_header_value("Authorization") != m_authorization) {
+                res.status = 401;
+                res.set_header("WWW-Authenticate", "Basic realm=\"site\"");
+                return;
+            }
             const auto it = m_pages.find(req.target);
             if (it == m_pages.end()) {
                 res.status = 404;
@@ -110,6 +126,10 @@ public:
                 return;
             }
             const FixturePage& page = it->second;
+            if (page.location) {
+                res.set_redirect(*page.location, page.status);
+                return;
+            }
             if (page.lastModified)
                 res.set_header("Last-Modified", *page.lastModified);
             res.set_content(page.body, "text/html");
@@ -120,9 +140,12 @@ public:
 
     // "http://127.0.0.1:PORT" followed by `path`.
     std::string url(const std::string& path = "") const { return m_server.url(path); }
+    // Sets a page whose body names the site's own port; before any request is sent.
+    void setPage(const std::string& path, FixturePage page) { m_pages[path] = std::move(page); }
 
 private:
     std::map<std::string, FixturePage> m_pages;
+    std::string m_authorization;
     TestServer m_server;
 };
 

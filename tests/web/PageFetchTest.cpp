@@ -3,6 +3,7 @@
 #include "TestServer.h"
 #include "WebTestSupport.h"
 #include "web/HttpClient.h"
+#include "web/SiteCredentials.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ namespace {
     TEST_F(PageFetchTest, fetchesAPageAndHarvestsItsLinks)
     {
         RecordingLog log;
-        EXPECT_EQ(recupereliens(url("/page.html"), log), kPageLinks);
+        EXPECT_EQ(recupereliens(url("/page.html"), log).links, kPageLinks);
         EXPECT_TRUE(log.lines.empty());
     }
 
@@ -184,7 +185,7 @@ namespace {
     {
         const std::string link = url("/page.html") + std::string("\0.html", 6);
         RecordingLog log;
-        EXPECT_TRUE(recupereliens(link, log).empty());
+        EXPECT_TRUE(recupereliens(link, log).links.empty());
         EXPECT_EQ(datedernieremodif(link, log), "");
         const std::string line = link + " - erreur [404]";
         EXPECT_EQ(log.lines, (std::vector<std::string> { line, line }));
@@ -197,7 +198,7 @@ namespace {
     {
         RecordingLog log;
         // The redirect responses' own bodies and dates never reach the result.
-        EXPECT_EQ(recupereliens(url("/moved"), log), kPageLinks);
+        EXPECT_EQ(recupereliens(url("/moved"), log).links, kPageLinks);
         EXPECT_EQ(datedernieremodif(url("/moved"), log), kToday);
         EXPECT_EQ(datedernieremodif(url("/moved-dated"), log), "2019-01-02");
         EXPECT_TRUE(log.lines.empty());
@@ -206,13 +207,13 @@ namespace {
     TEST_F(PageFetchTest, followsUpToFifteenRedirectionsInARow)
     {
         RecordingLog log;
-        EXPECT_EQ(recupereliens(url("/hop/15"), log), kPageLinks);
+        EXPECT_EQ(recupereliens(url("/hop/15"), log).links, kPageLinks);
         EXPECT_EQ(datedernieremodif(url("/hop/15"), log), kToday);
         EXPECT_TRUE(log.lines.empty());
 
-        EXPECT_TRUE(recupereliens(url("/hop/16"), log).empty());
+        EXPECT_TRUE(recupereliens(url("/hop/16"), log).links.empty());
         EXPECT_EQ(datedernieremodif(url("/hop/16"), log), "");
-        EXPECT_TRUE(recupereliens(url("/loop"), log).empty());
+        EXPECT_TRUE(recupereliens(url("/loop"), log).links.empty());
         // The status shown is the one of the last response received: /hop/1's, the sixteenth redirection.
         const std::vector<std::string> expected = {
             url("/hop/16") + " - erreur [302]",
@@ -237,7 +238,7 @@ namespace {
         };
         for (const auto& c : cases) {
             RecordingLog log;
-            EXPECT_TRUE(recupereliens(c.url, log).empty()) << c.url;
+            EXPECT_TRUE(recupereliens(c.url, log).links.empty()) << c.url;
             const std::string date = datedernieremodif(c.url, log);
             if (c.status == 0) {
                 EXPECT_EQ(date, kToday);
@@ -260,7 +261,7 @@ namespace {
     {
         RecordingLog log;
         const std::string page = url("/head-refused");
-        EXPECT_EQ(recupereliens(page, log), kPageLinks);
+        EXPECT_EQ(recupereliens(page, log).links, kPageLinks);
         EXPECT_EQ(datedernieremodif(page, log), "");
         EXPECT_EQ(log.lines, std::vector<std::string> { page + " - erreur [405]" });
     }
@@ -269,13 +270,13 @@ namespace {
     {
         RecordingLog log(false);
         const std::string missing = url("/status/404");
-        EXPECT_TRUE(recupereliens(missing, log).empty());
+        EXPECT_TRUE(recupereliens(missing, log).links.empty());
         EXPECT_EQ(datedernieremodif(missing, log), "");
         EXPECT_TRUE(log.lines.empty());
 
         // The box is read at the moment of each failure.
         log.on = true;
-        EXPECT_TRUE(recupereliens(missing, log).empty());
+        EXPECT_TRUE(recupereliens(missing, log).links.empty());
         EXPECT_EQ(log.lines, std::vector<std::string> { missing + " - erreur [404]" });
     }
 
@@ -290,14 +291,98 @@ namespace {
         };
         for (const auto& u : cases) {
             RecordingLog log;
-            EXPECT_TRUE(recupereliens(u, log).empty()) << u;
+            EXPECT_TRUE(recupereliens(u, log).links.empty()) << u;
             EXPECT_EQ(datedernieremodif(u, log), "") << u;
             EXPECT_EQ(log.lines, (std::vector<std::string> { u + " - erreur [-1]", u + " - erreur [-1]" }));
         }
         // Nor may a site redirect the client to a local file.
         RecordingLog log;
-        EXPECT_TRUE(recupereliens(url("/to-file"), log).empty());
+        EXPECT_TRUE(recupereliens(url("/to-file"), log).links.empty());
         EXPECT_EQ(log.lines, std::vector<std::string> { url("/to-file") + " - erreur [302]" });
+    }
+
+    // Relative links hang from where the page really is: the URL asked, byte for byte, when no
+    // redirection was followed, the last redirection's target otherwise. A failed fetch carries its
+    // error line even when the log does not record, so that a failed start can be told.
+    TEST_F(PageFetchTest, finalUrlAndFailureOfAFetch)
+    {
+        const std::string closed = "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/";
+        struct Case {
+            std::string url;
+            std::string finalUrl;
+            std::string failure;
+        };
+        const std::vector<Case> cases = {
+            { url("/page.html"), url("/page.html"), "" },
+            { url("/page.html?q=a b&r=caf\xE9"), url("/page.html?q=a b&r=caf\xE9"), "" },
+            { url("/moved"), url("/page.html"), "" },
+            { url("/hop/3"), url("/hop/0"), "" },
+            { url("/status/404"), url("/status/404"), url("/status/404") + " - erreur [404]" },
+            { closed, closed, closed + " - erreur [-1]" },
+        };
+        for (const Case& c : cases) {
+            RecordingLog log(false);
+            const FetchedPage page = recupereliens(c.url, log);
+            EXPECT_EQ(page.finalUrl, c.finalUrl) << c.url;
+            EXPECT_EQ(page.failure, c.failure) << c.url;
+            EXPECT_EQ(page.links.empty(), !c.failure.empty()) << c.url;
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+
+    // The credentials typed in a root go to the root's scheme, host and port only: not to another
+    // server, asked directly or reached by a redirection.
+    TEST(SiteCredentialsOnTheWire, SentToTheRootsHostOnly)
+    {
+        struct Seen {
+            std::string server;
+            std::string path;
+            std::string authorization;
+        };
+        std::mutex mutex;
+        std::vector<Seen> seen;
+        TestServer site;
+        TestServer other;
+        const auto record = [&](const char* name) {
+            return [&, name](const httplib::Request& req, httplib::Response& res) {
+                {
+                    const std::lock_guard lock(mutex);
+                    seen.push_back({ name, req.path, req.get_header_value("Authorization") });
+                }
+                res.set_content("<a href='x.html'>", "text/html");
+            };
+        };
+        other.server().Get("/.*", record("other"));
+        other.start();
+        site.server().Get("/to-other", [&](const httplib::Request& req, httplib::Response& res) {
+            {
+                const std::lock_guard lock(mutex);
+                seen.push_back({ "site", req.path, req.get_header_value("Authorization") });
+            }
+            res.set_redirect(other.url("/landing.html"), 302);
+        });
+        site.server().Get("/.*", record("site"));
+        site.start();
+
+        const RootWithoutUserInfo root = takeUserInfo("http://user:p%40ss@" + site.url().substr(7) + "/");
+        ASSERT_TRUE(root.credentials);
+        // "user:p@ss" in base 64.
+        const std::string sent = "Basic dXNlcjpwQHNz";
+        const SiteCredentials* credentials = &*root.credentials;
+        RecordingLog log;
+        EXPECT_FALSE(recupereliens(site.url("/page.html"), log, credentials).links.empty());
+        EXPECT_EQ(datedernieremodif(site.url("/page.html"), log, credentials).size(), 10u);
+        EXPECT_FALSE(recupereliens(site.url("/to-other"), log, credentials).links.empty());
+        EXPECT_FALSE(recupereliens(other.url("/direct.html"), log, credentials).links.empty());
+        EXPECT_FALSE(recupereliens(site.url("/none.html"), log).links.empty());
+        EXPECT_TRUE(log.lines.empty());
+
+        const std::lock_guard lock(mutex);
+        ASSERT_EQ(seen.size(), 6u);
+        const std::vector<std::string> expected = { "site /page.html " + sent, "site /page.html " + sent,
+            "site /to-other " + sent, "other /landing.html ", "other /direct.html ", "site /none.html " };
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i].server + " " + seen[i].path + " " + seen[i].authorization, expected[i]);
     }
 
     TEST(PageFetchRaw, aBodyCutShortAfterASuccessStatusFailsWithThatStatus)
@@ -306,7 +391,7 @@ namespace {
             RawServer::sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<a href='half.html'>");
         });
         RecordingLog log;
-        EXPECT_TRUE(recupereliens(server.url("/big.html"), log).empty());
+        EXPECT_TRUE(recupereliens(server.url("/big.html"), log).links.empty());
         EXPECT_EQ(log.lines, std::vector<std::string> { server.url("/big.html") + " - erreur [200]" });
     }
 
@@ -324,7 +409,7 @@ namespace {
         for (const auto& c : cases) {
             RawServer server([&c](int socket, const std::string&) { RawServer::sendAll(socket, c.reply); });
             RecordingLog log;
-            EXPECT_TRUE(recupereliens(server.url(), log).empty()) << c.name;
+            EXPECT_TRUE(recupereliens(server.url(), log).links.empty()) << c.name;
             EXPECT_EQ(log.lines, std::vector<std::string> { server.url() + " - erreur [-1]" }) << c.name;
         }
     }

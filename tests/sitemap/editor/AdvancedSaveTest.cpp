@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "SchemaCheck.h"
 #include "sitemap/FileWriter.h"
 
 #include <QMessageBox>
@@ -140,6 +141,33 @@ namespace {
         EXPECT_EQ(save("latin.xml"), kHead + entry("http://site.test/caf%E9.html", "", "monthly", "0.5") + kTail);
     }
 
+    // An address over the protocol's 2,048 characters is left out of the file, which stays valid,
+    // and a message after the write says how many were.
+    TEST_F(AdvancedSaveTest, TooLongAddressesAreLeftOutAndCountedInAMessage)
+    {
+        const std::string tooLong = "http://site.test/" + std::string(2100, 'L') + ".html";
+        fillStore({ { "http://site.test/a.html", tooLong }, {}, {} });
+        editor.close();
+        windows.open();
+        editor.setSiteRoot("http://site.test");
+        SaveDialog::setAnswerForTesting(
+            [this](const SaveDialog&) -> std::optional<QString> { return dir.file("long.xml").c_str(); });
+        QString shown;
+        onModal(
+            &editor, [&] { QTest::mouseClick(editor.ButtonEnregistreSitemapEvolue, Qt::LeftButton); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                shown = box->text();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+        EXPECT_EQ(shown.toStdString(), txtadressestroplongues + "1");
+        const std::string written = readFile(dir.file("long.xml"));
+        EXPECT_EQ(written, kHead + entry("http://site.test/a.html", "", "monthly", "0.5") + kTail);
+        EXPECT_EQ(schemaErrors(written, sitemapSchema()), "");
+        EXPECT_TRUE(editor.isVisible());
+    }
+
     TEST_F(AdvancedSaveTest, CancelWritesNothing)
     {
         SaveDialog::setAnswerForTesting([](const SaveDialog&) { return std::nullopt; });
@@ -160,6 +188,26 @@ namespace {
         ASSERT_EQ(after.size(), before.size());
         for (size_t i = 0; i < before.size(); ++i)
             EXPECT_EQ(after[i].inclure, before[i].inclure);
+    }
+
+    TEST_F(AdvancedSaveTest, AWriteErrorFromTheButtonIsShownAndTheEditorStaysOpen)
+    {
+        SaveDialog::setAnswerForTesting(
+            [this](const SaveDialog&) -> std::optional<QString> { return dir.file("absent/plan.xml").c_str(); });
+        // No general error handling runs behind these tests: the message comes from the window itself.
+        onModal(
+            &editor, [&] { QTest::mouseClick(editor.ButtonEnregistreSitemapEvolue, Qt::LeftButton); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                EXPECT_TRUE(box->text().contains("plan.xml")) << box->text().toStdString();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("absent")));
+
+        // The editor carries on: the next save writes.
+        EXPECT_EQ(save("plan.xml").substr(0, kHead.size()), kHead);
     }
 
     TEST_F(AdvancedSaveTest, HelpShowsTheTextWithLineBreaksAndQuitCloses)
