@@ -426,7 +426,9 @@ namespace {
             },
             "Basic dXNlcjpzM2NyZXQ=");
         const std::string typed = "http://user:s3cret@" + site.url().substr(7) + "/";
-        const CliRun run = runCli({ "--errors", "--simple", "s", "--advanced", "a", typed }, m_dir.path());
+        // The messages are checked in French: the program is told so by the locale.
+        const CliRun run
+            = runCli({ "--errors", "--simple", "s", "--advanced", "a", typed }, m_dir.path(), { "LANG=fr_FR.UTF-8" });
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(
             run.out, site.url("/missing.html") + " - erreur [404]\n" + site.url("/missing.html") + " - erreur [404]\n");
@@ -444,7 +446,8 @@ namespace {
         // A root redirected off the site: the message names where it went; no sitemap, exit 1.
         FixtureSite elsewhere({ { "/b.html", { linksPage({ "c.html" }) } } });
         FixtureSite away({ { "/", FixturePage::redirectTo(elsewhere.url("/b.html")) } });
-        const CliRun moved = runCli({ "--quiet", "--simple", "moved", away.url() }, m_dir.path());
+        const CliRun moved
+            = runCli({ "--quiet", "--simple", "moved", away.url() }, m_dir.path(), { "LANG=fr_FR.UTF-8" });
         EXPECT_EQ(moved.exitCode, 1);
         EXPECT_EQ(moved.err, txtdepartredirige + elsewhere.url("/b.html") + txtdepartredirigefin + "\n");
         EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "moved.xml"));
