@@ -24,6 +24,8 @@ public:
     void pageDone() override;
     void showMessage(const std::string& text) override;
     bool recordsFailures() override { return m_recordErrors; }
+    // A SIGINT or SIGTERM came (see StopSignals).
+    bool stopRequested() override;
 
     // Ends a progress line left open on the terminal.
     void finish();

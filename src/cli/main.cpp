@@ -2,6 +2,8 @@
 
 #include "CliFrontEnd.h"
 #include "CliOptions.h"
+#include "CliOutput.h"
+#include "StopSignals.h"
 
 #include "crawl/Crawler.h"
 #include "sitemap/SitemapDocument.h"
@@ -9,10 +11,12 @@
 #include "store/UrlStore.h"
 #include "texts/LanguageFile.h"
 #include "texts/Settings.h"
+#include "texts/StagedWrite.h"
 #include "texts/Textes.h"
 
 #include "BuildInfo.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -61,34 +65,26 @@ void loadLanguage()
     chargeLangue(word);
 }
 
-// Writes `bytes` on standard output; false when they could not all be written.
-bool writeStandardOutput(const std::string& bytes)
-{
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0
-        && !std::ferror(stdout);
-}
-
 // The addresses a sitemap left out for their length, on standard error: the sitemap is still good.
-void reportTooLong(const std::string& chosenName, const SitemapWriteResult& written)
+void reportTooLong(const std::string& chosenName, std::size_t tooLong)
 {
-    if (written.tooLong == 0)
+    if (tooLong == 0)
         return;
     const std::string shown = chosenName == cli::kStandardOutput ? chosenName : completeXmlName(chosenName);
-    const std::string line = shown + ": " + txtadressestroplongues + std::to_string(written.tooLong) + "\n";
+    const std::string line = shown + ": " + txtadressestroplongues + std::to_string(tooLong) + "\n";
     std::fputs(line.c_str(), stderr);
 }
 
-// Writes one sitemap document of `entries` on standard output. One that the protocol's limits split
-// into an index and its parts needs several files, which standard output cannot be.
-SitemapWriteResult writeToStandardOutput(const SitemapEntries& entries, std::string_view siteRoot)
+// A message of the interface texts on standard error, as the front end shows it.
+void printMessage(const std::string& text)
 {
-    const std::vector<SitemapFile> files = sitemapFiles(cli::kStandardOutput, entries, siteRoot);
-    if (files.size() != 1)
-        throw std::runtime_error("the sitemap is over the protocol's limits and needs several files: give it a "
-                                 "file name instead of -");
-    if (!writeStandardOutput(files.front().bytes))
-        throw std::runtime_error("cannot write the sitemap on standard output");
-    return { entries.tooLong, 1 };
+    // The interface texts break their lines with a lone carriage return.
+    std::string message = text;
+    for (char& c : message) {
+        if (c == '\r')
+            c = '\n';
+    }
+    std::fputs((message + "\n").c_str(), stderr);
 }
 
 std::vector<AdvancedRow> advancedRows(UrlStore& store)
@@ -100,11 +96,73 @@ std::vector<AdvancedRow> advancedRows(UrlStore& store)
     return rows;
 }
 
+// A stop signal that came while the sitemaps were being written.
+struct StoppedWhileWriting { };
+
+// Writes the sitemaps the options name, all at once or none: every file of both goes through one
+// staged write, and a sitemap for standard output is written after they are all staged and before
+// they are renamed into place. A stop signal or a failure up to then leaves every existing file as
+// it was and no temporary file behind. Returns the number of files written; throws
+// StoppedWhileWriting on a stop, std::exception on a failure.
+int writeSitemaps(const cli::CliOptions& options, const ScanState& state, UrlStore& store)
+{
+    struct Chosen {
+        const std::optional<std::string>& name;
+        bool simple;
+    };
+    StagedWrite staged;
+    std::string forStandardOutput;
+    int files = 0;
+    std::vector<std::pair<std::string, std::size_t>> tooLong;
+    for (const Chosen& chosen : { Chosen { options.simple, true }, Chosen { options.advanced, false } }) {
+        if (!chosen.name)
+            continue;
+        if (cli::StopSignals::received() != 0)
+            throw StoppedWhileWriting {};
+        const SitemapEntries entries
+            = chosen.simple ? simpleEntries(state.listeurls) : evolueEntries(advancedRows(store));
+        const std::vector<SitemapFile> sitemap = sitemapFiles(*chosen.name, entries, state.racinesite);
+        if (*chosen.name == cli::kStandardOutput) {
+            // An index and its parts are several files, which standard output cannot be.
+            if (sitemap.size() != 1)
+                throw std::runtime_error("the sitemap is over the protocol's limits and needs several files: give "
+                                         "it a file name instead of -");
+            forStandardOutput = sitemap.front().bytes;
+        } else {
+            for (const SitemapFile& file : sitemap) {
+                if (cli::StopSignals::received() != 0)
+                    throw StoppedWhileWriting {};
+                staged.stage(file.path, file.bytes);
+            }
+        }
+        files += static_cast<int>(sitemap.size());
+        tooLong.emplace_back(*chosen.name, entries.tooLong);
+    }
+    if (!forStandardOutput.empty()) {
+        const cli::OutputResult result = cli::writeOutput(STDOUT_FILENO, forStandardOutput);
+        if (result == cli::OutputResult::Stopped)
+            throw StoppedWhileWriting {};
+        if (result == cli::OutputResult::Failed)
+            throw std::runtime_error("cannot write the sitemap on standard output");
+    }
+    if (cli::StopSignals::received() != 0)
+        throw StoppedWhileWriting {};
+    staged.commit();
+    for (const auto& [name, count] : tooLong)
+        reportTooLong(name, count);
+    return files;
+}
+
 int run(const cli::CliOptions& options)
 {
     loadLanguage();
     if (const std::string problem = cli::sitemapProblem(options); !problem.empty()) {
         printError(problem);
+        return 2;
+    }
+    // A refused input is said before the store is touched, so that an existing store stays as it was.
+    if (const std::string refused = Crawler::refusal(options.root, options.types); !refused.empty()) {
+        printMessage(refused);
         return 2;
     }
     UrlStore store(options.store);
@@ -116,15 +174,25 @@ int run(const cli::CliOptions& options)
     cli::CliFrontEnd frontEnd(state, true, options.quiet, terminal, width);
     Crawler crawler(store, state, frontEnd);
 
+    auto stopped = [] {
+        printMessage(txtscanarrete);
+        return cli::StopSignals::exitStatus();
+    };
+
     Crawler::Outcome outcome {};
     try {
         outcome = crawler.ButtonScan1Click(options.root, options.types);
     } catch (const std::exception& e) {
         frontEnd.finish();
+        // A statement cut short by the stop (a lock waited for) is the stop, not a failure.
+        if (cli::StopSignals::received() != 0)
+            return stopped();
         printError(e.what());
         return 1;
     }
     frontEnd.finish();
+    if (outcome == Crawler::Outcome::Stopped || cli::StopSignals::received() != 0)
+        return stopped();
     // A start page that failed was said on standard error by the end of the scan; its error lines
     // still follow, but no sitemap of an unread site is written.
     const bool startFailed = outcome == Crawler::Outcome::StartFailed;
@@ -142,50 +210,41 @@ int run(const cli::CliOptions& options)
         }
     };
 
-    const auto isStandardOutput
-        = [](const std::optional<std::string>& name) { return name && *name == cli::kStandardOutput; };
-    if (options.errors) {
-        // Standard output carries a sitemap: the error lines go beside it, on standard error.
-        const bool toError = isStandardOutput(options.simple) || isStandardOutput(options.advanced);
-        std::FILE* out = toError ? stderr : stdout;
-        for (const std::string& line : state.listeerreurs) {
-            std::fwrite(line.data(), 1, line.size(), out);
-            std::fputc('\n', out);
-        }
-        if (std::fflush(out) != 0 || std::ferror(out)) {
-            printError("cannot write the error lines");
+    // The sitemaps first: whatever happens to the error lines, the files are in place.
+    if (!startFailed) {
+        try {
+            written = writeSitemaps(options, state, store);
+        } catch (const StoppedWhileWriting&) {
+            return stopped();
+        } catch (const std::exception& e) {
+            if (cli::StopSignals::received() != 0)
+                return stopped();
+            printError(e.what());
+            summary();
             return 1;
         }
     }
 
-    if (startFailed) {
-        summary();
-        return 1;
+    if (options.errors) {
+        // Standard output carries a sitemap: the error lines go beside it, on standard error. Each
+        // stays one line whatever bytes its link holds.
+        const auto isStandardOutput
+            = [](const std::optional<std::string>& name) { return name && *name == cli::kStandardOutput; };
+        const bool toError = isStandardOutput(options.simple) || isStandardOutput(options.advanced);
+        std::string lines;
+        for (const std::string& line : state.listeerreurs)
+            lines += cli::printableLine(line) + "\n";
+        const cli::OutputResult result = cli::writeOutput(toError ? STDERR_FILENO : STDOUT_FILENO, lines);
+        if (result != cli::OutputResult::Written) {
+            if (result == cli::OutputResult::Failed)
+                printError("cannot write the error lines; the sitemaps are written");
+            summary();
+            return result == cli::OutputResult::Stopped ? cli::StopSignals::exitStatus() : 1;
+        }
     }
 
-    try {
-        if (options.simple) {
-            const SitemapWriteResult result = *options.simple == cli::kStandardOutput
-                ? writeToStandardOutput(simpleEntries(state.listeurls), state.racinesite)
-                : writeSitemapSimple(*options.simple, state.listeurls, state.racinesite);
-            written += static_cast<int>(result.files);
-            reportTooLong(*options.simple, result);
-        }
-        if (options.advanced) {
-            const std::vector<AdvancedRow> rows = advancedRows(store);
-            const SitemapWriteResult result = *options.advanced == cli::kStandardOutput
-                ? writeToStandardOutput(evolueEntries(rows), state.racinesite)
-                : writeSitemapEvolue(*options.advanced, rows, state.racinesite);
-            written += static_cast<int>(result.files);
-            reportTooLong(*options.advanced, result);
-        }
-    } catch (const std::exception& e) {
-        printError(e.what());
-        summary();
-        return 1;
-    }
     summary();
-    return 0;
+    return startFailed ? 1 : 0;
 }
 
 } // namespace
@@ -210,7 +269,11 @@ int main(int argc, char** argv)
         std::printf("quillon-cli %s\n", build::kVersion);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // A reader that goes away fails a write instead of killing the program: the files stay, and the
+    // failure is said on standard error.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
+        const cli::StopSignals stopSignals;
         return run(options);
     } catch (const std::exception& e) {
         printError(e.what());

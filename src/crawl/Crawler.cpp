@@ -35,6 +35,20 @@ namespace {
         return text.find(part) != std::string_view::npos;
     }
 
+    bool anyTypeTicked(const FileTypes& ticked)
+    {
+        bool any = false;
+        for (const bool t : ticked)
+            any = any || t;
+        return any;
+    }
+
+    // The launch's address test: "http://" in exactly that case, anywhere in the text.
+    bool addressAccepted(std::string_view address)
+    {
+        return contains(address, kHttp);
+    }
+
     // Keeps running() true for the life of a handler, whichever way it leaves.
     class RunningGuard {
     public:
@@ -179,6 +193,15 @@ void Crawler::pourcentfaitdufichier(int n)
     }
 }
 
+std::string Crawler::refusal(const std::string& editUrlScan, const FileTypes& ticked)
+{
+    if (!anyTypeTicked(ticked))
+        return txtselectionnez;
+    if (!addressAccepted(vireslashterminal(takeUserInfo(editUrlScan).root)))
+        return txtadresseinvalide;
+    return {};
+}
+
 Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const FileTypes& ticked)
 {
     // A launch from inside a running scan (a click handled while the scan lets events through)
@@ -207,10 +230,7 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
 
-    bool anyTicked = false;
-    for (const bool t : ticked)
-        anyTicked = anyTicked || t;
-    if (!anyTicked) {
+    if (!anyTypeTicked(ticked)) {
         m_frontEnd.showMessage(txtselectionnez);
         return Outcome::Refused;
     }
@@ -219,7 +239,7 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     m_frontEnd.showCurrentUrl(address);
     m_state.urlencours = vireslashterminal(address);
     m_state.racinesite = m_state.urlencours;
-    if (!contains(m_state.urlencours, kHttp)) {
+    if (!addressAccepted(m_state.urlencours)) {
         m_frontEnd.showMessage(txtadresseinvalide);
         return Outcome::Refused;
     }
@@ -294,6 +314,8 @@ bool Crawler::handlePage(const PageKind& page)
     // The one place where a page waits on the network.
     m_frontEnd.showActivity(txtreception);
     FetchedPage fetched = m_fetcher.recupereliens(url, *this);
+    if (stopAsked())
+        return false;
     if (fetched.finalUrl.empty())
         fetched.finalUrl = url; // a fetcher that names no final URL followed no redirection
     LinkList links = std::move(fetched.links);
@@ -301,8 +323,13 @@ bool Crawler::handlePage(const PageKind& page)
         m_rootFinalUrl = fetched.finalUrl;
         m_rootFailure = fetched.failure;
     }
-    if (page.probesDate)
-        m_store.setLastModified(url, m_fetcher.datedernieremodif(url, *this));
+    if (page.probesDate) {
+        const std::string date = m_fetcher.datedernieremodif(url, *this);
+        // A probe cut short by the stop has no date to give.
+        if (stopAsked())
+            return false;
+        m_store.setLastModified(url, date);
+    }
     m_frontEnd.showActivity(txttraitement);
     reached(page, Step::Fetched);
 
@@ -310,8 +337,18 @@ bool Crawler::handlePage(const PageKind& page)
         links.push_back(url);
         reached(page, Step::Seeded);
     }
-    // Relative links hang from where the page really is, after its redirections.
-    m_admission.admit(links, fetched.finalUrl, [&](int stage) { reached(page, afterStage(stage)); });
+    // Relative links hang from where the page really is, after its redirections. The admission only
+    // reads the store, so a stop between two of its stages leaves the page pending.
+    struct StoppedInAdmission { };
+    try {
+        m_admission.admit(links, fetched.finalUrl, [&](int stage) {
+            reached(page, afterStage(stage));
+            if (stopAsked())
+                throw StoppedInAdmission {};
+        });
+    } catch (const StoppedInAdmission&) {
+        return false;
+    }
 
     if (page.logsSiteFirst) {
         m_frontEnd.appendLog(m_state.racinesite);
@@ -333,7 +370,14 @@ bool Crawler::handlePage(const PageKind& page)
         m_state.resteafaire = m_store.countPending() >= 1;
     }
     reached(page, Step::Done);
-    return !m_stopRequested;
+    return !stopAsked();
+}
+
+bool Crawler::stopAsked()
+{
+    if (!m_stopRequested && m_frontEnd.stopRequested())
+        m_stopRequested = true;
+    return m_stopRequested;
 }
 
 void Crawler::enregistreliensLog(LinkList&& links)

@@ -29,7 +29,7 @@ public:
         Completed, // the scan ran to its end
         Refused, // no type ticked or an address without "http://": the message was shown
         AlreadyRunning, // a launch while a scan runs (from its waiting events): nothing was done
-        Stopped, // requestStop() was called while the scan ran
+        Stopped, // requestStop() was called, or the front end asked to stop, while the scan ran
         // The scan ran to its end, but its start page could not be read or its final URL is off
         // the site: after the end of the scan, the message said which.
         StartFailed,
@@ -58,6 +58,10 @@ public:
     // The extensions the ticked types accept, in item order.
     static std::vector<std::string> extensionsFor(const FileTypes& ticked);
 
+    // The message the launch refuses this input with (txtselectionnez, then txtadresseinvalide), or the
+    // empty text when it takes it: for a front end that checks its input before the store is touched.
+    static std::string refusal(const std::string& editUrlScan, const FileTypes& ticked);
+
 private:
     // The points of a page's handling that can show its progress, and what sets the root page
     // apart from a page of the loop (defined in Crawler.cpp).
@@ -70,8 +74,11 @@ private:
     Outcome scan2();
     // After the end of the scan: the message of a start page that failed, if it did.
     Outcome reportStart();
-    // One page, root or loop, from its fetch to its end; false when a stop was asked meanwhile.
+    // One page, root or loop, from its fetch to its end; false when a stop was asked meanwhile. A page
+    // left before its recording leaves nothing of it in the store but, at most, its date: it stays pending.
     bool handlePage(const PageKind& page);
+    // Whether a stop was asked, by requestStop() or by the front end.
+    bool stopAsked();
     // The step that follows admission stage `stage` (1 to 9).
     static Step afterStage(int stage);
     // Shows the progress that `page` marks after `step`, if any.

@@ -66,6 +66,7 @@ std::string txtresume;
 std::string txtdossierabsent;
 std::string txtdossierinterdit;
 std::string txtsitemapbase;
+std::string txtscanarrete;
 std::string txtmodifsnonenregistrees;
 std::string txtboutonenregistrer;
 std::string txtboutonabandonner;
@@ -168,6 +169,7 @@ void chargefrancais()
     txtdossierabsent = "Le dossier du sitemap n'existe pas : ";
     txtdossierinterdit = "Le dossier du sitemap n'est pas accessible en écriture : ";
     txtsitemapbase = "Le sitemap remplacerait la base d'adresses : ";
+    txtscanarrete = "Arrêt demandé : aucun sitemap n'a été écrit ni remplacé.";
     txtmodifsnonenregistrees = "Vos modifications n'ont pas été enregistrées dans un sitemap. Voulez-vous "
                                "l'enregistrer avant de fermer ?";
     txtboutonenregistrer = "Enregistrer";
@@ -253,6 +255,7 @@ void chargeanglais()
     txtdossierabsent = "The sitemap's folder does not exist: ";
     txtdossierinterdit = "The sitemap's folder is not writable: ";
     txtsitemapbase = "The sitemap would replace the URL store: ";
+    txtscanarrete = "Stopped on request: no sitemap was written or replaced.";
     txtmodifsnonenregistrees = "Your changes have not been saved in a sitemap. Do you want to save it before "
                                "closing?";
     txtboutonenregistrer = "Save";

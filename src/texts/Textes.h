@@ -88,6 +88,8 @@ extern std::string txtresume;
 extern std::string txtdossierabsent;
 extern std::string txtdossierinterdit;
 extern std::string txtsitemapbase;
+// The command line stopped by SIGINT or SIGTERM before its sitemaps were in place.
+extern std::string txtscanarrete;
 // The editor's question when it closes with changes not saved, and its Save and Discard buttons
 // (Cancel is txtannule).
 extern std::string txtmodifsnonenregistrees;

@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -26,6 +27,16 @@ namespace {
         void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
     };
     using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+    // Read by every transfer's progress callback; written from a signal handler, hence lock-free.
+    std::atomic<bool> transfersAborted { false };
+    static_assert(std::atomic<bool>::is_always_lock_free);
+
+    // libcurl calls this at least once a second, even while nothing arrives; non-zero aborts the transfer.
+    int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
+    {
+        return transfersAborted.load(std::memory_order_relaxed) ? 1 : 0;
+    }
 
     bool curlReady()
     {
@@ -186,6 +197,8 @@ namespace {
     HttpResponse perform(const std::string& givenUrl, bool head, const SiteCredentials* credentials)
     {
         const std::string url = requestUrl(givenUrl);
+        if (transfersAborted.load(std::memory_order_relaxed))
+            return failure(givenUrl, "transfer aborted");
         if (!curlReady())
             return failure(givenUrl, "libcurl could not be initialised");
         // Declared before the handle so that they outlive it.
@@ -221,6 +234,8 @@ namespace {
             curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer),
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody),
             curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer),
+            curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress),
+            curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L),
         };
         for (const CURLcode code : setup) {
             if (code != CURLE_OK)
@@ -280,6 +295,16 @@ namespace {
 std::string userAgent()
 {
     return std::string("Mozilla/5.0 (compatible; quillon - ") + settings::kHomePage + ")";
+}
+
+void abortTransfers() noexcept
+{
+    transfersAborted.store(true, std::memory_order_relaxed);
+}
+
+void allowTransfers() noexcept
+{
+    transfersAborted.store(false, std::memory_order_relaxed);
 }
 
 HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials)
