@@ -158,7 +158,8 @@ namespace {
                 } else if (req.path == "/slow.html") {
                     std::unique_lock lock(m_mutex);
                     m_slowAsked = true;
-                    m_released.wait_for(lock, std::chrono::seconds(30), [this] { return m_release; });
+                    // No time-out: only a request the stop cuts short lets the program end before the release.
+                    m_released.wait(lock, [this] { return m_release; });
                     res.set_content("", "text/html");
                 } else if (req.path == "/wide.html") {
                     res.set_content(linksPage(many), "text/html");
