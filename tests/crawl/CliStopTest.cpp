@@ -92,12 +92,13 @@ namespace {
         void signal(int number) { ::kill(m_pid, number); }
 
         // The exit status once the program ends; -1 when a signal killed it. A program still running
-        // after a minute is hung: it is killed and the test fails.
+        // after 20 seconds is hung (a request the stop did not cut short runs up to its 60-second
+        // time-out): it is killed and the test fails.
         int wait()
         {
             int status = 0;
             for (int waited = 0; ::waitpid(m_pid, &status, WNOHANG) == 0; ++waited) {
-                if (waited == 6000) {
+                if (waited == 2000) {
                     ADD_FAILURE() << "quillon-cli did not end";
                     ::kill(m_pid, SIGKILL);
                     ::waitpid(m_pid, &status, 0);
