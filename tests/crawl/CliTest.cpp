@@ -416,7 +416,8 @@ namespace {
     // addresses out for their length says how many on standard error.
     TEST_F(Cli, CredentialsShowNowhereAndTooLongAddressesAreCounted)
     {
-        chargefrancais();
+        // No quillon.cfg and no locale: English.
+        chargeanglais();
         const std::string longName = std::string(2100, 'L') + ".html";
         FixtureSite site(
             {
