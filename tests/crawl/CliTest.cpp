@@ -416,8 +416,9 @@ namespace {
     // addresses out for their length says how many on standard error.
     TEST_F(Cli, CredentialsShowNowhereAndTooLongAddressesAreCounted)
     {
-        // No quillon.cfg and no locale: English.
-        chargeanglais();
+        // The language file decides the messages, whatever the locale.
+        writeFile(m_dir.file("quillon.cfg"), "francais\r\n");
+        chargefrancais();
         const std::string longName = std::string(2100, 'L') + ".html";
         FixtureSite site(
             {
