@@ -416,6 +416,8 @@ namespace {
     // addresses out for their length says how many on standard error.
     TEST_F(Cli, CredentialsShowNowhereAndTooLongAddressesAreCounted)
     {
+        // The language file decides the messages, whatever the locale.
+        writeFile(m_dir.file("quillon.cfg"), "francais\r\n");
         chargefrancais();
         const std::string longName = std::string(2100, 'L') + ".html";
         FixtureSite site(
