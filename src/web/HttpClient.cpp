@@ -26,14 +26,6 @@ namespace {
     };
     using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
-    bool curlReady()
-    {
-        static std::once_flag once;
-        static CURLcode initResult = CURLE_FAILED_INIT;
-        std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
-        return initResult == CURLE_OK;
-    }
-
     // What the callbacks gather during one request. They only ever see the response being received:
     // everything is started afresh at each status line, so a redirection's headers never reach the result.
     struct Transfer {
@@ -143,87 +135,159 @@ namespace {
         return escaped;
     }
 
-    HttpResponse perform(const std::string& givenUrl, bool head)
-    {
-        const std::string url = requestUrl(givenUrl);
-        if (!curlReady())
-            return failure("libcurl could not be initialised");
-        // Declared before the handle so that they outlive it.
-        Transfer transfer;
-        const std::string agent = userAgent();
-        char errorBuffer[CURL_ERROR_SIZE] = {};
-        HeaderList headers(curl_slist_append(nullptr, "Accept: text/html, */*"));
-        if (!headers)
-            return failure("cannot build the request headers");
+} // namespace
 
-        EasyHandle easy(curl_easy_init());
-        if (!easy)
-            return failure("libcurl could not create a handle");
-        CURL* h = easy.get();
-        transfer.handle = h;
+// Everything one request needs while libcurl works on it. It stays at one address for its life,
+// since the handle's callbacks and error buffer point into it.
+struct HttpTransfer::State {
+    bool head = false;
+    std::string url;
+    std::string agent;
+    Transfer transfer;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    HeaderList headers;
+    // Declared after what it points to, so that it goes first.
+    EasyHandle easy;
+    std::string setupError;
 
-        // Any option that does not take is a failed request rather than a request with weaker settings.
-        const CURLcode setup[] = {
-            curl_easy_setopt(h, CURLOPT_URL, url.c_str()),
-            curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer),
-            // Only web pages: a link to file:// or any other scheme must not be read, directly or by redirection.
-            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"),
-            curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
-            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L),
-            curl_easy_setopt(h, CURLOPT_MAXREDIRS, weblimits::kMaxRedirects),
-            curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str()),
-            curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()),
-            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, weblimits::kConnectTimeoutSeconds),
-            curl_easy_setopt(h, CURLOPT_TIMEOUT, weblimits::kTotalTimeoutSeconds),
-            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
-            curl_easy_setopt(h, CURLOPT_NOBODY, head ? 1L : 0L),
-            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader),
-            curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer),
-            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody),
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer),
-        };
-        for (const CURLcode code : setup) {
-            if (code != CURLE_OK)
-                return failure(std::string("cannot configure the request: ") + curl_easy_strerror(code));
-        }
+    // Configures the handle; false, with setupError, when it cannot be.
+    bool setUp(const std::string& givenUrl);
+    HttpResponse finish(CURLcode result);
+};
 
-        const CURLcode result = curl_easy_perform(h);
-
-        HttpResponse response;
-        long status = 0;
-        if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
-            status = 0;
-        response.status = status == 0 ? -1 : status;
-
-        if (transfer.tooLarge) {
-            response.error = "response body larger than the limit";
-        } else if (!transfer.callbackError.empty()) {
-            response.error = transfer.callbackError;
-        } else if (result != CURLE_OK) {
-            response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
-        } else if (status < 200 || status > 299) {
-            response.error = "HTTP status " + std::to_string(status);
-        } else {
-            response.ok = true;
-        }
-
-        if (transfer.hasLastModified) {
-            const std::time_t when = curl_getdate(transfer.lastModified.c_str(), nullptr);
-            if (when != -1)
-                response.lastModified = static_cast<std::int64_t>(when);
-        }
-        response.contentType = std::move(transfer.contentType);
-        if (response.ok && !head)
-            response.body = std::move(transfer.body);
-        return response;
+bool HttpTransfer::State::setUp(const std::string& givenUrl)
+{
+    url = requestUrl(givenUrl);
+    if (!curlReady()) {
+        setupError = "libcurl could not be initialised";
+        return false;
+    }
+    agent = userAgent();
+    headers.reset(curl_slist_append(nullptr, "Accept: text/html, */*"));
+    if (!headers) {
+        setupError = "cannot build the request headers";
+        return false;
     }
 
-} // namespace
+    easy.reset(curl_easy_init());
+    if (!easy) {
+        setupError = "libcurl could not create a handle";
+        return false;
+    }
+    CURL* h = easy.get();
+    transfer.handle = h;
+
+    // Any option that does not take is a failed request rather than a request with weaker settings.
+    const CURLcode setup[] = {
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str()),
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer),
+        // Only web pages: a link to file:// or any other scheme must not be read, directly or by redirection.
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"),
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L),
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, weblimits::kMaxRedirects),
+        curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str()),
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()),
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, weblimits::kConnectTimeoutSeconds),
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, weblimits::kTotalTimeoutSeconds),
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
+        curl_easy_setopt(h, CURLOPT_NOBODY, head ? 1L : 0L),
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader),
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer),
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody),
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer),
+    };
+    for (const CURLcode code : setup) {
+        if (code != CURLE_OK) {
+            setupError = std::string("cannot configure the request: ") + curl_easy_strerror(code);
+            easy.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+HttpResponse HttpTransfer::State::finish(CURLcode result)
+{
+    if (!easy)
+        return failure(setupError);
+    CURL* h = easy.get();
+
+    HttpResponse response;
+    long status = 0;
+    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+        status = 0;
+    response.status = status == 0 ? -1 : status;
+
+    if (transfer.tooLarge) {
+        response.error = "response body larger than the limit";
+    } else if (!transfer.callbackError.empty()) {
+        response.error = transfer.callbackError;
+    } else if (result != CURLE_OK) {
+        response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+    } else if (status < 200 || status > 299) {
+        response.error = "HTTP status " + std::to_string(status);
+    } else {
+        response.ok = true;
+    }
+
+    if (transfer.hasLastModified) {
+        const std::time_t when = curl_getdate(transfer.lastModified.c_str(), nullptr);
+        if (when != -1)
+            response.lastModified = static_cast<std::int64_t>(when);
+    }
+    response.contentType = std::move(transfer.contentType);
+    const char* effective = nullptr;
+    if (status != 0 && curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        response.finalUrl = effective;
+    if (response.ok && !head)
+        response.body = std::move(transfer.body);
+    return response;
+}
+
+HttpTransfer::HttpTransfer(const std::string& url, bool head)
+    : m_state(std::make_unique<State>())
+{
+    m_state->head = head;
+    m_state->setUp(url);
+}
+
+HttpTransfer::~HttpTransfer() = default;
+
+CURL* HttpTransfer::handle() const
+{
+    return m_state->easy.get();
+}
+
+HttpResponse HttpTransfer::finish(CURLcode result)
+{
+    return m_state->finish(result);
+}
+
+bool curlReady()
+{
+    static std::once_flag once;
+    static CURLcode initResult = CURLE_FAILED_INIT;
+    std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return initResult == CURLE_OK;
+}
 
 std::string userAgent()
 {
     return std::string("Mozilla/5.0 (compatible; quillon - ") + settings::kHomePage + ")";
 }
+
+namespace {
+
+    HttpResponse perform(const std::string& url, bool head)
+    {
+        HttpTransfer transfer(url, head);
+        if (!transfer.handle())
+            return transfer.finish(CURLE_FAILED_INIT);
+        return transfer.finish(curl_easy_perform(transfer.handle()));
+    }
+
+} // namespace
 
 HttpResponse httpGet(const std::string& url)
 {

@@ -14,21 +14,32 @@ namespace {
     std::mutex clockMutex;
     std::function<std::time_t()> clockOverride;
 
-    void reportFailure(const std::string& url, long status, FailureLog& log) noexcept
-    {
-        try {
-            if (log.recording())
-                log.record(errorLine(url, status));
-        } catch (...) {
-            // A log that cannot take the line must not turn a failed page into a failed scan.
-        }
-    }
-
 } // namespace
 
 std::string errorLine(const std::string& url, long status)
 {
     return url + " - erreur [" + std::to_string(status) + "]";
+}
+
+void reportFailure(const std::string& url, long status, FailureLog& log) noexcept
+{
+    try {
+        if (log.recording())
+            log.record(errorLine(url, status));
+    } catch (...) {
+        // A log that cannot take the line must not turn a failed page into a failed scan.
+    }
+}
+
+std::string probeDate(std::optional<std::int64_t> lastModified)
+{
+    std::string date;
+    if (lastModified)
+        date = localDate(static_cast<std::time_t>(*lastModified));
+    // No readable header (or a date the calendar cannot hold): the page counts as changed today.
+    if (date.empty())
+        date = localDate(currentTime());
+    return date;
 }
 
 std::vector<std::string> recupereliens(const std::string& url, FailureLog& log)
@@ -51,15 +62,8 @@ std::string datedernieremodif(const std::string& url, FailureLog& log)
     long status = -1;
     try {
         const HttpResponse response = httpHead(url);
-        if (response.ok) {
-            std::string date;
-            if (response.lastModified)
-                date = localDate(static_cast<std::time_t>(*response.lastModified));
-            // No readable header (or a date the calendar cannot hold): the page counts as changed today.
-            if (date.empty())
-                date = localDate(currentTime());
-            return date;
-        }
+        if (response.ok)
+            return probeDate(response.lastModified);
         status = response.status;
     } catch (...) {
         // As for the fetch: whatever went wrong, the probe just fails.

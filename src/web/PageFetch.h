@@ -3,8 +3,10 @@
 // The page fetch with its link harvest, and the last-modified probe. Neither ever throws:
 // a failed request gives an empty result and, when the log is recording, one error line.
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@ public:
 
 // "URL - erreur [code]".
 std::string errorLine(const std::string& url, long status);
+// Records the error line of a failed request when the log is recording at this moment.
+void reportFailure(const std::string& url, long status, FailureLog& log) noexcept;
+// The date of a page whose HEAD succeeded: its Last-Modified (seconds since the epoch) as a local
+// "yyyy-mm-dd", or today's local date when it had none the calendar can hold.
+std::string probeDate(std::optional<std::int64_t> lastModified);
 
 // GET `url` and harvest its links; empty on failure.
 std::vector<std::string> recupereliens(const std::string& url, FailureLog& log);
