@@ -2,6 +2,7 @@
 
 #include "texts/Textes.h"
 #include "web/AsciiCase.h"
+#include "web/PageFetch.h"
 #include "web/UrlPaths.h"
 
 #include <cmath>
@@ -51,13 +52,29 @@ namespace {
         bool m_previous;
     };
 
+    // Drops what the fetcher still holds or runs when a scan ends, whichever way it ends.
+    class FetcherReset {
+    public:
+        explicit FetcherReset(Fetcher& fetcher)
+            : m_fetcher(fetcher)
+        {
+        }
+        ~FetcherReset() { m_fetcher.reset(); }
+        FetcherReset(const FetcherReset&) = delete;
+        FetcherReset& operator=(const FetcherReset&) = delete;
+
+    private:
+        Fetcher& m_fetcher;
+    };
+
 } // namespace
 
 Crawler::Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher* fetcher)
     : m_store(store)
     , m_state(state)
     , m_frontEnd(frontEnd)
-    , m_fetcher(fetcher ? *fetcher : m_curlFetcher)
+    , m_ownFetcher(fetcher ? nullptr : std::make_unique<PrefetchingFetcher>())
+    , m_fetcher(fetcher ? *fetcher : *m_ownFetcher)
     , m_admission(store, state)
 {
 }
@@ -180,7 +197,8 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     if (m_running)
         return Outcome::AlreadyRunning;
     RunningGuard guard(m_running);
-    m_stopRequested = false;
+    const FetcherReset fetcherReset(m_fetcher);
+    m_stop = Stop::None;
 
     m_frontEnd.showOverallProgress(0);
     m_frontEnd.setSitemapsReady(false);
@@ -211,27 +229,40 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     m_frontEnd.showSite(m_state.racinesite);
     reached(kRootPage, Step::Taken);
 
-    if (!handlePage(kRootPage))
-        return Outcome::Stopped;
+    if (!handlePage(kRootPage) || m_stop != Stop::None)
+        return stopped();
     return scan2();
+}
+
+Crawler::Outcome Crawler::stopped()
+{
+    if (m_stop != Stop::Interrupt)
+        return Outcome::Stopped;
+    // What was found so far stays: the handled pages, the pending rows and the admitted links.
+    endScan(txtanalysearretee);
+    return Outcome::Interrupted;
 }
 
 Crawler::Outcome Crawler::scan2()
 {
     while (m_state.resteafaire) {
         reached(kLoopPage, Step::Begun);
-        std::optional<std::string> pending = m_store.firstPending();
-        if (!pending) {
+        // The page to take, and the ones after it that the fetcher may start now.
+        std::vector<std::string> pending = m_store.pendingUrls(1 + m_fetcher.lookahead());
+        if (pending.empty()) {
             // Only a store changed behind the crawl's back gets here; there is nothing left to take.
             m_state.resteafaire = false;
             break;
         }
-        m_state.urlencours = std::move(*pending);
+        if (m_fetcher.lookahead() > 0)
+            m_fetcher.expect(pending);
+        m_state.urlencours = std::move(pending.front());
         m_frontEnd.showCurrentUrl(m_state.urlencours);
         reached(kLoopPage, Step::Taken);
 
-        if (!handlePage(kLoopPage))
-            return Outcome::Stopped;
+        // A close ends the scan at once; the stop button lets the page just handled show its totals.
+        if (!handlePage(kLoopPage) || m_stop == Stop::Close)
+            return stopped();
 
         m_frontEnd.showTotals(m_state.nbrefaits, m_state.nbretotal);
         int position = 0;
@@ -242,10 +273,18 @@ Crawler::Outcome Crawler::scan2()
         }
         m_frontEnd.showOverallProgress(position);
         m_state.resteafaire = m_state.nbreafaire >= 1;
+        if (m_stop != Stop::None)
+            return stopped();
     }
 
+    endScan(txttermine);
+    return Outcome::Completed;
+}
+
+void Crawler::endScan(const std::string& currentText)
+{
     m_frontEnd.showActivity("...");
-    m_frontEnd.showCurrentUrl(txttermine);
+    m_frontEnd.showCurrentUrl(currentText);
     m_frontEnd.setSitemapsReady(true);
     if (m_frontEnd.recordsFailures())
         m_frontEnd.showErrorReport();
@@ -253,7 +292,12 @@ Crawler::Outcome Crawler::scan2()
     m_frontEnd.clearLog();
     for (const std::string& url : m_state.listeurls)
         m_frontEnd.appendLog(url);
-    return Outcome::Completed;
+}
+
+bool Crawler::whileWaiting()
+{
+    m_frontEnd.handleWaitingEvents();
+    return m_stop == Stop::None;
 }
 
 bool Crawler::handlePage(const PageKind& page)
@@ -262,9 +306,23 @@ bool Crawler::handlePage(const PageKind& page)
 
     // The one place where a page waits on the network.
     m_frontEnd.showActivity(txtreception);
-    std::vector<std::string> links = m_fetcher.recupereliens(url, *this);
-    if (page.probesDate)
-        m_store.setLastModified(url, m_fetcher.datedernieremodif(url, *this));
+    std::optional<FetchResult> fetched = m_fetcher.fetch(url, page.probesDate, [this] { return whileWaiting(); });
+    if (!fetched)
+        return false;
+    // Failures are recorded as the page is taken, whenever its requests ran: the GET's line first.
+    std::vector<std::string> links;
+    if (fetched->fetched)
+        links = std::move(fetched->links);
+    else
+        reportFailure(url, fetched->status, *this);
+    if (page.probesDate) {
+        std::string date;
+        if (fetched->probed)
+            date = probeDate(fetched->lastModified);
+        else
+            reportFailure(url, fetched->probeStatus, *this);
+        m_store.setLastModified(url, date);
+    }
     m_frontEnd.showActivity(txttraitement);
     reached(page, Step::Fetched);
 
@@ -292,7 +350,7 @@ bool Crawler::handlePage(const PageKind& page)
         m_state.resteafaire = m_store.countPending() >= 1;
     }
     reached(page, Step::Done);
-    return !m_stopRequested;
+    return true;
 }
 
 void Crawler::enregistreliensLog(const std::vector<std::string>& links)

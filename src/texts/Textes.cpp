@@ -56,6 +56,8 @@ std::string txtenregistrez;
 std::string txtselectionnez;
 std::string txtadresseinvalide;
 std::string txtaucuneerreur;
+std::string txtarreter;
+std::string txtanalysearretee;
 
 std::string langue;
 std::string aideevolue;
@@ -137,6 +139,8 @@ void chargefrancais()
     txtadresseinvalide
         = std::string("Votre adresse n'est pas valide. Entrez une adresse sour la forme ") + kExamplePage;
     txtaucuneerreur = "Aucun fichier en erreur...";
+    txtarreter = "Arrêter";
+    txtanalysearretee = "Analyse arrêtée - Vous pouvez générer un fichier Sitemap des pages déjà traitées";
 }
 
 void chargeanglais()
@@ -204,6 +208,8 @@ void chargeanglais()
     txtselectionnez = "Select at least one file type to include in your sitemap. In principle at least .htm";
     txtadresseinvalide = std::string("Your URL is not valid. Enter an URL in the form ") + kExamplePage;
     txtaucuneerreur = "No error for any file...";
+    txtarreter = "Stop";
+    txtanalysearretee = "Scan stopped - You can generate a Sitemap of the pages handled so far";
 }
 
 } // namespace quillon

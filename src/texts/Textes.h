@@ -64,10 +64,13 @@ extern std::string txtenregistrez;
 extern std::string txtselectionnez;
 extern std::string txtadresseinvalide;
 extern std::string txtaucuneerreur;
+// The scan button's caption while a scan runs, and the current-file text of a scan stopped by it.
+extern std::string txtarreter;
+extern std::string txtanalysearretee;
 
-// Loads the French set into all 53 variables.
+// Loads the French set into all 55 variables.
 void chargefrancais();
-// Loads the English set into all 53 variables.
+// Loads the English set into all 55 variables.
 void chargeanglais();
 
 // The language in force: "francais" or "english".

@@ -21,7 +21,7 @@ void expectAll(const std::vector<Expected>& cases)
         EXPECT_EQ(*c.variable, c.text);
 }
 
-// Every one of the 53 texts, to check that a load fills them all.
+// Every one of the 55 texts, to check that a load fills them all.
 std::vector<const std::string*> allTexts()
 {
     return { &txtquitter, &txtlangage, &txtaide, &txtaidelogiciel, &txtapropos, &txtentreeurl, &txturlracine,
@@ -32,7 +32,8 @@ std::vector<const std::string*> allTexts()
         &txtcoldatemodif, &txtcolfrequence, &txtcolpriorite, &txtaideevolue, &txtchoix, &txtcliquez, &txtannule,
         &txttoujours, &txttouteslesheures, &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans,
         &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
-        &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur };
+        &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur,
+        &txtarreter, &txtanalysearretee };
 }
 
 std::vector<std::string> snapshot()
@@ -62,6 +63,11 @@ TEST(TextesTest, FrenchSetToTheByte)
         { &txtadresseinvalide,
             "Votre adresse n'est pas valide. Entrez une adresse sour la forme http://www.example.com/index.php" },
         { &txttermine, "Termin\xC3\xA9 - Vous pouvez maintenant g\xC3\xA9n\xC3\xA9rer un fichier Sitemap" },
+        { &txtarreter, "Arr\xC3\xAAter" },
+        { &txtanalysearretee,
+            "Analyse arr\xC3\xAAt\xC3\xA9"
+            "e - Vous pouvez g\xC3\xA9n\xC3\xA9rer un fichier Sitemap des pages d\xC3\xA9j\xC3\xA0 trait\xC3\xA9"
+            "es" },
         { &txtsoustitreerreurs,
             "Pensez \xC3\xA0 v\xC3\xA9rifier si ces liens sont valides. Il peut s'agir d'un trop long d\xC3\xA9lai "
             "d'attente lors du transfert\rou d'un fichier inexistant. Si le m\xC3\xAAme probl\xC3\xA8me survient "
@@ -87,6 +93,8 @@ TEST(TextesTest, EnglishSetToTheByte)
         { &txtcolurl, "Url" },
         { &txtboutonquitte, "Quit" },
         { &txtnepaspreciser, "Do not specify" },
+        { &txtarreter, "Stop" },
+        { &txtanalysearretee, "Scan stopped - You can generate a Sitemap of the pages handled so far" },
         { &txtadresseinvalide, "Your URL is not valid. Enter an URL in the form http://www.example.com/index.php" },
         { &txtsoustitreerreurs,
             "Remember to check if those links are valid. This may be a too long delay in the "
@@ -114,7 +122,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 53u);
+    ASSERT_EQ(french.size(), 55u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());

@@ -4,6 +4,7 @@
 #include "CliOptions.h"
 
 #include "crawl/Crawler.h"
+#include "crawl/PrefetchingFetcher.h"
 #include "sitemap/FileWriter.h"
 #include "sitemap/SitemapDocument.h"
 #include "store/UrlStore.h"
@@ -64,7 +65,8 @@ int run(const cli::CliOptions& options)
     winsize size {};
     const int width = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
     cli::CliFrontEnd frontEnd(state, options.errors, options.quiet, terminal, width);
-    Crawler crawler(store, state, frontEnd);
+    PrefetchingFetcher fetcher(options.connections);
+    Crawler crawler(store, state, frontEnd, &fetcher);
 
     Crawler::Outcome outcome {};
     try {
