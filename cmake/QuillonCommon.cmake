@@ -21,14 +21,24 @@ file(RELATIVE_PATH QUILLON_DATA_DIR_FROM_BIN_DIR ${CMAKE_INSTALL_FULL_BINDIR}
   ${CMAKE_INSTALL_PREFIX}/${QUILLON_DATA_DIR})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildInfo.h.in ${PROJECT_BINARY_DIR}/generated/BuildInfo.h @ONLY)
 target_include_directories(quillon_options INTERFACE ${PROJECT_BINARY_DIR}/generated)
+if(QUILLON_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUILLON_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++-14")
+  endif()
+  # Everything is built with the fuzzer's coverage and the sanitizers; only the targets link libFuzzer's main.
+  target_compile_options(quillon_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(quillon_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # Registers a GoogleTest executable with CTest. Every test executable gets TestEnvironment.cpp,
-# which fixes the time zone, the locale and the offscreen Qt platform.
+# which fixes the time zone, the locale and the offscreen Qt platform. GoogleTest's own main is
+# linked in unless OWN_MAIN says the test brings one (a source of its own or quillon_gui_test_main).
 function(quillon_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE quillon_options ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
-  if(NOT "GTest::gtest_main" IN_LIST ARG_LIBRARIES AND NOT "quillon_gui_test_main" IN_LIST ARG_LIBRARIES)
+  if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   gtest_discover_tests(${name}

@@ -9,8 +9,10 @@ packages=(
   libsqlitecpp-dev libsqlite3-dev
   libgtest-dev libgmock-dev
   libcpp-httplib-dev
+  libxml2-dev libxml2-utils
   clang-format git
   dpkg-dev file desktop-file-utils appstream man-db
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev libxml2-dev
 )
 
 missing=()

@@ -56,6 +56,9 @@ std::string txtenregistrez;
 std::string txtselectionnez;
 std::string txtadresseinvalide;
 std::string txtaucuneerreur;
+std::string txtadressestroplongues;
+std::string txtscanencours;
+std::string txtbaseetrangere;
 std::string txtarreter;
 std::string txtanalysearretee;
 
@@ -68,6 +71,11 @@ namespace {
     // The examples inside the address texts, the same in both languages.
     constexpr const char* kExampleSite = "http://www.example.com";
     constexpr const char* kExamplePage = "http://www.example.com/index.php";
+
+    constexpr const char* kScanEnCoursFr
+        = "Un autre scan utilise déjà cette base d'adresses ; relancez quand il sera terminé. Fichier : ";
+    constexpr const char* kBaseEtrangereFr
+        = "Ce fichier contient d'autres données que la base d'adresses de Quillon : il est laissé intact. Fichier : ";
 
 } // namespace
 
@@ -139,6 +147,9 @@ void chargefrancais()
     txtadresseinvalide
         = std::string("Votre adresse n'est pas valide. Entrez une adresse sour la forme ") + kExamplePage;
     txtaucuneerreur = "Aucun fichier en erreur...";
+    txtadressestroplongues = "Adresses laissées hors du sitemap car trop longues (plus de 2048 caractères) : ";
+    txtscanencours = kScanEnCoursFr;
+    txtbaseetrangere = kBaseEtrangereFr;
     txtarreter = "Arrêter";
     txtanalysearretee = "Analyse arrêtée - Vous pouvez générer un fichier Sitemap des pages déjà traitées";
 }
@@ -208,8 +219,21 @@ void chargeanglais()
     txtselectionnez = "Select at least one file type to include in your sitemap. In principle at least .htm";
     txtadresseinvalide = std::string("Your URL is not valid. Enter an URL in the form ") + kExamplePage;
     txtaucuneerreur = "No error for any file...";
+    txtadressestroplongues = "Addresses left out of the sitemap as too long (over 2048 characters): ";
+    txtscanencours = "Another scan is already using this URL store; start again once it has finished. File: ";
+    txtbaseetrangere = "This file holds other data than Quillon's URL store: it is left untouched. File: ";
     txtarreter = "Stop";
     txtanalysearretee = "Scan stopped - You can generate a Sitemap of the pages handled so far";
+}
+
+std::string messageScanEnCours(const std::string& store)
+{
+    return (txtscanencours.empty() ? std::string(kScanEnCoursFr) : txtscanencours) + store;
+}
+
+std::string messageBaseEtrangere(const std::string& store)
+{
+    return (txtbaseetrangere.empty() ? std::string(kBaseEtrangereFr) : txtbaseetrangere) + store;
 }
 
 } // namespace quillon

@@ -4,6 +4,7 @@
 // loaded last (empty before the first load); readers take them at the moment of use.
 // Texts are UTF-8; line breaks inside a text are a single carriage return.
 
+#include <array>
 #include <string>
 
 namespace quillon {
@@ -55,6 +56,12 @@ extern std::string txtnepaspreciser;
 extern std::string txtcliquezpriorite;
 extern std::string txtannulepriorite;
 
+// The frequency names in the pickers' order: the seven the advanced sitemap writes as keywords
+// ("always" to "never"), then the do-not-specify text. The one list the picker, the editor and
+// the writer read.
+inline constexpr std::array<const std::string*, 8> kFrequencyNames = { &txttoujours, &txttouteslesheures,
+    &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans, &txtjamais, &txtnepaspreciser };
+
 // Texts read where they are used.
 extern std::string txtfichiers;
 extern std::string txtreception;
@@ -64,14 +71,25 @@ extern std::string txtenregistrez;
 extern std::string txtselectionnez;
 extern std::string txtadresseinvalide;
 extern std::string txtaucuneerreur;
+// Shown after a sitemap is written, followed by the number of addresses left out of it for being
+// longer than the protocol allows.
+extern std::string txtadressestroplongues;
+// The store's two refusals, each followed by the store's file name.
+extern std::string txtscanencours;
+extern std::string txtbaseetrangere;
 // The scan button's caption while a scan runs, and the current-file text of a scan stopped by it.
 extern std::string txtarreter;
 extern std::string txtanalysearretee;
 
-// Loads the French set into all 55 variables.
+// Loads the French set into all 58 variables.
 void chargefrancais();
-// Loads the English set into all 55 variables.
+// Loads the English set into all 58 variables.
 void chargeanglais();
+
+// The store's refusals for the store file `store`, in the set in force. The window resets the store
+// while it is being created, before any set is loaded: until then they are in French, as the windows are.
+std::string messageScanEnCours(const std::string& store);
+std::string messageBaseEtrangere(const std::string& store);
 
 // The language in force: "francais" or "english".
 extern std::string langue;

@@ -21,7 +21,7 @@ void expectAll(const std::vector<Expected>& cases)
         EXPECT_EQ(*c.variable, c.text);
 }
 
-// Every one of the 55 texts, to check that a load fills them all.
+// Every one of the 58 texts, to check that a load fills them all.
 std::vector<const std::string*> allTexts()
 {
     return { &txtquitter, &txtlangage, &txtaide, &txtaidelogiciel, &txtapropos, &txtentreeurl, &txturlracine,
@@ -33,7 +33,7 @@ std::vector<const std::string*> allTexts()
         &txttoujours, &txttouteslesheures, &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans,
         &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
         &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur,
-        &txtarreter, &txtanalysearretee };
+        &txtadressestroplongues, &txtscanencours, &txtbaseetrangere, &txtarreter, &txtanalysearretee };
 }
 
 std::vector<std::string> snapshot()
@@ -68,6 +68,9 @@ TEST(TextesTest, FrenchSetToTheByte)
             "Analyse arr\xC3\xAAt\xC3\xA9"
             "e - Vous pouvez g\xC3\xA9n\xC3\xA9rer un fichier Sitemap des pages d\xC3\xA9j\xC3\xA0 trait\xC3\xA9"
             "es" },
+        { &txtadressestroplongues,
+            "Adresses laiss\xC3\xA9"
+            "es hors du sitemap car trop longues (plus de 2048 caract\xC3\xA8res) : " },
         { &txtsoustitreerreurs,
             "Pensez \xC3\xA0 v\xC3\xA9rifier si ces liens sont valides. Il peut s'agir d'un trop long d\xC3\xA9lai "
             "d'attente lors du transfert\rou d'un fichier inexistant. Si le m\xC3\xAAme probl\xC3\xA8me survient "
@@ -96,6 +99,7 @@ TEST(TextesTest, EnglishSetToTheByte)
         { &txtarreter, "Stop" },
         { &txtanalysearretee, "Scan stopped - You can generate a Sitemap of the pages handled so far" },
         { &txtadresseinvalide, "Your URL is not valid. Enter an URL in the form http://www.example.com/index.php" },
+        { &txtadressestroplongues, "Addresses left out of the sitemap as too long (over 2048 characters): " },
         { &txtsoustitreerreurs,
             "Remember to check if those links are valid. This may be a too long delay in the "
             "transfer or an invalid file.\rIf the same problem occurs every time you need to "
@@ -122,7 +126,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 55u);
+    ASSERT_EQ(french.size(), 58u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());
@@ -134,6 +138,38 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     }
     chargefrancais();
     EXPECT_EQ(snapshot(), french);
+}
+
+// The store's refusals may be raised before any set is loaded (the window resets the store while it
+// is being created): they are then in French, the windows' language, never empty.
+TEST(TextesTest, StoreRefusalsNameTheStoreInTheSetInForceOrFrenchBeforeAnyLoad)
+{
+    struct Case {
+        void (*load)();
+        const char* busy;
+        const char* foreign;
+    };
+    const char* const frenchBusy = "Un autre scan utilise d\xC3\xA9j\xC3\xA0 cette base d'adresses ; relancez quand il "
+                                   "sera termin\xC3\xA9. Fichier : quillon.s3db";
+    const char* const frenchForeign = "Ce fichier contient d'autres donn\xC3\xA9"
+                                      "es que la base d'adresses de Quillon : il est laiss\xC3\xA9 intact. Fichier : "
+                                      "quillon.s3db";
+    const auto unload = [] {
+        txtscanencours.clear();
+        txtbaseetrangere.clear();
+    };
+    const Case cases[] = {
+        { unload, frenchBusy, frenchForeign },
+        { &chargefrancais, frenchBusy, frenchForeign },
+        { &chargeanglais,
+            "Another scan is already using this URL store; start again once it has finished. File: quillon.s3db",
+            "This file holds other data than Quillon's URL store: it is left untouched. File: quillon.s3db" },
+    };
+    for (const Case& c : cases) {
+        c.load();
+        EXPECT_EQ(messageScanEnCours("quillon.s3db"), c.busy);
+        EXPECT_EQ(messageBaseEtrangere("quillon.s3db"), c.foreign);
+    }
 }
 
 } // namespace

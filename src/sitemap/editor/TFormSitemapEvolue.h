@@ -3,11 +3,12 @@
 // The advanced sitemap editor: every stored URL in a grid (include, URL, date, frequency,
 // priority), edited by double-clicks and the two pickers, saved as an advanced sitemap.
 
-#include "SaveDialog.h"
+#include "gui/SaveDialog.h"
 #include "sitemap/SitemapDocument.h"
 #include "store/UrlStore.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <string>
@@ -40,11 +41,12 @@ public:
     // The grid as cells: column 0..4, row 0 is the title row. Outside the grid: std::out_of_range.
     QString cell(int column, int row) const; // for display
     std::string cellBytes(int column, int row) const;
-    void setColumnTitle(int column, const QString& title);
     int rowCount() const; // titles included, as a string grid counts
     // The URL rows as held, bytes unchanged.
     const std::vector<quillon::AdvancedRow>& gridRows() const;
 
+    // Puts the loaded texts on the caption, the count label, the three buttons and the column titles.
+    void applyTexts();
     // Loads every stored URL into the grid; runs at each showing, before the window is visible.
     void FormShow();
     // The double-click on the cell at (column, row), row 0 being the title row.
@@ -62,8 +64,9 @@ private:
     // Shows a picker at the pointer (`leftShift` pixels to its left) and answers its choice, empty for none.
     std::string askPicker(QDialog* picker, int leftShift);
 
-    TFormChoixFrequence* m_frequence;
-    TFormChoixPriorite* m_priorite;
+    // Sibling windows: the editor does not own them and may outlive them.
+    QPointer<TFormChoixFrequence> m_frequence;
+    QPointer<TFormChoixPriorite> m_priorite;
     SitemapGridModel* m_model = nullptr;
     quillon::UrlStore m_store;
 };

@@ -127,7 +127,7 @@ namespace {
         EXPECT_EQ(readFile(dir.file("un.xml")), first);
     }
 
-    TEST_F(AdvancedSaveTest, UrlBytesReachTheFileUnchangedEvenWhenNotUtf8)
+    TEST_F(AdvancedSaveTest, NonUtf8UrlBytesAreKeptInTheGridAndPercentEncodedInTheFile)
     {
         const std::string latin1 = "http://site.test/caf\xE9.html";
         fillStore({ { latin1 }, {}, {} });
@@ -136,7 +136,8 @@ namespace {
         // Shown in a readable form, kept as the store gave it.
         EXPECT_EQ(editor.cell(1, 1), QString::fromUtf8("http://site.test/caf\xEF\xBF\xBD.html"));
         EXPECT_EQ(editor.cellBytes(1, 1), latin1);
-        EXPECT_EQ(save("latin.xml"), kHead + entry(latin1, "", "monthly", "0.5") + kTail);
+        // Written as %E9: a raw Latin-1 byte would make the whole document not well-formed UTF-8.
+        EXPECT_EQ(save("latin.xml"), kHead + entry("http://site.test/caf%E9.html", "", "monthly", "0.5") + kTail);
     }
 
     TEST_F(AdvancedSaveTest, CancelWritesNothing)
@@ -159,6 +160,26 @@ namespace {
         ASSERT_EQ(after.size(), before.size());
         for (size_t i = 0; i < before.size(); ++i)
             EXPECT_EQ(after[i].inclure, before[i].inclure);
+    }
+
+    TEST_F(AdvancedSaveTest, AWriteErrorFromTheButtonIsShownAndTheEditorStaysOpen)
+    {
+        SaveDialog::setAnswerForTesting(
+            [this](const SaveDialog&) -> std::optional<QString> { return dir.file("absent/plan.xml").c_str(); });
+        // No general error handling runs behind these tests: the message comes from the window itself.
+        onModal(
+            &editor, [&] { QTest::mouseClick(editor.ButtonEnregistreSitemapEvolue, Qt::LeftButton); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                EXPECT_TRUE(box->text().contains("plan.xml")) << box->text().toStdString();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("absent")));
+
+        // The editor carries on: the next save writes.
+        EXPECT_EQ(save("plan.xml").substr(0, kHead.size()), kHead);
     }
 
     TEST_F(AdvancedSaveTest, HelpShowsTheTextWithLineBreaksAndQuitCloses)
