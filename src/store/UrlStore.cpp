@@ -47,8 +47,9 @@ namespace {
     constexpr const char* kFirstPendingSql = "SELECT * FROM Urls WHERE Fait=0 LIMIT 1";
     // The same rows, several at once, for a fetcher that starts the next pages early.
     constexpr const char* kPendingSql = "SELECT * FROM Urls WHERE Fait=0 ORDER BY Id LIMIT ?";
-    // How many of a page's rows the mark-done turns from pending to handled.
-    constexpr const char* kPendingWithUrlSql = "SELECT COUNT(Fait) FROM Urls WHERE Url=? AND Fait=0";
+    // How many of a page's rows the mark-done turns from pending to handled. The rows are found by
+    // Url (the unary plus keeps the engine off the Fait index, which would walk every pending row).
+    constexpr const char* kPendingWithUrlSql = "SELECT COUNT(Fait) FROM Urls WHERE Url=? AND +Fait=0";
     constexpr const char* kSetLastModifiedSql = "UPDATE Urls SET Linklastmodified=? WHERE Url=?";
     constexpr const char* kCountAllSql = "SELECT COUNT(Fait) AS Fait FROM Urls";
     constexpr const char* kCountDoneSql = "SELECT COUNT(Fait) AS Fait FROM Urls WHERE Fait=1";

@@ -281,20 +281,26 @@ TEST_F(UrlStoreTest, EveryStatementOfAPageIsServedByAnIndex)
         links.push_back("http://example.org/p" + std::to_string(i) + ".html");
     store.insertPending(links);
     SQLite::Database db = inspect();
-    for (const char* sql : {
-             "SELECT * FROM Urls WHERE UPPER(Url)=UPPER(?) LIMIT 1",
-             "SELECT * FROM Urls WHERE Fait=0 LIMIT 1",
-             "SELECT * FROM Urls WHERE Fait=0 ORDER BY Id LIMIT ?",
-             "SELECT COUNT(Fait) FROM Urls WHERE Url=? AND Fait=0",
-             "UPDATE Urls SET Fait=1 WHERE Url=?",
-             "UPDATE Urls SET Linklastmodified=? WHERE Url=?",
+    struct Case {
+        const char* sql;
+        const char* index;
+    };
+    for (const Case& c : std::vector<Case> {
+             { "SELECT * FROM Urls WHERE UPPER(Url)=UPPER(?) LIMIT 1", "UrlsUpperUrl" },
+             { "SELECT * FROM Urls WHERE Fait=0 LIMIT 1", "UrlsFait" },
+             { "SELECT * FROM Urls WHERE Fait=0 ORDER BY Id LIMIT ?", "UrlsFait" },
+             { "SELECT COUNT(Fait) FROM Urls WHERE Url=? AND +Fait=0", "UrlsUrl" },
+             { "UPDATE Urls SET Fait=1 WHERE Url=?", "UrlsUrl" },
+             { "UPDATE Urls SET Linklastmodified=? WHERE Url=?", "UrlsUrl" },
          }) {
-        SCOPED_TRACE(sql);
-        SQLite::Statement plan(db, std::string("EXPLAIN QUERY PLAN ") + sql);
+        SCOPED_TRACE(c.sql);
+        SQLite::Statement plan(db, std::string("EXPLAIN QUERY PLAN ") + c.sql);
         std::string details;
         while (plan.executeStep())
             details += plan.getColumn(3).getString() + "; ";
-        EXPECT_NE(details.find("USING INDEX Urls"), std::string::npos) << details;
+        // The index that narrows the rows to the few wanted (the Fait index would walk every pending row
+        // for a lookup by Url).
+        EXPECT_NE(details.find(std::string("USING INDEX ") + c.index + " "), std::string::npos) << details;
         EXPECT_EQ(details.find("SCAN"), std::string::npos) << details;
         EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << details;
     }
