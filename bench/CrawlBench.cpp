@@ -1,35 +1,49 @@
-// Times a whole scan of a generated site served on loopback.
-// Usage: quillon-crawl-bench [PAGES]   (default 3000)
+// Times a whole scan of a generated site served on loopback, or only serves that site.
+// Usage: quillon-crawl-bench [PAGES] [--delay-ms D] [--connections N] [--serve PORT]
+//   PAGES           pages of the site (default 3000), about 40 links each
+//   --delay-ms D    the server answers every request after D ms (default 0)
+//   --connections N the scan's connection budget (default 8)
+//   --serve PORT    only serve the site on 127.0.0.1:PORT until interrupted, for another crawler
 
 #include "crawl/Crawler.h"
+#include "crawl/PrefetchingFetcher.h"
 #include "store/UrlStore.h"
 #include "texts/Textes.h"
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using namespace quillon;
+using Clock = std::chrono::steady_clock;
 
 std::string pageName(long i)
 {
     return i == 0 ? "index.html" : "p" + std::to_string(i) + ".html";
 }
 
-// Page i links to its ten children in a tree of fan-out ten (or, past the leaves, to ten pages
-// spread over the site) and to its parent.
+// Page i links to its ten children in a tree of fan-out ten (past the leaves, to pages spread over
+// the site), to its parent, and to 29 more pages spread over the site: about 40 links a page.
 std::string pageBody(long i, long pages)
 {
     std::string body = "<html><head><title>Page " + std::to_string(i) + "</title></head><body>\n";
-    for (long k = 1; k <= 10; ++k) {
-        long target = i * 10 + k;
+    for (long k = 1; k <= 39; ++k) {
+        long target = k <= 10 ? i * 10 + k : (i * 7919 + k * 104729) % pages;
         if (target >= pages)
             target = (i * 7919 + k * 104729) % pages;
         body += "<p><a href=\"" + pageName(target) + "\">link " + std::to_string(k) + "</a></p>\n";
@@ -39,19 +53,94 @@ std::string pageBody(long i, long pages)
     return body + "</body></html>\n";
 }
 
+// The packaged HTTP library listens with a queue of 5: give the socket listening on `port` one as
+// deep as a web server's, so that a crawler's connections opened at once are not retried later.
+void deepenListenQueue(int port)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in address {};
+        socklen_t length = sizeof address;
+        int listening = 0;
+        socklen_t optionLength = sizeof listening;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 && address.sin_family == AF_INET
+            && ntohs(address.sin_port) == port
+            && ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optionLength) == 0 && listening != 0) {
+            ::listen(fd, SOMAXCONN);
+            return;
+        }
+    }
+}
+
+// Counts the pages as the engine ends them, with the time of each.
+class TimingFrontEnd : public ScanFrontEnd {
+public:
+    std::vector<Clock::time_point> pageEnds;
+    void pageDone() override { pageEnds.push_back(Clock::now()); }
+};
+
+struct Options {
+    long pages = 3000;
+    long delayMs = 0;
+    int connections = kDefaultConnections;
+    int servePort = 0;
+};
+
+bool parse(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--delay-ms" && hasValue)
+            options.delayMs = std::strtol(argv[++i], nullptr, 10);
+        else if (arg == "--connections" && hasValue)
+            options.connections = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+        else if (arg == "--serve" && hasValue)
+            options.servePort = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+        else if (!arg.starts_with("-"))
+            options.pages = std::strtol(arg.c_str(), nullptr, 10);
+        else
+            return false;
+    }
+    return options.pages >= 1 && options.delayMs >= 0 && options.connections >= kMinConnections
+        && options.connections <= kMaxConnections && options.servePort >= 0;
+}
+
+double rate(long pages, Clock::time_point from, Clock::time_point to)
+{
+    const double seconds = std::chrono::duration<double>(to - from).count();
+    return seconds > 0 ? static_cast<double>(pages) / seconds : 0.0;
+}
+
+httplib::Server* servedSite = nullptr;
+
+extern "C" void stopServing(int)
+{
+    if (servedSite != nullptr)
+        servedSite->stop();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const long pages = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 3000;
-    if (pages < 1) {
-        std::fprintf(stderr, "usage: quillon-crawl-bench [PAGES]\n");
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: quillon-crawl-bench [PAGES] [--delay-ms D] [--connections 1-32] [--serve PORT]\n");
         return 2;
     }
     chargefrancais();
 
     httplib::Server server;
-    auto serve = [pages](long i, httplib::Response& res) {
+    // Set up as web servers are: no Nagle delay on keep-alive answers, many requests per connection,
+    // a thread for each connection of a 32-connection crawler.
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(100000);
+    server.new_task_queue = [] { return new httplib::ThreadPool(48); };
+    const long pages = options.pages;
+    const auto delay = std::chrono::milliseconds(options.delayMs);
+    auto serve = [pages, delay](long i, httplib::Response& res) {
+        if (delay.count() > 0)
+            std::this_thread::sleep_for(delay);
         if (i < 0 || i >= pages) {
             res.status = 404;
             return;
@@ -63,11 +152,28 @@ int main(int argc, char** argv)
     server.Get("/index.html", [&](const httplib::Request&, httplib::Response& res) { serve(0, res); });
     server.Get(R"(/p(\d+)\.html)",
         [&](const httplib::Request& req, httplib::Response& res) { serve(std::stol(req.matches[1]), res); });
+
+    if (options.servePort > 0) {
+        if (!server.bind_to_port("127.0.0.1", options.servePort)) {
+            std::fprintf(stderr, "cannot bind 127.0.0.1:%d\n", options.servePort);
+            return 1;
+        }
+        deepenListenQueue(options.servePort);
+        servedSite = &server;
+        std::signal(SIGINT, stopServing);
+        std::signal(SIGTERM, stopServing);
+        std::printf("serving %ld pages on http://127.0.0.1:%d/\n", pages, options.servePort);
+        std::fflush(stdout);
+        server.listen_after_bind();
+        return 0;
+    }
+
     const int port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) {
         std::fprintf(stderr, "cannot bind a loopback port\n");
         return 1;
     }
+    deepenListenQueue(port);
     std::thread serverThread([&] { server.listen_after_bind(); });
     while (!server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -85,19 +191,34 @@ int main(int argc, char** argv)
     try {
         UrlStore store((folder / "quillon.s3db").string());
         ScanState state;
-        ScanFrontEnd frontEnd; // shows nothing and never records failures
-        Crawler crawler(store, state, frontEnd);
-        const auto start = std::chrono::steady_clock::now();
+        TimingFrontEnd frontEnd; // shows nothing and never records failures
+        PrefetchingFetcher fetcher(options.connections);
+        Crawler crawler(store, state, frontEnd, &fetcher);
+        const auto start = Clock::now();
         const Crawler::Outcome outcome
             = crawler.ButtonScan1Click("http://127.0.0.1:" + std::to_string(port) + "/", kDefaultFileTypes);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto end = Clock::now();
+        const double seconds = std::chrono::duration<double>(end - start).count();
         const long long crawled = store.countDone();
         if (outcome != Crawler::Outcome::Completed || crawled != pages) {
             std::fprintf(stderr, "scan did not complete: %lld of %ld pages\n", crawled, pages);
             status = 1;
         }
-        std::printf("pages: %lld\nseconds: %.2f\npages per second: %.1f\n", crawled, seconds,
-            seconds > 0 ? static_cast<double>(crawled) / seconds : 0.0);
+        const HttpPool::Stats stats = fetcher.stats();
+        rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        std::printf("pages: %lld\nconnections: %d\ndelay per request: %ld ms\nseconds: %.2f\npages per second: %.1f\n"
+                    "requests: %lld\nconnections opened: %lld\npeak RSS: %.1f MB\n",
+            crawled, options.connections, options.delayMs, seconds, rate(static_cast<long>(crawled), start, end),
+            stats.requests, stats.connections, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        // The root page is the first end; the pages of the loop follow.
+        const std::vector<Clock::time_point>& ends = frontEnd.pageEnds;
+        const long tenth = static_cast<long>(ends.size()) / 10;
+        if (tenth >= 1) {
+            std::printf("first %ld pages: %.1f pages per second\nlast %ld pages: %.1f pages per second\n", tenth,
+                rate(tenth, start, ends[static_cast<std::size_t>(tenth - 1)]), tenth,
+                rate(tenth, ends[ends.size() - 1 - static_cast<std::size_t>(tenth)], ends.back()));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;

@@ -264,7 +264,11 @@ void TForm1::buildControls()
 
     connect(ButtonScan1, &QPushButton::clicked, this, guarded([this] { ButtonScan1Click(); }));
     // Enter in the address box starts the scan, as the default button would in a dialog.
-    connect(EditUrlScan, &QLineEdit::returnPressed, ButtonScan1, &QPushButton::animateClick);
+    // During a scan the button stops it; Enter in the box does not.
+    connect(EditUrlScan, &QLineEdit::returnPressed, this, guarded([this] {
+        if (!m_scanning)
+            ButtonScan1->animateClick();
+    }));
     connect(ButtonCreeSitemap, &QPushButton::clicked, this, guarded([this] { ButtonCreeSitemapClick(); }));
     connect(ButtonCreeSitemapEvolue, &QPushButton::clicked, this, guarded([this] { ButtonCreeSitemapEvolueClick(); }));
     connect(ButtonQuitter, &QPushButton::clicked, this, guarded([this] { ButtonQuitterClick(); }));
@@ -393,6 +397,13 @@ void TForm1::applyTexts()
     LabelSite->setAccessibleDescription(displayText(txtsiteencours));
     LabelFichierencours->setAccessibleDescription(displayText(txtfichierencoursdescan));
     LabelTraites->setAccessibleDescription(displayText(txttotalfichierstraites));
+    showScanButtonCaption();
+}
+
+void TForm1::showScanButtonCaption()
+{
+    // "Scan" in both languages; while a scan runs the button stops it.
+    ButtonScan1->setText(m_scanning ? displayText(quillon::txtarreter) : QStringLiteral("Scan"));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -426,7 +437,7 @@ void TForm1::FormClose()
 void TForm1::setScanning(bool scanning)
 {
     m_scanning = scanning;
-    ButtonScan1->setEnabled(!scanning);
+    showScanButtonCaption();
     MenuItemLangage->setEnabled(!scanning);
     ButtonCreeSitemap->setEnabled(!scanning);
     ButtonCreeSitemapEvolue->setEnabled(!scanning);
@@ -438,7 +449,12 @@ void TForm1::setScanning(bool scanning)
 
 void TForm1::ButtonScan1Click()
 {
-    if (m_scanning || m_closed)
+    if (m_scanning) {
+        // The stop button: the scan ends at its next event point, keeping what it found.
+        m_crawler.requestInterrupt();
+        return;
+    }
+    if (m_closed)
         return;
     const ScanGuard guard(*this);
     quillon::FileTypes ticked {};

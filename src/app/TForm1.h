@@ -112,8 +112,11 @@ private:
     void MenuItemAideClick();
     void MenuAproposClick();
 
-    // Disables what must not start during a scan, or gives it back.
+    // Disables what must not start during a scan and turns the scan button into a stop button, or
+    // gives them back.
     void setScanning(bool scanning);
+    // The scan button's caption for the state in force.
+    void showScanButtonCaption();
 
     // quillon::ScanFrontEnd: the scan's roles on this window's controls.
     void showActivity(const std::string& text) override;

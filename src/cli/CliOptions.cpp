@@ -16,12 +16,28 @@ namespace {
     constexpr std::array<const char*, kFileTypeCount> kTypeNames
         = { "html", "shtml", "php", "asp", "perl", "python", "xml" };
 
+    // A whole decimal number from `low` to `high`, nothing else.
+    int parseCount(const std::string& name, const std::string& text, int low, int high)
+    {
+        int value = 0;
+        bool valid = !text.empty() && text.size() <= 3;
+        for (const char c : text) {
+            valid = valid && c >= '0' && c <= '9';
+            if (valid)
+                value = value * 10 + (c - '0');
+        }
+        if (!valid || value < low || value > high)
+            throw UsageError(name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
+                + ", not \"" + text + "\"");
+        return value;
+    }
+
 } // namespace
 
 std::string usage()
 {
-    return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] [--quiet] "
-           "ROOT_URL\n"
+    return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] "
+           "[--connections N] [--quiet] ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml\n"
            "                   (asp stands for asp/aspx); default html,shtml,php,asp,perl,python\n"
@@ -35,6 +51,10 @@ std::string usage()
            "  --store FILE     the URL store (default "
         + std::string(settings::kStoreFile)
         + " in the current folder)\n"
+          "  --connections N  at most N requests at once to the site, over N kept-alive connections\n"
+          "                   (1 to 32, default 8); the next pages are fetched while one is handled.\n"
+          "                   1 sends one request at a time, each page's GET then its HEAD:\n"
+          "                   the gentlest on a small server\n"
           "  --quiet          no progress and no summary on standard error\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
@@ -109,6 +129,8 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.advanced = value();
             } else if (name == "--store") {
                 options.store = value();
+            } else if (name == "--connections") {
+                options.connections = parseCount(name, value(), kMinConnections, kMaxConnections);
             } else if (name == "--quiet") {
                 noValue();
                 options.quiet = true;

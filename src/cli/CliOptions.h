@@ -3,6 +3,7 @@
 // The command line of quillon-cli.
 
 #include "crawl/Crawler.h"
+#include "crawl/PrefetchingFetcher.h"
 
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,7 @@ struct CliOptions {
     std::optional<std::string> advanced;
     std::string store;
     bool quiet = false;
+    int connections = kDefaultConnections;
     bool help = false;
     bool version = false;
     std::string root;

@@ -6,6 +6,7 @@
 #include "StopSignals.h"
 
 #include "crawl/Crawler.h"
+#include "crawl/PrefetchingFetcher.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
@@ -172,7 +173,9 @@ int run(const cli::CliOptions& options)
     const int width = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
     // Failed requests are always recorded, for the summary; they are printed only with --errors.
     cli::CliFrontEnd frontEnd(state, true, options.quiet, terminal, width);
-    Crawler crawler(store, state, frontEnd);
+    // A stop signal ends a wait for a page within 50 ms, and aborts the requests in flight.
+    PrefetchingFetcher fetcher(options.connections);
+    Crawler crawler(store, state, frontEnd, &fetcher);
 
     auto stopped = [] {
         printMessage(txtscanarrete);

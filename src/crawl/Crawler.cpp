@@ -2,6 +2,7 @@
 
 #include "texts/Textes.h"
 #include "web/AsciiCase.h"
+#include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
 #include "web/SiteScope.h"
 #include "web/UrlPaths.h"
@@ -67,13 +68,29 @@ namespace {
         bool m_previous;
     };
 
+    // Drops what the fetcher still holds or runs when a scan ends, whichever way it ends.
+    class FetcherReset {
+    public:
+        explicit FetcherReset(Fetcher& fetcher)
+            : m_fetcher(fetcher)
+        {
+        }
+        ~FetcherReset() { m_fetcher.reset(); }
+        FetcherReset(const FetcherReset&) = delete;
+        FetcherReset& operator=(const FetcherReset&) = delete;
+
+    private:
+        Fetcher& m_fetcher;
+    };
+
 } // namespace
 
 Crawler::Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher* fetcher)
     : m_store(store)
     , m_state(state)
     , m_frontEnd(frontEnd)
-    , m_fetcher(fetcher ? *fetcher : m_curlFetcher)
+    , m_ownFetcher(fetcher ? nullptr : std::make_unique<PrefetchingFetcher>())
+    , m_fetcher(fetcher ? *fetcher : *m_ownFetcher)
     , m_admission(store, state)
 {
 }
@@ -212,7 +229,8 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     // with StoreBusyError before anything is touched; this one holds it until the handler returns.
     const ScanLock scanLock = m_store.lockForScan();
     RunningGuard guard(m_running);
-    m_stopRequested = false;
+    const FetcherReset fetcherReset(m_fetcher);
+    m_stop = Stop::None;
     m_rootFinalUrl.clear();
     m_rootFailure.clear();
     // The password must reach no label, log, store or sitemap: from here on the address has none.
@@ -246,27 +264,44 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     m_frontEnd.showSite(m_state.racinesite);
     reached(kRootPage, Step::Taken);
 
-    if (!handlePage(kRootPage))
-        return Outcome::Stopped;
+    if (!handlePage(kRootPage) || stopAsked())
+        return stopped();
     return scan2();
+}
+
+Crawler::Outcome Crawler::stopped()
+{
+    if (m_stop != Stop::Interrupt)
+        return Outcome::Stopped;
+    // What was found so far stays: the handled pages, the pending rows and the admitted links.
+    endScan(txtanalysearretee);
+    // A start page that failed is said as after a whole scan; one still awaited has said nothing yet.
+    if (!m_rootFinalUrl.empty() && reportStart() == Outcome::StartFailed)
+        return Outcome::StartFailed;
+    return Outcome::Interrupted;
 }
 
 Crawler::Outcome Crawler::scan2()
 {
     while (m_state.resteafaire) {
         reached(kLoopPage, Step::Begun);
-        std::optional<std::string> pending = m_store.firstPending();
-        if (!pending) {
+        // The page to take, and the ones after it that the fetcher may start now.
+        std::vector<std::string> pending = m_store.pendingUrls(1 + m_fetcher.lookahead());
+        if (pending.empty()) {
             // Only a store changed behind the crawl's back gets here; there is nothing left to take.
             m_state.resteafaire = false;
             break;
         }
-        m_state.urlencours = std::move(*pending);
+        if (m_fetcher.lookahead() > 0)
+            m_fetcher.expect(pending);
+        m_state.urlencours = std::move(pending.front());
         m_frontEnd.showCurrentUrl(m_state.urlencours);
         reached(kLoopPage, Step::Taken);
 
-        if (!handlePage(kLoopPage))
-            return Outcome::Stopped;
+        // A close or a signal ends the scan at once; the stop button lets the page just handled show
+        // its totals.
+        if (!handlePage(kLoopPage) || (stopAsked() && m_stop == Stop::Close))
+            return stopped();
 
         m_frontEnd.showTotals(m_state.nbrefaits, m_state.nbretotal);
         int position = 0;
@@ -277,10 +312,18 @@ Crawler::Outcome Crawler::scan2()
         }
         m_frontEnd.showOverallProgress(position);
         m_state.resteafaire = m_state.nbreafaire >= 1;
+        if (stopAsked())
+            return stopped();
     }
 
+    endScan(txttermine);
+    return reportStart();
+}
+
+void Crawler::endScan(const std::string& currentText)
+{
     m_frontEnd.showActivity("...");
-    m_frontEnd.showCurrentUrl(txttermine);
+    m_frontEnd.showCurrentUrl(currentText);
     m_frontEnd.setSitemapsReady(true);
     if (m_frontEnd.recordsFailures())
         m_frontEnd.showErrorReport();
@@ -289,7 +332,6 @@ Crawler::Outcome Crawler::scan2()
     m_frontEnd.clearLog();
     for (const std::string_view url : m_state.listeurls)
         m_frontEnd.appendLog(std::string(url));
-    return reportStart();
 }
 
 Crawler::Outcome Crawler::reportStart()
@@ -307,28 +349,36 @@ Crawler::Outcome Crawler::reportStart()
     return Outcome::Completed;
 }
 
+bool Crawler::whileWaiting()
+{
+    m_frontEnd.handleWaitingEvents();
+    return !stopAsked();
+}
+
 bool Crawler::handlePage(const PageKind& page)
 {
     const std::string& url = m_state.urlencours;
 
     // The one place where a page waits on the network.
     m_frontEnd.showActivity(txtreception);
-    FetchedPage fetched = m_fetcher.recupereliens(url, *this);
-    if (stopAsked())
+    std::optional<FetchedPage> fetched = m_fetcher.fetch(url, page.probesDate, [this] { return whileWaiting(); });
+    // Requests cut short by the stop have nothing to give: the page stays pending, untouched.
+    if (!fetched || stopAsked())
         return false;
-    if (fetched.finalUrl.empty())
-        fetched.finalUrl = url; // a fetcher that names no final URL followed no redirection
-    LinkList links = std::move(fetched.links);
+    if (fetched->finalUrl.empty())
+        fetched->finalUrl = url; // a fetcher that names no final URL followed no redirection
+    // Failures are recorded as the page is taken, whenever its requests ran: the GET's line first.
+    if (!fetched->failure.empty())
+        recordFailure(fetched->failure, *this);
+    LinkList links = std::move(fetched->links);
     if (page.decidesStart) {
-        m_rootFinalUrl = fetched.finalUrl;
-        m_rootFailure = fetched.failure;
+        m_rootFinalUrl = fetched->finalUrl;
+        m_rootFailure = fetched->failure;
     }
     if (page.probesDate) {
-        const std::string date = m_fetcher.datedernieremodif(url, *this);
-        // A probe cut short by the stop has no date to give.
-        if (stopAsked())
-            return false;
-        m_store.setLastModified(url, date);
+        if (!fetched->probeFailure.empty())
+            recordFailure(fetched->probeFailure, *this);
+        m_store.setLastModified(url, fetched->date);
     }
     m_frontEnd.showActivity(txttraitement);
     reached(page, Step::Fetched);
@@ -341,7 +391,7 @@ bool Crawler::handlePage(const PageKind& page)
     // reads the store, so a stop between two of its stages leaves the page pending.
     struct StoppedInAdmission { };
     try {
-        m_admission.admit(links, fetched.finalUrl, [&](int stage) {
+        m_admission.admit(links, fetched->finalUrl, [&](int stage) {
             reached(page, afterStage(stage));
             if (stopAsked())
                 throw StoppedInAdmission {};
@@ -370,14 +420,15 @@ bool Crawler::handlePage(const PageKind& page)
         m_state.resteafaire = m_store.countPending() >= 1;
     }
     reached(page, Step::Done);
-    return !stopAsked();
+    return true;
 }
 
 bool Crawler::stopAsked()
 {
-    if (!m_stopRequested && m_frontEnd.stopRequested())
-        m_stopRequested = true;
-    return m_stopRequested;
+    // The front end's stop (a signal) ends the scan as a close does.
+    if (m_stop == Stop::None && m_frontEnd.stopRequested())
+        m_stop = Stop::Close;
+    return m_stop != Stop::None;
 }
 
 void Crawler::enregistreliensLog(LinkList&& links)

@@ -5,11 +5,14 @@
 
 #include "crawl/Fetcher.h"
 #include "crawl/LinkAdmission.h"
+#include "crawl/PrefetchingFetcher.h"
 #include "crawl/ScanFrontEnd.h"
 #include "crawl/ScanState.h"
 #include "store/UrlStore.h"
+#include "web/PageFetch.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,12 +33,14 @@ public:
         Refused, // no type ticked or an address without "http://": the message was shown
         AlreadyRunning, // a launch while a scan runs (from its waiting events): nothing was done
         Stopped, // requestStop() was called, or the front end asked to stop, while the scan ran
-        // The scan ran to its end, but its start page could not be read or its final URL is off
-        // the site: after the end of the scan, the message said which.
+        Interrupted, // requestInterrupt() was called while the scan ran: it ended there
+        // The scan ran to its end (or was interrupted), but its start page could not be read or its
+        // final URL is off the site: after the end of the scan, the message said which.
         StartFailed,
     };
 
-    // `fetcher` defaults to the libcurl fetcher. All references must outlive the crawler.
+    // `fetcher` defaults to the HTTP fetcher with the default connection budget. All references
+    // must outlive the crawler.
     Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher* fetcher = nullptr);
     // A copy would share the references, and its fetcher might be the other crawler's.
     Crawler(const Crawler&) = delete;
@@ -50,8 +55,16 @@ public:
     void creetable();
     void videtable();
 
-    // Asks a running scan to stop at the end of its page (used when the window closes).
-    void requestStop() { m_stopRequested = true; }
+    // Asks a running scan to stop at its next event point, the end of a page or a wait for one, and
+    // show nothing more (used when the window closes). The page awaited stays pending.
+    void requestStop() { m_stop = Stop::Close; }
+    // The same, but the scan then ends as a scan that ran out of pages there: the sitemaps can be
+    // written of what was found (the stop button).
+    void requestInterrupt()
+    {
+        if (m_stop == Stop::None)
+            m_stop = Stop::Interrupt;
+    }
     // True from the launch until the handler returns.
     bool running() const { return m_running; }
 
@@ -70,14 +83,24 @@ private:
     static const PageKind kRootPage;
     static const PageKind kLoopPage;
 
+    enum class Stop { None, Close, Interrupt };
+
     // The crawl loop and the end of the scan.
     Outcome scan2();
+    // How a scan asked to stop ends.
+    Outcome stopped();
+    // The end of the scan: the completion (or the stop) text, the sitemap buttons, the error report
+    // and the sorted log.
+    void endScan(const std::string& currentText);
     // After the end of the scan: the message of a start page that failed, if it did.
     Outcome reportStart();
-    // One page, root or loop, from its fetch to its end; false when a stop was asked meanwhile. A page
-    // left before its recording leaves nothing of it in the store but, at most, its date: it stays pending.
+    // One page, root or loop, from its fetch to its end; false when a stop was asked while it was
+    // awaited or handled. A page left before its recording leaves nothing of it in the store but, at
+    // most, its date: it stays pending.
     bool handlePage(const PageKind& page);
-    // Whether a stop was asked, by requestStop() or by the front end.
+    // Handles the waiting events while a page is awaited; false once a stop is asked.
+    bool whileWaiting();
+    // Whether a stop was asked, by requestStop(), requestInterrupt() or the front end.
     bool stopAsked();
     // The step that follows admission stage `stage` (1 to 9).
     static Step afterStage(int stage);
@@ -96,10 +119,10 @@ private:
     UrlStore& m_store;
     ScanState& m_state;
     ScanFrontEnd& m_frontEnd;
-    CurlFetcher m_curlFetcher;
+    std::unique_ptr<Fetcher> m_ownFetcher;
     Fetcher& m_fetcher;
     LinkAdmission m_admission;
-    bool m_stopRequested = false;
+    Stop m_stop = Stop::None;
     bool m_running = false;
     // The root page's final URL and, when its fetch failed, its error line.
     std::string m_rootFinalUrl;

@@ -1,45 +1,39 @@
 #pragma once
 
-// The page fetch behind an interface, so that another fetcher can stand in for libcurl's.
+// How the crawl engine gets a page's requests done: behind an interface, so that another fetcher
+// can stand in for the HTTP one (a test's, a benchmark's).
 
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
 
+#include <functional>
 #include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 namespace quillon {
 
 class Fetcher {
 public:
+    // Handles what waits (the window's events) and says whether to go on waiting.
+    using Waiting = std::function<bool()>;
+
     virtual ~Fetcher() = default;
-    // The page's links and final URL; no links (and a line in the log when it records) on failure.
-    virtual FetchedPage recupereliens(const std::string& url, FailureLog& log) = 0;
-    // The page's "yyyy-mm-dd" date; empty (and a line in the log when it records) on failure.
-    virtual std::string datedernieremodif(const std::string& url, FailureLog& log) = 0;
+
+    // How many pages after the one in hand the fetcher wants to know of; 0: none.
+    virtual int lookahead() const { return 0; }
+    // The pages the crawl takes next, in its order, the first being the one it asks for now. A
+    // fetcher may start their requests early; a page not in the list is dropped.
+    virtual void expect(const std::vector<std::string>& /*urls*/) { }
+    // The page's GET and, with `probeDate`, its HEAD. Nothing is recorded in any log: the engine
+    // records the failure lines when it takes the result. While it waits, it calls `waiting` at least
+    // every 50 ms; when that says stop, it aborts what runs and returns nullopt.
+    virtual std::optional<FetchedPage> fetch(const std::string& url, bool probeDate, const Waiting& waiting) = 0;
+    // The scan is over: what was fetched ahead is dropped, what runs is aborted.
+    virtual void reset() { }
     // The credentials typed in the root of the scan that starts, or none; a fetcher sends them only
     // to the root's scheme, host and port. A fetcher that ignores them fetches without.
     virtual void useCredentials(std::optional<SiteCredentials> /*credentials*/) { }
-};
-
-// The HTTP fetcher: one GET and one HEAD per page over libcurl.
-class CurlFetcher : public Fetcher {
-public:
-    FetchedPage recupereliens(const std::string& url, FailureLog& log) override
-    {
-        return quillon::recupereliens(url, log, credentials());
-    }
-    std::string datedernieremodif(const std::string& url, FailureLog& log) override
-    {
-        return quillon::datedernieremodif(url, log, credentials());
-    }
-    void useCredentials(std::optional<SiteCredentials> credentials) override { m_credentials = std::move(credentials); }
-
-private:
-    const SiteCredentials* credentials() const { return m_credentials ? &*m_credentials : nullptr; }
-
-    std::optional<SiteCredentials> m_credentials;
 };
 
 } // namespace quillon

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -32,6 +33,10 @@ namespace {
     // Lets the already-stored lookup find a text without reading the whole table for every link.
     // The program's own indexes are named "Urls" and what they index: a store holding any other is not ours.
     constexpr const char* kUpperUrlIndexSql = "CREATE INDEX IF NOT EXISTS UrlsUpperUrl ON Urls(UPPER(Url))";
+    // The two updates of a page find its row by Url without reading the whole table.
+    constexpr const char* kUrlIndexSql = "CREATE INDEX IF NOT EXISTS UrlsUrl ON Urls(Url)";
+    // The pending rows in Id order (the index keeps the rowid after Fait), without walking the handled ones.
+    constexpr const char* kFaitIndexSql = "CREATE INDEX IF NOT EXISTS UrlsFait ON Urls(Fait)";
     constexpr std::string_view kOwnIndexPrefix = "Urls";
     constexpr const char* kSchemaSql = "SELECT type, name, tbl_name, sql FROM sqlite_master";
     constexpr const char* kIsStoredSql = "SELECT * FROM Urls WHERE UPPER(Url)=UPPER(?) LIMIT 1";
@@ -41,6 +46,11 @@ namespace {
     constexpr const char* kMarkDoneSql = "UPDATE Urls SET Fait=1 WHERE Url=?";
     constexpr const char* kCountPendingSql = "SELECT COUNT(Fait) AS Fait FROM Urls WHERE Fait=0";
     constexpr const char* kFirstPendingSql = "SELECT * FROM Urls WHERE Fait=0 LIMIT 1";
+    // The same rows, several at once, for a fetcher that starts the next pages early.
+    constexpr const char* kPendingSql = "SELECT * FROM Urls WHERE Fait=0 ORDER BY Id LIMIT ?";
+    // How many of a page's rows the mark-done turns from pending to handled. The rows are found by
+    // Url (the unary plus keeps the engine off the Fait index, which would walk every pending row).
+    constexpr const char* kPendingWithUrlSql = "SELECT COUNT(Fait) FROM Urls WHERE Url=? AND +Fait=0";
     constexpr const char* kSetLastModifiedSql = "UPDATE Urls SET Linklastmodified=? WHERE Url=?";
     constexpr const char* kCountAllSql = "SELECT COUNT(Fait) AS Fait FROM Urls";
     constexpr const char* kCountDoneSql = "SELECT COUNT(Fait) AS Fait FROM Urls WHERE Fait=1";
@@ -65,6 +75,24 @@ namespace {
 
 struct UrlStore::Impl {
     std::optional<SQLite::Database> database;
+    // Statements prepared once per connection; declared after the connection so that they go first.
+    std::map<const char*, SQLite::Statement> statements;
+    // The three counts, kept in step with what this connection inserts and marks from the creation of
+    // the table on, so that a page costs the same at the last row as at the first. Unknown (and then
+    // read from the table) before that, and after anything that may have left them behind.
+    struct Counts {
+        long long all = 0;
+        long long done = 0;
+        long long pending = 0;
+    };
+    std::optional<Counts> counts;
+
+    // Forgets what belongs to the table: its statements (a drop needs none in use) and its counts.
+    void forgetTable()
+    {
+        statements.clear();
+        counts.reset();
+    }
     // True while a ScanLock handed out by lockForScan is held.
     std::shared_ptr<bool> scanHeld = std::make_shared<bool>(false);
 };
@@ -96,6 +124,32 @@ namespace {
         }
     }
 
+    // A cached statement, reset and unbound when its use ends, so that no read stays open between calls.
+    class StatementUse {
+    public:
+        StatementUse(std::map<const char*, SQLite::Statement>& cache, SQLite::Database& db, const char* sql)
+            : m_statement(cache.try_emplace(sql, db, sql).first->second)
+        {
+        }
+        ~StatementUse()
+        {
+            try {
+                m_statement.reset();
+                m_statement.clearBindings();
+            } catch (...) {
+                // reset() repeats the last step's error, which has already been reported.
+            }
+        }
+        StatementUse(const StatementUse&) = delete;
+        StatementUse& operator=(const StatementUse&) = delete;
+
+        SQLite::Statement& operator*() { return m_statement; }
+        SQLite::Statement* operator->() { return &m_statement; }
+
+    private:
+        SQLite::Statement& m_statement;
+    };
+
     // The table as the program creates it: the engine keeps the statement with "IF NOT EXISTS" left out.
     std::string ownTableSql()
     {
@@ -123,11 +177,11 @@ namespace {
         return true;
     }
 
-    long long countOf(SQLite::Database& db, const char* sql)
+    long long countOf(std::map<const char*, SQLite::Statement>& cache, SQLite::Database& db, const char* sql)
     {
-        SQLite::Statement query(db, sql);
-        query.executeStep();
-        return query.getColumn(0).getInt64();
+        StatementUse query(cache, db, sql);
+        query->executeStep();
+        return query->getColumn(0).getInt64();
     }
 
 } // namespace
@@ -170,11 +224,15 @@ void UrlStore::creetable()
     withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) {
         db.exec(kCreateTableSql);
         db.exec(kUpperUrlIndexSql);
+        db.exec(kUrlIndexSql);
+        db.exec(kFaitIndexSql);
     });
+    m_impl->counts.emplace();
 }
 
 void UrlStore::dropAndCompact()
 {
+    m_impl->forgetTable();
     withDatabase(m_impl->database, m_fileName, [this](SQLite::Database& db) {
         // Checked before anything is written: even the switch to the write-ahead log rewrites the header.
         if (!holdsOnlyOwnObjects(db))
@@ -189,9 +247,9 @@ void UrlStore::dropAndCompact()
 bool UrlStore::isStored(const std::string& url)
 {
     return withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
-        SQLite::Statement query(db, kIsStoredSql);
-        query.bind(1, url);
-        return query.executeStep();
+        StatementUse query(m_impl->statements, db, kIsStoredSql);
+        query->bind(1, url);
+        return query->executeStep();
     });
 }
 
@@ -208,82 +266,135 @@ void UrlStore::insertPending(const LinkList& links, std::size_t first)
     order.erase(std::unique(order.begin(), order.end(),
                     [&links](std::uint32_t a, std::uint32_t b) { return links[a] == links[b]; }),
         order.end());
-    withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
-        // Immediate: the write lock is waited for before anything is read, so the busy time-out applies.
-        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement insert(db, kInsertPendingSql);
-        for (const std::uint32_t term : order) {
-            insert.bind(1, std::string(links[term]));
-            insert.exec();
-            insert.reset();
-        }
-        transaction.commit();
-    });
+    try {
+        withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
+            // Immediate: the write lock is waited for before anything is read, so the busy time-out applies.
+            SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+            StatementUse insert(m_impl->statements, db, kInsertPendingSql);
+            for (const std::uint32_t term : order) {
+                insert->bind(1, std::string(links[term]));
+                insert->exec();
+                insert->reset();
+            }
+            transaction.commit();
+        });
+    } catch (...) {
+        m_impl->counts.reset();
+        throw;
+    }
+    if (m_impl->counts) {
+        const auto added = static_cast<long long>(order.size());
+        m_impl->counts->all += added;
+        m_impl->counts->pending += added;
+    }
 }
 
 void UrlStore::markDone(const std::string& url)
 {
-    withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
-        SQLite::Statement update(db, kMarkDoneSql);
-        update.bind(1, url);
-        update.exec();
-    });
+    try {
+        const long long marked = withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
+            long long pending = 0;
+            if (m_impl->counts) {
+                StatementUse query(m_impl->statements, db, kPendingWithUrlSql);
+                query->bind(1, url);
+                query->executeStep();
+                pending = query->getColumn(0).getInt64();
+            }
+            StatementUse update(m_impl->statements, db, kMarkDoneSql);
+            update->bind(1, url);
+            update->exec();
+            return pending;
+        });
+        if (m_impl->counts) {
+            m_impl->counts->done += marked;
+            m_impl->counts->pending -= marked;
+        }
+    } catch (...) {
+        m_impl->counts.reset();
+        throw;
+    }
 }
 
 long long UrlStore::countPending()
 {
-    return withDatabase(
-        m_impl->database, m_fileName, [](SQLite::Database& db) { return countOf(db, kCountPendingSql); });
+    if (m_impl->counts)
+        return m_impl->counts->pending;
+    return withDatabase(m_impl->database, m_fileName,
+        [&](SQLite::Database& db) { return countOf(m_impl->statements, db, kCountPendingSql); });
 }
 
 std::optional<std::string> UrlStore::firstPending()
 {
-    return withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) -> std::optional<std::string> {
-        SQLite::Statement query(db, kFirstPendingSql);
-        if (!query.executeStep())
+    return withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) -> std::optional<std::string> {
+        StatementUse query(m_impl->statements, db, kFirstPendingSql);
+        if (!query->executeStep())
             return std::nullopt;
-        return columnText(query, 1);
+        return columnText(*query, 1);
+    });
+}
+
+std::vector<std::string> UrlStore::pendingUrls(int limit)
+{
+    if (limit <= 1) {
+        std::optional<std::string> first = firstPending();
+        return first ? std::vector<std::string> { std::move(*first) } : std::vector<std::string> {};
+    }
+    return withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
+        std::vector<std::string> urls;
+        StatementUse query(m_impl->statements, db, kPendingSql);
+        query->bind(1, limit);
+        while (query->executeStep())
+            urls.push_back(columnText(*query, 1));
+        return urls;
     });
 }
 
 void UrlStore::setLastModified(const std::string& url, const std::string& date)
 {
     withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
-        SQLite::Statement update(db, kSetLastModifiedSql);
-        update.bind(1, date);
-        update.bind(2, url);
-        update.exec();
+        StatementUse update(m_impl->statements, db, kSetLastModifiedSql);
+        update->bind(1, date);
+        update->bind(2, url);
+        update->exec();
     });
 }
 
 long long UrlStore::countAll()
 {
-    return withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) { return countOf(db, kCountAllSql); });
+    if (m_impl->counts)
+        return m_impl->counts->all;
+    return withDatabase(m_impl->database, m_fileName,
+        [&](SQLite::Database& db) { return countOf(m_impl->statements, db, kCountAllSql); });
 }
 
 long long UrlStore::countDone()
 {
-    return withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) { return countOf(db, kCountDoneSql); });
+    if (m_impl->counts)
+        return m_impl->counts->done;
+    return withDatabase(m_impl->database, m_fileName,
+        [&](SQLite::Database& db) { return countOf(m_impl->statements, db, kCountDoneSql); });
 }
 
 long long UrlStore::countIds()
 {
-    return withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) { return countOf(db, kCountIdsSql); });
+    return withDatabase(m_impl->database, m_fileName,
+        [&](SQLite::Database& db) { return countOf(m_impl->statements, db, kCountIdsSql); });
 }
 
 std::vector<StoredUrl> UrlStore::allRows()
 {
-    return withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) {
+    return withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
         std::vector<StoredUrl> rows;
-        SQLite::Statement query(db, kAllRowsSql);
-        while (query.executeStep())
-            rows.push_back({ columnText(query, 1), columnText(query, 2) });
+        StatementUse query(m_impl->statements, db, kAllRowsSql);
+        while (query->executeStep())
+            rows.push_back({ columnText(*query, 1), columnText(*query, 2) });
         return rows;
     });
 }
 
 void UrlStore::close()
 {
+    m_impl->forgetTable();
     m_impl->database.reset();
 }
 

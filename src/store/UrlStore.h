@@ -47,10 +47,14 @@ public:
     void insertPending(const LinkList& links, std::size_t first = 0);
     // Marks the rows whose Url is exactly `url` as handled.
     void markDone(const std::string& url);
-    // Number of pending rows.
+    // Number of pending rows. From creetable on, the three counts are kept in step with what this
+    // store inserts and marks rather than read from the table at each call.
     long long countPending();
     // The Url of the pending row with the lowest Id, if any.
     std::optional<std::string> firstPending();
+    // The Urls of the first `limit` pending rows in Id order: the page the crawl takes now, then the
+    // ones it takes next unless their pages bring new rows first (rows are only ever appended).
+    std::vector<std::string> pendingUrls(int limit);
     // Stores `date` as the last-modified text of the rows whose Url is exactly `url`.
     void setLastModified(const std::string& url, const std::string& date);
     // Number of rows.

@@ -73,6 +73,8 @@ std::string txtboutonabandonner;
 std::string txtremplacerfichier;
 std::string txtboutonremplacer;
 std::string txtaideabsente;
+std::string txtarreter;
+std::string txtanalysearretee;
 
 std::string langue;
 std::string aideevolue;
@@ -178,6 +180,8 @@ void chargefrancais()
     txtboutonremplacer = "Remplacer";
     txtaideabsente = "La page d'aide est introuvable, ni dans le dossier courant ni dans le dossier "
                      "d'installation : ";
+    txtarreter = "Arrêter";
+    txtanalysearretee = "Analyse arrêtée - Vous pouvez générer un fichier Sitemap des pages déjà traitées";
 }
 
 void chargeanglais()
@@ -263,6 +267,8 @@ void chargeanglais()
     txtremplacerfichier = "This file already exists. Do you want to replace it?\r";
     txtboutonremplacer = "Replace";
     txtaideabsente = "The help page cannot be found, neither in the current folder nor in the installed one: ";
+    txtarreter = "Stop";
+    txtanalysearretee = "Scan stopped - You can generate a Sitemap of the pages handled so far";
 }
 
 std::string messageScanEnCours(const std::string& store)

@@ -100,10 +100,13 @@ extern std::string txtremplacerfichier;
 extern std::string txtboutonremplacer;
 // Shown by Help when its page is in neither folder, followed by the page's name.
 extern std::string txtaideabsente;
+// The scan button's caption while a scan runs, and the current-file text of a scan stopped by it.
+extern std::string txtarreter;
+extern std::string txtanalysearretee;
 
-// Loads the French set into all 69 variables.
+// Loads the French set into all 71 variables.
 void chargefrancais();
-// Loads the English set into all 69 variables.
+// Loads the English set into all 71 variables.
 void chargeanglais();
 
 // The store's refusals for the store file `store`, in the set in force. The window resets the store

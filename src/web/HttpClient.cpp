@@ -38,14 +38,6 @@ namespace {
         return transfersAborted.load(std::memory_order_relaxed) ? 1 : 0;
     }
 
-    bool curlReady()
-    {
-        static std::once_flag once;
-        static CURLcode initResult = CURLE_FAILED_INIT;
-        std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
-        return initResult == CURLE_OK;
-    }
-
     // What the callbacks gather during one request. They only ever see the response being received:
     // everything is started afresh at each status line, so a redirection's headers never reach the result.
     struct Transfer {
@@ -55,6 +47,7 @@ namespace {
         bool tooLarge = false;
         bool hasLastModified = false;
         std::string lastModified;
+        std::string contentType;
         std::string callbackError;
 
         void newResponse()
@@ -63,6 +56,7 @@ namespace {
             lengthChecked = false;
             hasLastModified = false;
             lastModified.clear();
+            contentType.clear();
         }
     };
 
@@ -105,6 +99,8 @@ namespace {
             if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "last-modified") == 0) {
                 transfer->lastModified.assign(trim(line.substr(colon + 1)));
                 transfer->hasLastModified = true;
+            } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "content-type") == 0) {
+                transfer->contentType.assign(trim(line.substr(colon + 1)));
             }
             return bytes;
         } catch (...) {
@@ -194,103 +190,174 @@ namespace {
         return escaped;
     }
 
-    HttpResponse perform(const std::string& givenUrl, bool head, const SiteCredentials* credentials)
-    {
-        const std::string url = requestUrl(givenUrl);
-        if (transfersAborted.load(std::memory_order_relaxed))
-            return failure(givenUrl, "transfer aborted");
-        if (!curlReady())
-            return failure(givenUrl, "libcurl could not be initialised");
-        // Declared before the handle so that they outlive it.
-        Transfer transfer;
-        const std::string agent = userAgent();
-        char errorBuffer[CURL_ERROR_SIZE] = {};
-        HeaderList headers(curl_slist_append(nullptr, "Accept: text/html, */*"));
-        if (!headers)
-            return failure(givenUrl, "cannot build the request headers");
+} // namespace
 
-        EasyHandle easy(curl_easy_init());
-        if (!easy)
-            return failure(givenUrl, "libcurl could not create a handle");
-        CURL* h = easy.get();
-        transfer.handle = h;
+// Everything one request needs while libcurl works on it. It stays at one address for its life,
+// since the handle's callbacks and error buffer point into it.
+struct HttpTransfer::State {
+    bool head = false;
+    // The URL as given, and as the request sends it.
+    std::string givenUrl;
+    std::string url;
+    std::string agent;
+    Transfer transfer;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    HeaderList headers;
+    // Declared after what it points to, so that it goes first.
+    EasyHandle easy;
+    std::string setupError;
+    // The request carries the root's credentials.
+    bool withCredentials = false;
 
-        // Any option that does not take is a failed request rather than a request with weaker settings.
-        const CURLcode setup[] = {
-            curl_easy_setopt(h, CURLOPT_URL, url.c_str()),
-            curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer),
-            // Only web pages: a link to file:// or any other scheme must not be read, directly or by redirection.
-            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"),
-            curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
-            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L),
-            curl_easy_setopt(h, CURLOPT_MAXREDIRS, weblimits::kMaxRedirects),
-            curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str()),
-            curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()),
-            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, weblimits::kConnectTimeoutSeconds),
-            curl_easy_setopt(h, CURLOPT_TIMEOUT, weblimits::kTotalTimeoutSeconds),
-            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
-            curl_easy_setopt(h, CURLOPT_NOBODY, head ? 1L : 0L),
-            curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader),
-            curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer),
-            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody),
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer),
-            curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress),
-            curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L),
-        };
-        for (const CURLcode code : setup) {
-            if (code != CURLE_OK)
-                return failure(givenUrl, std::string("cannot configure the request: ") + curl_easy_strerror(code));
-        }
-        // Without CURLOPT_UNRESTRICTED_AUTH, libcurl sends them to this host only, not after a
-        // redirection to another host, port or scheme.
-        if (credentials && credentials->appliesTo(givenUrl)) {
-            if (curl_easy_setopt(h, CURLOPT_USERNAME, credentials->user.c_str()) != CURLE_OK
-                || curl_easy_setopt(h, CURLOPT_PASSWORD, credentials->password.c_str()) != CURLE_OK)
-                return failure(givenUrl, "cannot configure the request's credentials");
-        }
+    // Configures the handle; false, with setupError, when it cannot be.
+    bool setUp(const SiteCredentials* credentials);
+    HttpResponse finish(CURLcode result);
+};
 
-        const CURLcode result = curl_easy_perform(h);
-
-        HttpResponse response;
-        long status = 0;
-        if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
-            status = 0;
-        response.status = status == 0 ? -1 : status;
-        long redirects = 0;
-        char* effective = nullptr;
-        if (curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0
-            && curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
-            response.finalUrl = effective;
-        else
-            response.finalUrl = givenUrl;
-
-        if (transfer.tooLarge) {
-            response.error = "response body larger than the limit";
-        } else if (!transfer.callbackError.empty()) {
-            response.error = transfer.callbackError;
-        } else if (result != CURLE_OK) {
-            response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
-        } else if (status < 200 || status > 299) {
-            response.error = "HTTP status " + std::to_string(status);
-        } else {
-            response.ok = true;
-        }
-
-        if (transfer.hasLastModified) {
-            // Years before 1970 or after 9999 are no real modification date, and would not print as yyyy-mm-dd.
-            // (libcurl gives -1 for an unreadable text and moves the last second of 1969 onto the epoch.)
-            constexpr std::time_t kFirst = 0; // 1970-01-01T00:00:00Z
-            constexpr std::time_t kLast = 253402300799; // 9999-12-31T23:59:59Z
-            const std::time_t when = curl_getdate(transfer.lastModified.c_str(), nullptr);
-            if (when >= kFirst && when <= kLast)
-                response.lastModified = static_cast<std::int64_t>(when);
-        }
-        if (response.ok && !head)
-            response.body = std::move(transfer.body);
-        return response;
+bool HttpTransfer::State::setUp(const SiteCredentials* credentials)
+{
+    url = requestUrl(givenUrl);
+    if (transfersAborted.load(std::memory_order_relaxed)) {
+        setupError = "transfer aborted";
+        return false;
+    }
+    if (!curlReady()) {
+        setupError = "libcurl could not be initialised";
+        return false;
+    }
+    agent = userAgent();
+    headers.reset(curl_slist_append(nullptr, "Accept: text/html, */*"));
+    if (!headers) {
+        setupError = "cannot build the request headers";
+        return false;
     }
 
-} // namespace
+    easy.reset(curl_easy_init());
+    if (!easy) {
+        setupError = "libcurl could not create a handle";
+        return false;
+    }
+    CURL* h = easy.get();
+    transfer.handle = h;
+
+    // Any option that does not take is a failed request rather than a request with weaker settings.
+    const CURLcode setup[] = {
+        curl_easy_setopt(h, CURLOPT_URL, url.c_str()),
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer),
+        // Only web pages: a link to file:// or any other scheme must not be read, directly or by redirection.
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https"),
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L),
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, weblimits::kMaxRedirects),
+        curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str()),
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get()),
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, weblimits::kConnectTimeoutSeconds),
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, weblimits::kTotalTimeoutSeconds),
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L),
+        curl_easy_setopt(h, CURLOPT_NOBODY, head ? 1L : 0L),
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader),
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer),
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody),
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer),
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress),
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L),
+    };
+    for (const CURLcode code : setup) {
+        if (code != CURLE_OK) {
+            setupError = std::string("cannot configure the request: ") + curl_easy_strerror(code);
+            easy.reset();
+            return false;
+        }
+    }
+    // Without CURLOPT_UNRESTRICTED_AUTH, libcurl sends them to this host only, not after a
+    // redirection to another host, port or scheme. libcurl keeps its own copies.
+    if (credentials && credentials->appliesTo(givenUrl)) {
+        if (curl_easy_setopt(h, CURLOPT_USERNAME, credentials->user.c_str()) != CURLE_OK
+            || curl_easy_setopt(h, CURLOPT_PASSWORD, credentials->password.c_str()) != CURLE_OK) {
+            setupError = "cannot configure the request's credentials";
+            easy.reset();
+            return false;
+        }
+        withCredentials = true;
+    }
+    return true;
+}
+
+HttpResponse HttpTransfer::State::finish(CURLcode result)
+{
+    if (!easy)
+        return failure(givenUrl, setupError);
+    CURL* h = easy.get();
+
+    HttpResponse response;
+    long status = 0;
+    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+        status = 0;
+    response.status = status == 0 ? -1 : status;
+    long redirects = 0;
+    char* effective = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0
+        && curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr) {
+        // After a redirection on the site libcurl writes the credentials into the effective URL; as the
+        // base of the page's links they would reach the store, the log and the sitemaps.
+        response.finalUrl = withCredentials ? takeUserInfo(effective).root : std::string(effective);
+    } else
+        response.finalUrl = givenUrl;
+
+    if (transfer.tooLarge) {
+        response.error = "response body larger than the limit";
+    } else if (!transfer.callbackError.empty()) {
+        response.error = transfer.callbackError;
+    } else if (result != CURLE_OK) {
+        response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+    } else if (status < 200 || status > 299) {
+        response.error = "HTTP status " + std::to_string(status);
+    } else {
+        response.ok = true;
+    }
+
+    if (transfer.hasLastModified) {
+        // Years before 1970 or after 9999 are no real modification date, and would not print as yyyy-mm-dd.
+        // (libcurl gives -1 for an unreadable text and moves the last second of 1969 onto the epoch.)
+        constexpr std::time_t kFirst = 0; // 1970-01-01T00:00:00Z
+        constexpr std::time_t kLast = 253402300799; // 9999-12-31T23:59:59Z
+        const std::time_t when = curl_getdate(transfer.lastModified.c_str(), nullptr);
+        if (when >= kFirst && when <= kLast)
+            response.lastModified = static_cast<std::int64_t>(when);
+    }
+    response.contentType = std::move(transfer.contentType);
+    if (response.ok && !head)
+        response.body = std::move(transfer.body);
+    return response;
+}
+
+HttpTransfer::HttpTransfer(const std::string& url, bool head, const SiteCredentials* credentials)
+    : m_state(std::make_unique<State>())
+{
+    m_state->head = head;
+    m_state->givenUrl = url;
+    m_state->setUp(credentials);
+}
+
+HttpTransfer::~HttpTransfer() = default;
+
+CURL* HttpTransfer::handle() const
+{
+    return m_state->easy.get();
+}
+
+HttpResponse HttpTransfer::finish(CURLcode result)
+{
+    return m_state->finish(result);
+}
+
+bool curlReady()
+{
+    static std::once_flag once;
+    static CURLcode initResult = CURLE_FAILED_INIT;
+    std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return initResult == CURLE_OK;
+}
 
 std::string userAgent()
 {
@@ -306,6 +373,18 @@ void allowTransfers() noexcept
 {
     transfersAborted.store(false, std::memory_order_relaxed);
 }
+
+namespace {
+
+    HttpResponse perform(const std::string& url, bool head, const SiteCredentials* credentials)
+    {
+        HttpTransfer transfer(url, head, credentials);
+        if (!transfer.handle())
+            return transfer.finish(CURLE_FAILED_INIT);
+        return transfer.finish(curl_easy_perform(transfer.handle()));
+    }
+
+} // namespace
 
 HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials)
 {

@@ -1,10 +1,15 @@
 #pragma once
 
-// A blocking HTTP client over libcurl: one new handle and connection per request.
+// The HTTP requests over libcurl: a blocking GET or HEAD on a connection of its own, and the one
+// request on a handle of its own that a caller drives itself (HttpPool, over kept-alive connections).
+// Every request is configured afresh: nothing (cookie, header) carries over from one to the next.
 
 #include "web/SiteCredentials.h"
 
+#include <curl/curl.h>
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,12 +26,17 @@ struct HttpResponse {
     // The final response's Last-Modified header as seconds since the epoch, if it had a readable one:
     // a date libcurl understands, from 1970 to 9999 (UTC).
     std::optional<std::int64_t> lastModified;
+    // The final response's Content-Type header as sent, empty when it had none.
+    std::string contentType;
     // The URL of the final response: the URL asked when no redirection was followed (so, byte for
     // byte, as given), libcurl's effective URL after the redirections followed otherwise.
     std::string finalUrl;
     // What went wrong, for diagnostics only.
     std::string error;
 };
+
+// libcurl's global set-up, done once before any handle; false when it failed.
+bool curlReady();
 
 // The user agent sent with every request.
 std::string userAgent();
@@ -41,5 +51,25 @@ HttpResponse httpHead(const std::string& url, const SiteCredentials* credentials
 // sets a lock-free flag, so a signal handler may call it.
 void abortTransfers() noexcept;
 void allowTransfers() noexcept;
+
+// One GET or HEAD set up on its own easy handle with the same settings as httpGet and httpHead,
+// credentials and abortTransfers() included. `credentials` need only live through the constructor.
+class HttpTransfer {
+public:
+    HttpTransfer(const std::string& url, bool head, const SiteCredentials* credentials = nullptr);
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+    // The configured handle, to perform or to add to a multi handle; nullptr when the set-up failed.
+    // A multi handle must let go of it before the transfer is destroyed.
+    CURL* handle() const;
+    // The response once libcurl has ended the transfer with `result` (or the failed set-up's).
+    HttpResponse finish(CURLcode result);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace quillon

@@ -31,6 +31,37 @@ std::string errorLine(const std::string& url, long status)
     return url + " - erreur [" + std::to_string(status) + "]";
 }
 
+std::string failureLine(const std::string& url, long status) noexcept
+{
+    try {
+        return errorLine(url, status);
+    } catch (...) {
+        // Without memory for the line, the page still reads as failed through its marker.
+        return "-";
+    }
+}
+
+void recordFailure(const std::string& line, FailureLog& log) noexcept
+{
+    try {
+        if (log.recording())
+            log.record(line);
+    } catch (...) {
+        // As in reportFailure: the page has failed, not the scan.
+    }
+}
+
+std::string probeDate(std::optional<std::int64_t> lastModified)
+{
+    std::string date;
+    if (lastModified)
+        date = localDate(static_cast<std::time_t>(*lastModified));
+    // No readable header (or a date the calendar cannot hold): the page counts as changed today.
+    if (date.empty())
+        date = localDate(currentTime());
+    return date;
+}
+
 FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCredentials* credentials)
 {
     FetchedPage page;
@@ -49,12 +80,7 @@ FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCre
         page.links.clear();
     }
     reportFailure(url, status, log);
-    try {
-        page.failure = errorLine(url, status);
-    } catch (...) {
-        // Without memory for the line, the page still reads as failed through its marker.
-        page.failure = "-";
-    }
+    page.failure = failureLine(url, status);
     return page;
 }
 
@@ -63,15 +89,8 @@ std::string datedernieremodif(const std::string& url, FailureLog& log, const Sit
     long status = -1;
     try {
         const HttpResponse response = httpHead(url, credentials);
-        if (response.ok) {
-            std::string date;
-            if (response.lastModified)
-                date = localDate(static_cast<std::time_t>(*response.lastModified));
-            // No readable header (or a date the calendar cannot hold): the page counts as changed today.
-            if (date.empty())
-                date = localDate(currentTime());
-            return date;
-        }
+        if (response.ok)
+            return probeDate(response.lastModified);
         status = response.status;
     } catch (...) {
         // As for the fetch: whatever went wrong, the probe just fails.

@@ -6,8 +6,10 @@
 #include "texts/LinkList.h"
 #include "web/SiteCredentials.h"
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quillon {
@@ -22,8 +24,15 @@ public:
 
 // "URL - erreur [code]".
 std::string errorLine(const std::string& url, long status);
+// The same, or "-" when there is no memory for it: a failed request always has a non-empty line.
+std::string failureLine(const std::string& url, long status) noexcept;
+// Records `line` when the log is recording at this moment; a log that cannot take it loses it.
+void recordFailure(const std::string& line, FailureLog& log) noexcept;
+// The date of a page whose HEAD succeeded: its Last-Modified (seconds since the epoch) as a local
+// "yyyy-mm-dd", or today's local date when it had none the calendar can hold.
+std::string probeDate(std::optional<std::int64_t> lastModified);
 
-// What the fetch of one page gives.
+// What the requests of one page gave: its GET and, when its date was asked for, its HEAD.
 struct FetchedPage {
     // The harvested link values; empty when the fetch failed.
     LinkList links;
@@ -32,6 +41,11 @@ struct FetchedPage {
     std::string finalUrl;
     // The error line of a failed fetch, whether or not the log recorded it; empty when the page was read.
     std::string failure;
+    // The HEAD's "yyyy-mm-dd" date (today's when the page had no readable Last-Modified); empty when
+    // the HEAD failed or was not asked for.
+    std::string date;
+    // The error line of a failed HEAD, as `failure` is the GET's.
+    std::string probeFailure;
 };
 
 // GET `url` and harvest its links. `credentials` go with the request when it is for their site.

@@ -20,6 +20,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 namespace quillon::test {
 namespace {
@@ -169,17 +174,18 @@ namespace {
     {
         startApp();
         bool checked = false;
-        // Runs when the scan lets the window handle its events, after the root page.
+        // Runs when the scan lets the window handle its events. The scan button is then the stop
+        // button (the stop has tests of its own); Enter in the address box does not stop the scan.
         QTimer::singleShot(0, [&] {
             TForm1& f = form();
             checked = true;
             EXPECT_TRUE(f.scanning());
-            EXPECT_FALSE(f.ButtonScan1->isEnabled());
+            EXPECT_TRUE(f.ButtonScan1->isEnabled());
+            EXPECT_EQ(f.ButtonScan1->text(), "Arrêter");
             EXPECT_FALSE(f.MenuItemLangage->isEnabled());
             EXPECT_FALSE(f.ButtonCreeSitemap->isEnabled());
             EXPECT_FALSE(f.ButtonCreeSitemapEvolue->isEnabled());
-            f.ButtonScan1->click();
-            mouseClick(f.ButtonScan1);
+            Q_EMIT f.EditUrlScan->returnPressed();
             f.MenuItemLangage->trigger();
         });
         scan(m_site.root());
@@ -191,9 +197,128 @@ namespace {
         EXPECT_EQ(probe.countAll(), 5);
         EXPECT_EQ(probe.countDone(), 5);
         EXPECT_TRUE(form().ButtonScan1->isEnabled());
+        EXPECT_EQ(form().ButtonScan1->text(), "Scan");
         EXPECT_TRUE(form().MenuItemLangage->isEnabled());
         EXPECT_TRUE(form().ButtonCreeSitemap->isEnabled());
         EXPECT_TRUE(form().ButtonCreeSitemapEvolue->isEnabled());
+    }
+
+    // A site whose page never.html gets no answer until the site goes away:
+    // / -> a.html, never.html, z.html.
+    class UnansweringSite {
+    public:
+        UnansweringSite()
+        {
+            m_server.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+                if (req.path == "/") {
+                    res.set_content("<a href='a.html'></a><a href='never.html'></a><a href='z.html'></a>", "text/html");
+                } else if (req.path == "/never.html") {
+                    std::unique_lock lock(m_mutex);
+                    m_asked = true;
+                    m_changed.wait(lock, [&] { return m_closing; });
+                } else {
+                    res.set_content("", "text/html");
+                }
+            });
+            m_server.start();
+        }
+        ~UnansweringSite()
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+            m_changed.notify_all();
+        }
+        std::string url(const std::string& path = "") const { return m_server.url(path); }
+        // Whether never.html has been asked for (and, as ever, not answered).
+        bool asked()
+        {
+            const std::lock_guard lock(m_mutex);
+            return m_asked;
+        }
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        bool m_asked = false;
+        bool m_closing = false;
+        TestServer m_server;
+    };
+
+    // Runs `action` once the scan waits for never.html, from the window's waiting events.
+    void onceUnanswered(UnansweringSite& site, TForm1& form, QTimer& poll, std::function<void()> action)
+    {
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&site, &form, &poll, action] {
+            if (form.scanning() && form.LabelFichierencours->text().endsWith("/never.html") && site.asked()) {
+                poll.stop();
+                action();
+            }
+        });
+        poll.start();
+    }
+
+    TEST_F(ScanTest, TheStopButtonEndsTheScanWhileAPageGetsNoAnswerAndKeepsWhatWasFound)
+    {
+        UnansweringSite site;
+        startApp();
+        form().CheckBoxMontreErreurs->setChecked(true);
+        m_modals.setAnswer([&](QWidget* modal) {
+            ASSERT_EQ(modal, app().FormErreurs);
+            app().FormErreurs->Button1->click();
+        });
+        QTimer poll;
+        bool clicked = false;
+        onceUnanswered(site, form(), poll, [&] {
+            clicked = true;
+            mouseClick(form().ButtonScan1);
+        });
+        scan(site.url());
+
+        ASSERT_TRUE(clicked);
+        TForm1& f = form();
+        EXPECT_FALSE(f.scanning());
+        EXPECT_EQ(f.ButtonScan1->text(), "Scan");
+        EXPECT_EQ(f.LabelFichierencours->text(),
+            "Analyse arrêtée - Vous pouvez générer un fichier Sitemap des pages déjà traitées");
+        EXPECT_TRUE(f.ButtonCreeSitemap->isVisible());
+        EXPECT_TRUE(f.ButtonCreeSitemapEvolue->isVisible());
+        EXPECT_TRUE(f.ButtonCreeSitemap->isEnabled());
+        // The error report asked for opens as at the end of a scan, with no failure in it.
+        EXPECT_EQ(m_modals.answered, 1);
+        // The log lists what was admitted; the page in hand and the next stay pending.
+        EXPECT_EQ(
+            memoLines(), qLines({ site.url(), site.url("/a.html"), site.url("/never.html"), site.url("/z.html") }));
+        UrlStore probe(settings::kStoreFile);
+        EXPECT_EQ(probe.countAll(), 3);
+        EXPECT_EQ(probe.countDone(), 1);
+        EXPECT_EQ(probe.firstPending(), site.url("/never.html"));
+
+        // A new scan works as usual afterwards.
+        f.CheckBoxMontreErreurs->setChecked(false);
+        scan(m_site.root());
+        EXPECT_EQ(memoLines(), qLines(m_site.expectedUrls()));
+        EXPECT_EQ(f.LabelFichierencours->text(), "Terminé - Vous pouvez maintenant générer un fichier Sitemap");
+    }
+
+    TEST_F(ScanTest, ClosingWhileAPageGetsNoAnswerEndsTheScanAndCloses)
+    {
+        UnansweringSite site;
+        startApp();
+        QTimer poll;
+        bool closed = false;
+        onceUnanswered(site, form(), poll, [&] {
+            closed = true;
+            form().close();
+        });
+        scan(site.url());
+        ASSERT_TRUE(closed);
+        EXPECT_FALSE(form().scanning());
+        settle();
+        EXPECT_FALSE(form().isVisible());
+        EXPECT_TRUE(form().state().listeurls.empty());
+        UrlStore probe(settings::kStoreFile);
+        EXPECT_THROW(probe.countAll(), StoreError);
+        EXPECT_TRUE(m_modals.messages.empty());
     }
 
     TEST_F(ScanTest, AStoreErrorEndsTheScanWithAMessageAndGivesTheControlsBack)

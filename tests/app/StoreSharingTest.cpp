@@ -52,8 +52,10 @@ namespace {
 
     TEST_F(StoreSharingTest, TheWindowLeavesAloneAStoreTheCommandLineIsScanning)
     {
-        std::future<int> cli
-            = std::async(std::launch::async, [this] { return runCli("--simple cli.xml " + m_site.root(), "cli.err"); });
+        // One request at a time: while /slow.html is held the command line has nothing else in hand,
+        // so its store stays as it is (with pages fetched ahead it would go on with the page before).
+        std::future<int> cli = std::async(std::launch::async,
+            [this] { return runCli("--connections 1 --simple cli.xml " + m_site.root(), "cli.err"); });
         const ReleaseOnExit release { m_site };
         ASSERT_TRUE(m_site.waitUntilHeld());
         const Texts held = storedUrls();

@@ -244,7 +244,10 @@ namespace {
                     return !names.empty() && names.front().starts_with(".quillon-");
                 }));
             } else {
-                ASSERT_TRUE(eventually([&] { return site.slowAsked(); }));
+                // The pages after the one in hand are asked for early: the signal comes once a.html is
+                // handled and the scan waits for /slow.html, which only the stop's abort cuts short.
+                ASSERT_TRUE(
+                    eventually([&] { return site.slowAsked() && UrlStore(dir.file("scan.s3db")).countDone() == 1; }));
             }
             cli.signal(c.signal);
             const int status = cli.wait();

@@ -156,20 +156,25 @@ namespace {
 
     TEST_F(Cli, WritesBothSitemapsAndPrintsOnlyTheErrorLines)
     {
-        const CliRun run = runCli({ "--errors", "--simple", "simple", "--advanced", "advanced.xml", "--store",
-                                      "scan.s3db", "--quiet", h() + "/" },
-            m_dir.path());
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, errorLines());
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(readFile(m_dir.file("simple.xml")), expectedSimple());
-        EXPECT_EQ(readFile(m_dir.file("advanced.xml")), expectedAdvanced());
-        EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.s3db"));
-        EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.cfg"));
-        // The table stays in the store after the run.
-        UrlStore store(m_dir.file("scan.s3db"));
-        EXPECT_EQ(store.countAll(), 4);
-        EXPECT_EQ(store.countDone(), 4);
+        // The connection budget changes nothing of what is found and written.
+        for (const Texts& budget : { Texts {}, Texts { "--connections", "1" }, Texts { "--connections=32" } }) {
+            const std::string shown = budget.empty() ? "default" : budget.back();
+            Texts args = { "--errors", "--simple", "simple", "--advanced", "advanced.xml", "--store", "scan.s3db",
+                "--quiet", h() + "/" };
+            args.insert(args.begin(), budget.begin(), budget.end());
+            const CliRun run = runCli(args, m_dir.path());
+            EXPECT_EQ(run.exitCode, 0) << shown << ": " << run.err;
+            EXPECT_EQ(run.out, errorLines()) << shown;
+            EXPECT_EQ(run.err, "") << shown;
+            EXPECT_EQ(readFile(m_dir.file("simple.xml")), expectedSimple()) << shown;
+            EXPECT_EQ(readFile(m_dir.file("advanced.xml")), expectedAdvanced()) << shown;
+            EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.s3db"));
+            EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.cfg"));
+            // The table stays in the store after the run.
+            UrlStore store(m_dir.file("scan.s3db"));
+            EXPECT_EQ(store.countAll(), 4);
+            EXPECT_EQ(store.countDone(), 4);
+        }
     }
 
     TEST_F(Cli, ProgressGoesToStandardErrorOneLinePerPage)
@@ -213,6 +218,12 @@ namespace {
             { { h(), "--simple" }, "--simple needs a value" },
             { { "--quiet=yes", h() }, "--quiet takes no value" },
             { { "--simple", "-", "--advanced=-", h() }, "only one sitemap can go to standard output" },
+            { { "--connections", "0", h() }, "--connections needs a number from 1 to 32, not \"0\"" },
+            { { "--connections=33", h() }, "--connections needs a number from 1 to 32, not \"33\"" },
+            { { "--connections", "8x", h() }, "--connections needs a number from 1 to 32, not \"8x\"" },
+            { { "--connections", "-1", h() }, "--connections needs a number from 1 to 32" },
+            { { "--connections=", h() }, "--connections needs a number from 1 to 32" },
+            { { h(), "--connections" }, "--connections needs a value" },
         };
         for (const Case& c : cases) {
             const CliRun run = runCli(c.args, m_dir.path());

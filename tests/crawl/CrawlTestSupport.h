@@ -7,24 +7,33 @@
 
 #include "TestServer.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillon::test {
 
 // Records each role the engine calls, in call order, as the main window's control that shows it:
-// "Name=value", or "Name" for calls without a value. The page-done role is not recorded.
+// "Name=value", or "Name" for calls without a value. The page-done role is not recorded, nor are
+// the waiting events handled while a page is awaited (their number depends on the network's pace):
+// those are only counted, in `waits`.
 class RecordingFrontEnd : public ScanFrontEnd {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> memo;
     bool errorsTicked = false;
     bool buttonsVisible = false;
-    // Runs inside handleWaitingEvents, as the window's waiting events would.
+    int waits = 0;
+    // Runs inside handleWaitingEvents at the end of a page, as the window's waiting events would.
     std::function<void()> onProcessEvents;
+    // Runs inside handleWaitingEvents while a page is awaited.
+    std::function<void()> onWait;
 
     void showActivity(const std::string& text) override { calls.push_back("LabelTravail=" + text); }
     void showCurrentUrl(const std::string& text) override { calls.push_back("LabelFichierencours=" + text); }
@@ -52,8 +61,16 @@ public:
     }
     bool recordsFailures() override { return errorsTicked; }
     void showMessage(const std::string& text) override { calls.push_back("showMessage=" + text); }
+    void pageDone() override { m_pageDone = true; }
     void handleWaitingEvents() override
     {
+        if (!m_pageDone) {
+            ++waits;
+            if (onWait)
+                onWait();
+            return;
+        }
+        m_pageDone = false;
         calls.push_back("processEvents");
         if (onProcessEvents)
             onProcessEvents();
@@ -77,10 +94,14 @@ public:
             n += c == call ? 1 : 0;
         return n;
     }
+
+private:
+    bool m_pageDone = false;
 };
 
 // A page of the fixture site: its body, optionally its Last-Modified header, and the status of
-// its GET and of its HEAD answers; or a redirection.
+// its GET and of its HEAD answers. It may instead redirect (`location`), answer after a while
+// (`delayMs`) or answer only when the site goes away (`never`).
 struct FixturePage {
     // A 301 to `location`.
     static FixturePage redirectTo(std::string location)
@@ -103,10 +124,26 @@ struct FixturePage {
     int status;
     int headStatus;
     std::optional<std::string> location;
+    int delayMs = 0;
+    bool never = false;
 };
 
+inline FixturePage slow(FixturePage page, int delayMs)
+{
+    page.delayMs = delayMs;
+    return page;
+}
+
+inline FixturePage neverAnswering()
+{
+    FixturePage page;
+    page.never = true;
+    return page;
+}
+
 // A site on loopback: paths (query included) map to pages; any other path answers 404. With an
-// `authorization`, a request without exactly that header answers 401.
+// `authorization`, a request without exactly that header answers 401. Every request is written
+// down, "METHOD target", in the order they arrived.
 class FixtureSite {
 public:
     explicit FixtureSite(std::map<std::string, FixturePage> pages, std::string authorization = {})
@@ -114,6 +151,10 @@ public:
         , m_authorization(std::move(authorization))
     {
         m_server.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_requests.push_back(req.method + " " + req.target);
+            }
             if (!m_authorization.empty() && req.get_header_value("Authorization") != m_authorization) {
                 res.status = 401;
                 res.set_header("WWW-Authenticate", "Basic realm=\"site\"");
@@ -126,6 +167,15 @@ public:
                 return;
             }
             const FixturePage& page = it->second;
+            if (page.never) {
+                std::unique_lock lock(m_mutex);
+                m_neverAsked = true;
+                m_changed.notify_all();
+                m_changed.wait(lock, [&] { return m_closing; });
+                return;
+            }
+            if (page.delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(page.delayMs));
             if (page.location) {
                 res.set_redirect(*page.location, page.status);
                 return;
@@ -137,15 +187,46 @@ public:
         });
         m_server.start();
     }
+    // A page that never answers answers now, so that the server can stop.
+    ~FixtureSite()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closing = true;
+        m_changed.notify_all();
+    }
+    FixtureSite(const FixtureSite&) = delete;
+    FixtureSite& operator=(const FixtureSite&) = delete;
 
     // "http://127.0.0.1:PORT" followed by `path`.
     std::string url(const std::string& path = "") const { return m_server.url(path); }
     // Sets a page whose body names the site's own port; before any request is sent.
     void setPage(const std::string& path, FixturePage page) { m_pages[path] = std::move(page); }
 
+    std::vector<std::string> requests()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+    void clearRequests()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_requests.clear();
+    }
+    // Whether a never-answering page has been asked for and still waits.
+    bool neverWaiting()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_neverAsked && !m_closing;
+    }
+
 private:
     std::map<std::string, FixturePage> m_pages;
     std::string m_authorization;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_requests;
+    bool m_neverAsked = false;
+    bool m_closing = false;
     TestServer m_server;
 };
 

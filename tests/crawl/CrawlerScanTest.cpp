@@ -358,22 +358,19 @@ namespace {
             , m_url(std::move(url))
         {
         }
-        FetchedPage recupereliens(const std::string& url, FailureLog& log) override
+        std::optional<FetchedPage> fetch(const std::string& url, bool probeDate, const Waiting& waiting) override
         {
             if (url == m_url && !m_dropped) {
                 m_dropped = true;
                 UrlStore other(m_storeFile);
                 other.videtable();
             }
-            return m_http.recupereliens(url, log);
+            return m_http.fetch(url, probeDate, waiting);
         }
-        std::string datedernieremodif(const std::string& url, FailureLog& log) override
-        {
-            return m_http.datedernieremodif(url, log);
-        }
+        void reset() override { m_http.reset(); }
 
     private:
-        CurlFetcher m_http;
+        PrefetchingFetcher m_http { 1 };
         std::string m_storeFile;
         std::string m_url;
         bool m_dropped = false;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ TEST_F(UrlStoreTest, VidetableLeavesTheFileWithoutTable)
     EXPECT_EQ(
         db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name<>'sqlite_sequence'").getInt64(),
         0);
+    // The table's indexes went with it.
+    EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type='index'").getInt64(), 0);
     // Dropping twice is harmless.
     store.videtable();
 }
@@ -190,6 +193,117 @@ TEST_F(UrlStoreTest, QueueRunsInIdOrderAndCountsFollow)
     store.markDone("http://example.org/0.html");
     EXPECT_FALSE(store.firstPending().has_value());
     EXPECT_EQ(store.countPending(), 0);
+}
+
+TEST_F(UrlStoreTest, PendingRowsComeInIdOrderUpToTheLimit)
+{
+    store.insertPending({ "http://example.org/d.html", "http://example.org/c.html" });
+    store.insertPending({ "http://example.org/b.html", "http://example.org/a.html" });
+    // Ids: c 1, d 2, a 3, b 4. Handling d leaves a hole before a and b.
+    store.markDone("http://example.org/d.html");
+    EXPECT_EQ(store.pendingUrls(1), (std::vector<std::string> { "http://example.org/c.html" }));
+    EXPECT_EQ(
+        store.pendingUrls(2), (std::vector<std::string> { "http://example.org/c.html", "http://example.org/a.html" }));
+    EXPECT_EQ(store.pendingUrls(10),
+        (std::vector<std::string> {
+            "http://example.org/c.html", "http://example.org/a.html", "http://example.org/b.html" }));
+    for (const char* url : { "http://example.org/c.html", "http://example.org/a.html", "http://example.org/b.html" })
+        store.markDone(url);
+    EXPECT_TRUE(store.pendingUrls(10).empty());
+    EXPECT_TRUE(store.pendingUrls(1).empty());
+}
+
+// The counts are kept in step rather than read; they must be what the three count queries say.
+TEST_F(UrlStoreTest, KeptCountsEqualTheCountQueries)
+{
+    const auto queried = [&] {
+        SQLite::Database db = inspect();
+        return std::vector<long long> { db.execAndGet("SELECT COUNT(Fait) AS Fait FROM Urls").getInt64(),
+            db.execAndGet("SELECT COUNT(Fait) AS Fait FROM Urls WHERE Fait=1").getInt64(),
+            db.execAndGet("SELECT COUNT(Fait) AS Fait FROM Urls WHERE Fait=0").getInt64() };
+    };
+    const auto kept = [&] {
+        return std::vector<long long> { store.countAll(), store.countDone(), store.countPending() };
+    };
+
+    std::vector<std::string> many;
+    for (int i = 0; i < 700; ++i)
+        many.push_back("http://example.org/m" + std::to_string(i % 650) + ".html");
+    // Each step, then the figures: repeats, case variants, marks of a missing, a variant and a handled text.
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+            store.insertPending(
+                { "http://example.org/a.html", "http://example.org/A.html", "http://example.org/a.html" });
+        },
+        [&] { store.markDone("http://example.org/a.html"); },
+        [&] { store.markDone("http://example.org/a.html"); },
+        [&] { store.markDone("http://example.org/missing.html"); },
+        [&] { store.markDone("http://example.org/A.HTML"); },
+        [&] { store.insertPending(many); },
+        [&] { store.markDone("http://example.org/m649.html"); },
+        [&] { store.setLastModified("http://example.org/m1.html", "2024-01-31"); },
+        [&] { store.insertPending({}); },
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i]();
+        EXPECT_EQ(kept(), queried()) << "after step " << i;
+    }
+    EXPECT_EQ(kept(), (std::vector<long long> { 652, 2, 650 }));
+
+    // A failed insertion leaves nothing behind, and the figures still follow the table.
+    {
+        SQLite::Database db(file, SQLite::OPEN_READWRITE);
+        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Urls WHEN NEW.Url='http://example.org/z.html' "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    EXPECT_THROW(store.insertPending({ "http://example.org/y.html", "http://example.org/z.html" }), StoreError);
+    EXPECT_EQ(kept(), queried());
+    store.markDone("http://example.org/m0.html");
+    EXPECT_EQ(kept(), queried());
+
+    // A new table starts the figures afresh (once the trigger, which is not ours, is gone).
+    {
+        SQLite::Database db(file, SQLite::OPEN_READWRITE);
+        db.exec("DROP TRIGGER refuse");
+    }
+    store.creetable();
+    store.insertPending({ "http://example.org/a.html" });
+    EXPECT_EQ(kept(), queried());
+    EXPECT_EQ(kept(), (std::vector<long long> { 1, 0, 1 }));
+}
+
+// What a page costs must not grow with the table: every statement of a page finds its rows through
+// an index instead of reading the table.
+TEST_F(UrlStoreTest, EveryStatementOfAPageIsServedByAnIndex)
+{
+    std::vector<std::string> links;
+    for (int i = 0; i < 200; ++i)
+        links.push_back("http://example.org/p" + std::to_string(i) + ".html");
+    store.insertPending(links);
+    SQLite::Database db = inspect();
+    struct Case {
+        const char* sql;
+        const char* index;
+    };
+    for (const Case& c : std::vector<Case> {
+             { "SELECT * FROM Urls WHERE UPPER(Url)=UPPER(?) LIMIT 1", "UrlsUpperUrl" },
+             { "SELECT * FROM Urls WHERE Fait=0 LIMIT 1", "UrlsFait" },
+             { "SELECT * FROM Urls WHERE Fait=0 ORDER BY Id LIMIT ?", "UrlsFait" },
+             { "SELECT COUNT(Fait) FROM Urls WHERE Url=? AND +Fait=0", "UrlsUrl" },
+             { "UPDATE Urls SET Fait=1 WHERE Url=?", "UrlsUrl" },
+             { "UPDATE Urls SET Linklastmodified=? WHERE Url=?", "UrlsUrl" },
+         }) {
+        SCOPED_TRACE(c.sql);
+        SQLite::Statement plan(db, std::string("EXPLAIN QUERY PLAN ") + c.sql);
+        std::string details;
+        while (plan.executeStep())
+            details += plan.getColumn(3).getString() + "; ";
+        // The index that narrows the rows to the few wanted (the Fait index would walk every pending row
+        // for a lookup by Url).
+        EXPECT_NE(details.find(std::string("USING INDEX ") + c.index + " "), std::string::npos) << details;
+        EXPECT_EQ(details.find("SCAN"), std::string::npos) << details;
+        EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << details;
+    }
 }
 
 TEST_F(UrlStoreTest, LookupIgnoresAsciiCaseOnlyAndMarkingIsExact)

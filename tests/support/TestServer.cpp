@@ -10,6 +10,25 @@
 
 namespace quillon::test {
 
+void deepenListenQueue(int port)
+{
+    // The packaged library listens with a queue of 5: a crawler opening its connections at once
+    // would see some dropped and retried a second later. Find the listening socket and give it a
+    // queue as deep as a web server's.
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in address {};
+        socklen_t length = sizeof address;
+        int listening = 0;
+        socklen_t optionLength = sizeof listening;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 && address.sin_family == AF_INET
+            && ntohs(address.sin_port) == port
+            && ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optionLength) == 0 && listening != 0) {
+            ::listen(fd, SOMAXCONN);
+            return;
+        }
+    }
+}
+
 TestServer::TestServer() = default;
 
 TestServer::~TestServer()
@@ -19,9 +38,16 @@ TestServer::~TestServer()
 
 void TestServer::start()
 {
+    // As web servers are set up: a keep-alive response is not held back waiting for the client's
+    // delayed ACK, a connection serves many requests, and each of a crawler's connections (up to
+    // 32) gets a thread.
+    m_server.set_tcp_nodelay(true);
+    m_server.set_keep_alive_max_count(1000);
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(40); };
     m_port = m_server.bind_to_any_port("127.0.0.1");
     if (m_port <= 0)
         throw std::runtime_error("test server: cannot bind a loopback port");
+    deepenListenQueue(m_port);
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     while (!m_server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -35,4 +35,7 @@ private:
 // A port on loopback with nothing listening.
 int closedPort();
 
+// Gives the socket listening on `port` of this process a listen queue as deep as the system allows.
+void deepenListenQueue(int port);
+
 } // namespace quillon::test

@@ -21,7 +21,7 @@ void expectAll(const std::vector<Expected>& cases)
         EXPECT_EQ(*c.variable, c.text);
 }
 
-// Every one of the 69 texts, to check that a load fills them all.
+// Every one of the 71 texts, to check that a load fills them all.
 std::vector<const std::string*> allTexts()
 {
     return { &txtquitter, &txtlangage, &txtaide, &txtaidelogiciel, &txtapropos, &txtentreeurl, &txturlracine,
@@ -36,7 +36,7 @@ std::vector<const std::string*> allTexts()
         &txtadressestroplongues, &txtdepartredirige, &txtdepartredirigefin, &txtdepartillisible, &txtscanencours,
         &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase, &txtscanarrete,
         &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
-        &txtboutonremplacer, &txtaideabsente };
+        &txtboutonremplacer, &txtaideabsente, &txtarreter, &txtanalysearretee };
 }
 
 std::vector<std::string> snapshot()
@@ -66,6 +66,11 @@ TEST(TextesTest, FrenchSetToTheByte)
         { &txtadresseinvalide,
             "Votre adresse n'est pas valide. Entrez une adresse sour la forme http://www.example.com/index.php" },
         { &txttermine, "Termin\xC3\xA9 - Vous pouvez maintenant g\xC3\xA9n\xC3\xA9rer un fichier Sitemap" },
+        { &txtarreter, "Arr\xC3\xAAter" },
+        { &txtanalysearretee,
+            "Analyse arr\xC3\xAAt\xC3\xA9"
+            "e - Vous pouvez g\xC3\xA9n\xC3\xA9rer un fichier Sitemap des pages d\xC3\xA9j\xC3\xA0 trait\xC3\xA9"
+            "es" },
         { &txtadressestroplongues,
             "Adresses laiss\xC3\xA9"
             "es hors du sitemap car trop longues (plus de 2048 caract\xC3\xA8res) : " },
@@ -100,6 +105,8 @@ TEST(TextesTest, EnglishSetToTheByte)
         { &txtcolurl, "Url" },
         { &txtboutonquitte, "Quit" },
         { &txtnepaspreciser, "Do not specify" },
+        { &txtarreter, "Stop" },
+        { &txtanalysearretee, "Scan stopped - You can generate a Sitemap of the pages handled so far" },
         { &txtadresseinvalide, "Your URL is not valid. Enter an URL in the form http://www.example.com/index.php" },
         { &txtadressestroplongues, "Addresses left out of the sitemap as too long (over 2048 characters): " },
         { &txtdepartredirige, "The start page redirects to " },
@@ -132,7 +139,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 70u);
+    ASSERT_EQ(french.size(), 72u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());

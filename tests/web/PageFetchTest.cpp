@@ -331,7 +331,8 @@ namespace {
     }
 
     // The credentials typed in a root go to the root's scheme, host and port only: not to another
-    // server, asked directly or reached by a redirection.
+    // server, asked directly or reached by a redirection. A redirection on the site keeps them, and
+    // its final URL (the base of the page's links) does not hold them.
     TEST(SiteCredentialsOnTheWire, SentToTheRootsHostOnly)
     {
         struct Seen {
@@ -361,6 +362,13 @@ namespace {
             }
             res.set_redirect(other.url("/landing.html"), 302);
         });
+        site.server().Get("/to-page", [&](const httplib::Request& req, httplib::Response& res) {
+            {
+                const std::lock_guard lock(mutex);
+                seen.push_back({ "site", req.path, req.get_header_value("Authorization") });
+            }
+            res.set_redirect("/page.html", 302);
+        });
         site.server().Get("/.*", record("site"));
         site.start();
 
@@ -373,14 +381,18 @@ namespace {
         EXPECT_FALSE(recupereliens(site.url("/page.html"), log, credentials).links.empty());
         EXPECT_EQ(datedernieremodif(site.url("/page.html"), log, credentials).size(), 10u);
         EXPECT_FALSE(recupereliens(site.url("/to-other"), log, credentials).links.empty());
+        const FetchedPage redirected = recupereliens(site.url("/to-page"), log, credentials);
+        EXPECT_FALSE(redirected.links.empty());
+        EXPECT_EQ(redirected.finalUrl, site.url("/page.html"));
         EXPECT_FALSE(recupereliens(other.url("/direct.html"), log, credentials).links.empty());
         EXPECT_FALSE(recupereliens(site.url("/none.html"), log).links.empty());
         EXPECT_TRUE(log.lines.empty());
 
         const std::lock_guard lock(mutex);
-        ASSERT_EQ(seen.size(), 6u);
-        const std::vector<std::string> expected = { "site /page.html " + sent, "site /page.html " + sent,
-            "site /to-other " + sent, "other /landing.html ", "other /direct.html ", "site /none.html " };
+        ASSERT_EQ(seen.size(), 8u);
+        const std::vector<std::string> expected
+            = { "site /page.html " + sent, "site /page.html " + sent, "site /to-other " + sent, "other /landing.html ",
+                  "site /to-page " + sent, "site /page.html " + sent, "other /direct.html ", "site /none.html " };
         for (std::size_t i = 0; i < seen.size(); ++i)
             EXPECT_EQ(seen[i].server + " " + seen[i].path + " " + seen[i].authorization, expected[i]);
     }
