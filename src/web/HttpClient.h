@@ -25,6 +25,11 @@ struct HttpResponse {
 // The user agent sent with every request.
 std::string userAgent();
 
+// Trusts the certificate authorities of the PEM file `pemFile` for https requests, besides the
+// system's store; the empty text goes back to the system's store alone. Throws CoreError when the
+// file cannot be read or holds no certificate. Set before requests start.
+void setExtraCertificateAuthority(const std::string& pemFile);
+
 HttpResponse httpGet(const std::string& url);
 HttpResponse httpHead(const std::string& url);
 
