@@ -12,6 +12,16 @@ if(QUILLON_SANITIZE)
   target_link_options(quillon_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The application id names the desktop entry, the metainfo file and the icon; the help pages are
+# installed in QUILLON_DATA_DIR. Both are also compiled in through BuildInfo.h.
+include(GNUInstallDirs)
+set(QUILLON_APP_ID org.quillon.Quillon)
+set(QUILLON_DATA_DIR ${CMAKE_INSTALL_DATADIR}/quillon)
+file(RELATIVE_PATH QUILLON_DATA_DIR_FROM_BIN_DIR ${CMAKE_INSTALL_FULL_BINDIR}
+  ${CMAKE_INSTALL_PREFIX}/${QUILLON_DATA_DIR})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildInfo.h.in ${PROJECT_BINARY_DIR}/generated/BuildInfo.h @ONLY)
+target_include_directories(quillon_options INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
 # Registers a GoogleTest executable with CTest. Every test executable gets TestEnvironment.cpp,
 # which fixes the time zone, the locale and the offscreen Qt platform.
 function(quillon_add_test name)

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   libcpp-httplib-dev libssl-dev openssl libxml2-utils
   clang-format git
+  dpkg-dev file desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -2,12 +2,17 @@
 
 #include "MessageBox.h"
 
+#include "BuildInfo.h"
+
 #include <exception>
 
 QuillonApplication::QuillonApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quillon"));
+    setApplicationVersion(QString::fromLatin1(quillon::build::kVersion));
+    // Lets the desktop match the windows with the installed entry and its icon.
+    setDesktopFileName(QString::fromLatin1(quillon::build::kAppId));
 }
 
 bool QuillonApplication::notify(QObject* receiver, QEvent* event)

@@ -3,6 +3,8 @@
 #include "ShellOpen.h"
 #include "texts/Settings.h"
 
+#include "BuildInfo.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -41,6 +43,11 @@ TFormApropos::TFormApropos(QWidget* parent)
     Label2->setFont(nameFont);
     Label2->setAlignment(Qt::AlignCenter);
 
+    // "Version" reads the same in both languages.
+    LabelVersion = new QLabel(QStringLiteral("Version ") + QString::fromLatin1(quillon::build::kVersion), this);
+    LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
+    LabelVersion->setAlignment(Qt::AlignCenter);
+
     Label1 = new QLabel(QStringLiteral("© 2026 Quillon"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
@@ -64,6 +71,7 @@ TFormApropos::TFormApropos(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     layout->addWidget(Label2);
+    layout->addWidget(LabelVersion);
     layout->addWidget(Label1);
     layout->addWidget(Labeltousdroitsreserves);
     layout->addWidget(Labelgarantinospy);

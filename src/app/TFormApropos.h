@@ -1,6 +1,6 @@
 #pragma once
 
-// The about box: product name, notice, the two translated lines, the home page and the contact
+// The about box: product name, version, notice, the two translated lines, the home page and the contact
 // address (each opened by the desktop when clicked), and OK.
 
 #include <QDialog>
@@ -14,6 +14,7 @@ public:
     explicit TFormApropos(QWidget* parent = nullptr);
 
     QLabel* Label2 = nullptr;
+    QLabel* LabelVersion = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Labeltousdroitsreserves = nullptr;
     QLabel* Labelgarantinospy = nullptr;

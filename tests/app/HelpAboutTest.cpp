@@ -7,6 +7,8 @@
 #include "app/TFormErreurs.h"
 #include "texts/Settings.h"
 
+#include "BuildInfo.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -79,6 +81,8 @@ namespace {
             checked = true;
             EXPECT_EQ(about->Label2->text(), "Quillon");
             EXPECT_TRUE(about->Label2->font().bold());
+            EXPECT_EQ(about->LabelVersion->text(), QStringLiteral("Version ") + QString::fromLatin1(build::kVersion));
+            EXPECT_TRUE(about->LabelVersion->isVisible());
             EXPECT_FALSE(about->Label1->text().isEmpty());
             EXPECT_EQ(about->Labeltousdroitsreserves->text(), "Tous droits reservés");
             EXPECT_EQ(about->Labelgarantinospy->text(), "Ce logiciel est garanti sans code malveillant ni spyware.");

@@ -29,7 +29,8 @@ std::string usage()
         + std::string(settings::kStoreFile)
         + " in the current folder)\n"
           "  --quiet          no progress on standard error\n"
-          "  --help           show this help\n";
+          "  --help           show this help\n"
+          "  --version        print the version\n";
 }
 
 FileTypes parseTypes(const std::string& list)
@@ -104,6 +105,9 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
             } else if (name == "--help" || name == "-h") {
                 noValue();
                 options.help = true;
+            } else if (name == "--version") {
+                noValue();
+                options.version = true;
             } else {
                 throw UsageError("unknown option " + name);
             }
@@ -114,7 +118,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
         options.root = arg;
         haveRoot = true;
     }
-    if (!haveRoot && !options.help)
+    if (!haveRoot && !options.help && !options.version)
         throw UsageError("ROOT_URL is missing");
     if (options.store.empty())
         throw UsageError("--store needs a file name");

@@ -25,6 +25,7 @@ struct CliOptions {
     std::string store;
     bool quiet = false;
     bool help = false;
+    bool version = false;
     std::string root;
 };
 

@@ -11,6 +11,8 @@
 #include "texts/Settings.h"
 #include "texts/Textes.h"
 
+#include "BuildInfo.h"
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -114,6 +116,10 @@ int main(int argc, char** argv)
     if (options.help) {
         std::fputs(cli::usage().c_str(), stdout);
         return 0;
+    }
+    if (options.version) {
+        std::printf("quillon-cli %s\n", build::kVersion);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     try {
         return run(options);
