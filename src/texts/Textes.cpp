@@ -57,6 +57,13 @@ std::string txtselectionnez;
 std::string txtadresseinvalide;
 std::string txtaucuneerreur;
 
+std::string txtacceptehttps;
+std::string txtrespecterobots;
+std::string txtsansextension;
+std::string txtrobotsillisible;
+std::string txtracineinterdite;
+std::string txtliensrefusesrobots;
+
 std::string langue;
 std::string aideevolue;
 std::string valeurchoisie;
@@ -137,6 +144,14 @@ void chargefrancais()
     txtadresseinvalide
         = std::string("Votre adresse n'est pas valide. Entrez une adresse sour la forme ") + kExamplePage;
     txtaucuneerreur = "Aucun fichier en erreur...";
+
+    txtacceptehttps = "Accepter les sites https";
+    txtrespecterobots = "Respecter robots.txt";
+    txtsansextension = "sans extension (/dossier/)";
+    txtrobotsillisible = "Le fichier robots.txt du site n'a pas pu être lu : aucune page n'est permise, rien n'a "
+                         "été parcouru.";
+    txtracineinterdite = "Le fichier robots.txt du site interdit la page de départ : rien n'a été parcouru.";
+    txtliensrefusesrobots = "Liens refusés par robots.txt : ";
 }
 
 void chargeanglais()
@@ -204,6 +219,13 @@ void chargeanglais()
     txtselectionnez = "Select at least one file type to include in your sitemap. In principle at least .htm";
     txtadresseinvalide = std::string("Your URL is not valid. Enter an URL in the form ") + kExamplePage;
     txtaucuneerreur = "No error for any file...";
+
+    txtacceptehttps = "Accept https sites";
+    txtrespecterobots = "Obey robots.txt";
+    txtsansextension = "no extension (/folder/)";
+    txtrobotsillisible = "The site's robots.txt could not be read: no page is allowed, nothing was crawled.";
+    txtracineinterdite = "The site's robots.txt disallows the start page: nothing was crawled.";
+    txtliensrefusesrobots = "Links refused by robots.txt: ";
 }
 
 } // namespace quillon

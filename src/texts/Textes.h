@@ -65,9 +65,17 @@ extern std::string txtselectionnez;
 extern std::string txtadresseinvalide;
 extern std::string txtaucuneerreur;
 
-// Loads the French set into all 53 variables.
+// Texts of the scan's choices: https sites, pages without extension, robots rules.
+extern std::string txtacceptehttps;
+extern std::string txtrespecterobots;
+extern std::string txtsansextension;
+extern std::string txtrobotsillisible;
+extern std::string txtracineinterdite;
+extern std::string txtliensrefusesrobots;
+
+// Loads the French set into every variable.
 void chargefrancais();
-// Loads the English set into all 53 variables.
+// Loads the English set into every variable.
 void chargeanglais();
 
 // The language in force: "francais" or "english".
