@@ -69,6 +69,7 @@ namespace {
         bool tooLarge = false;
         bool hasLastModified = false;
         std::string lastModified;
+        std::string contentType;
         std::string callbackError;
 
         void newResponse()
@@ -77,6 +78,7 @@ namespace {
             lengthChecked = false;
             hasLastModified = false;
             lastModified.clear();
+            contentType.clear();
         }
     };
 
@@ -105,6 +107,8 @@ namespace {
             if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "last-modified") == 0) {
                 transfer->lastModified.assign(trim(line.substr(colon + 1)));
                 transfer->hasLastModified = true;
+            } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "content-type") == 0) {
+                transfer->contentType.assign(trim(line.substr(colon + 1)));
             }
             return bytes;
         } catch (...) {
@@ -241,6 +245,7 @@ namespace {
             if (when != -1)
                 response.lastModified = static_cast<std::int64_t>(when);
         }
+        response.contentType = std::move(transfer.contentType);
         if (response.ok && !head)
             response.body = std::move(transfer.body);
         return response;

@@ -18,6 +18,8 @@ struct HttpResponse {
     std::string body;
     // The final response's Last-Modified header as seconds since the epoch, if it had a readable one.
     std::optional<std::int64_t> lastModified;
+    // The final response's Content-Type header as sent, empty when it had none.
+    std::string contentType;
     // What went wrong, for diagnostics only.
     std::string error;
 };
