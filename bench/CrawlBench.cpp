@@ -18,24 +18,6 @@ namespace {
 
 using namespace quillon;
 
-// Shows nothing and never records failures.
-class SilentFrontEnd : public ScanFrontEnd {
-public:
-    void setLabelTravail(const std::string&) override { }
-    void setLabelFichierencours(const std::string&) override { }
-    void setLabelSite(const std::string&) override { }
-    void setLabelTraites(const std::string&) override { }
-    void setLabelPourcent(const std::string&) override { }
-    void setProgressBarTotal(int) override { }
-    void clearMemo1() override { }
-    void appendMemo1(const std::string&) override { }
-    void setSitemapButtonsVisible(bool) override { }
-    bool montreErreurs() override { return false; }
-    void showMessage(const std::string&) override { }
-    void processEvents() override { }
-    void showErrorReport() override { }
-};
-
 std::string pageName(long i)
 {
     return i == 0 ? "index.html" : "p" + std::to_string(i) + ".html";
@@ -103,7 +85,7 @@ int main(int argc, char** argv)
     try {
         UrlStore store((folder / "quillon.s3db").string());
         ScanState state;
-        SilentFrontEnd frontEnd;
+        ScanFrontEnd frontEnd; // shows nothing and never records failures
         Crawler crawler(store, state, frontEnd);
         const auto start = std::chrono::steady_clock::now();
         const Crawler::Outcome outcome

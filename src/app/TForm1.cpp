@@ -547,61 +547,61 @@ void TForm1::MenuAproposClick()
         m_windows.FormApropos->exec();
 }
 
-void TForm1::setLabelTravail(const std::string& text)
+void TForm1::showActivity(const std::string& text)
 {
     LabelTravail->setText(QString::fromStdString(text));
     LabelTravail->repaint();
 }
 
-void TForm1::setLabelFichierencours(const std::string& text)
+void TForm1::showCurrentUrl(const std::string& text)
 {
     LabelFichierencours->setText(QString::fromStdString(text));
     LabelFichierencours->setToolTip(LabelFichierencours->text());
     LabelFichierencours->repaint();
 }
 
-void TForm1::setLabelSite(const std::string& text)
+void TForm1::showSite(const std::string& text)
 {
     LabelSite->setText(QString::fromStdString(text));
     LabelSite->setToolTip(LabelSite->text());
     LabelSite->repaint();
 }
 
-void TForm1::setLabelTraites(const std::string& text)
+void TForm1::showTotals(long long done, long long total)
 {
-    LabelTraites->setText(QString::fromStdString(text));
+    LabelTraites->setText(QString::number(done) + QStringLiteral(" / ") + QString::number(total));
     LabelTraites->repaint();
 }
 
-void TForm1::setLabelPourcent(const std::string& text)
+void TForm1::showPageProgress(int percent)
 {
-    LabelPourcent->setText(QString::fromStdString(text));
+    LabelPourcent->setText(QString::number(percent) + QLatin1Char('%'));
     LabelPourcent->repaint();
 }
 
-void TForm1::setProgressBarTotal(int position)
+void TForm1::showOverallProgress(int percent)
 {
-    ProgressBarTotal->setValue(position);
+    ProgressBarTotal->setValue(percent);
     ProgressBarTotal->repaint();
 }
 
-void TForm1::clearMemo1()
+void TForm1::clearLog()
 {
     Memo1->clear();
 }
 
-void TForm1::appendMemo1(const std::string& line)
+void TForm1::appendLog(const std::string& line)
 {
     Memo1->appendPlainText(QString::fromStdString(line));
 }
 
-void TForm1::setSitemapButtonsVisible(bool visible)
+void TForm1::setSitemapsReady(bool ready)
 {
-    ButtonCreeSitemap->setVisible(visible);
-    ButtonCreeSitemapEvolue->setVisible(visible);
+    ButtonCreeSitemap->setVisible(ready);
+    ButtonCreeSitemapEvolue->setVisible(ready);
 }
 
-bool TForm1::montreErreurs()
+bool TForm1::recordsFailures()
 {
     return CheckBoxMontreErreurs->isChecked();
 }
@@ -611,7 +611,7 @@ void TForm1::showMessage(const std::string& text)
     quillon::gui::showOkMessage(this, displayText(text));
 }
 
-void TForm1::processEvents()
+void TForm1::handleWaitingEvents()
 {
     QApplication::processEvents();
 }

@@ -111,19 +111,19 @@ private:
     // Disables what must not start during a scan, or gives it back.
     void setScanning(bool scanning);
 
-    // quillon::ScanFrontEnd
-    void setLabelTravail(const std::string& text) override;
-    void setLabelFichierencours(const std::string& text) override;
-    void setLabelSite(const std::string& text) override;
-    void setLabelTraites(const std::string& text) override;
-    void setLabelPourcent(const std::string& text) override;
-    void setProgressBarTotal(int position) override;
-    void clearMemo1() override;
-    void appendMemo1(const std::string& line) override;
-    void setSitemapButtonsVisible(bool visible) override;
-    bool montreErreurs() override;
+    // quillon::ScanFrontEnd: the scan's roles on this window's controls.
+    void showActivity(const std::string& text) override;
+    void showCurrentUrl(const std::string& text) override;
+    void showSite(const std::string& text) override;
+    void showTotals(long long done, long long total) override;
+    void showPageProgress(int percent) override;
+    void showOverallProgress(int percent) override;
+    void clearLog() override;
+    void appendLog(const std::string& line) override;
+    void setSitemapsReady(bool ready) override;
+    bool recordsFailures() override;
     void showMessage(const std::string& text) override;
-    void processEvents() override;
+    void handleWaitingEvents() override;
     void showErrorReport() override;
 
     Windows m_windows;

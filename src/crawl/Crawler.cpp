@@ -5,8 +5,8 @@
 #include "web/UrlPaths.h"
 
 #include <cmath>
+#include <optional>
 #include <string_view>
-#include <unordered_set>
 
 namespace quillon {
 
@@ -58,6 +58,7 @@ Crawler::Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetc
     , m_state(state)
     , m_frontEnd(frontEnd)
     , m_fetcher(fetcher ? *fetcher : m_curlFetcher)
+    , m_admission(store, state)
 {
 }
 
@@ -84,7 +85,7 @@ void Crawler::creetable()
 
 bool Crawler::recording()
 {
-    return m_frontEnd.montreErreurs();
+    return m_frontEnd.recordsFailures();
 }
 
 void Crawler::record(std::string line)
@@ -92,11 +93,84 @@ void Crawler::record(std::string line)
     m_state.listeerreurs.push_back(std::move(line));
 }
 
+// Where a page's handling can show its progress, in the order the pipeline passes them.
+enum class Crawler::Step {
+    Begun, // the page's work starts
+    Taken, // its URL is in hand (the root: the input checked)
+    Fetched, // fetched (a page of the loop: its date stored too)
+    Seeded, // the root's own URL added to its links
+    Stage1, // after each admission stage, 1 to 9
+    Stage2,
+    Stage3,
+    Stage4,
+    Stage5,
+    Stage6,
+    Stage7,
+    Stage8,
+    Stage9,
+    Logged, // recording, first step
+    Inserted, // recording, second step
+    Done, // marked done and counted
+};
+
+struct Crawler::PageKind {
+    struct Point {
+        Step after;
+        int percent;
+    };
+    // The percentages the page shows, each after its step.
+    std::vector<Point> progress;
+    // A page of the loop has a row, which keeps its last-modified date.
+    bool probesDate;
+    // The root's own URL joins its links (stage 4 then keeps it out of the store).
+    bool admitsItself;
+    // The root logs the site prefix before its links.
+    bool logsSiteFirst;
+    // A page of the loop counts every row, the done and the pending ones, and shows the totals;
+    // the root only counts the pending ones, which decide whether the loop has work.
+    bool countsTotals;
+};
+
+const Crawler::PageKind Crawler::kRootPage = {
+    .progress
+    = { { Step::Begun, 0 }, { Step::Taken, 10 }, { Step::Fetched, 20 }, { Step::Seeded, 30 }, { Step::Stage1, 40 },
+        { Step::Stage2, 50 }, { Step::Stage3, 60 }, { Step::Stage5, 80 }, { Step::Stage9, 90 }, { Step::Done, 100 } },
+    .probesDate = false,
+    .admitsItself = true,
+    .logsSiteFirst = true,
+    .countsTotals = false,
+};
+
+const Crawler::PageKind Crawler::kLoopPage = {
+    .progress = { { Step::Begun, 0 }, { Step::Taken, 10 }, { Step::Fetched, 20 }, { Step::Stage1, 30 },
+        { Step::Stage2, 40 }, { Step::Stage4, 50 }, { Step::Stage5, 60 }, { Step::Stage6, 70 }, { Step::Stage9, 80 },
+        { Step::Logged, 90 }, { Step::Inserted, 95 }, { Step::Done, 100 } },
+    .probesDate = true,
+    .admitsItself = false,
+    .logsSiteFirst = false,
+    .countsTotals = true,
+};
+
+Crawler::Step Crawler::afterStage(int stage)
+{
+    return static_cast<Step>(static_cast<int>(Step::Stage1) + stage - 1);
+}
+
+void Crawler::reached(const PageKind& page, Step step)
+{
+    for (const PageKind::Point& point : page.progress) {
+        if (point.after == step)
+            pourcentfaitdufichier(point.percent);
+    }
+}
+
 void Crawler::pourcentfaitdufichier(int n)
 {
-    m_frontEnd.setLabelPourcent(std::to_string(n) + "%");
-    if (n == 100)
-        m_frontEnd.processEvents();
+    m_frontEnd.showPageProgress(n);
+    if (n == 100) {
+        m_frontEnd.pageDone();
+        m_frontEnd.handleWaitingEvents();
+    }
 }
 
 Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const FileTypes& ticked)
@@ -104,19 +178,19 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     // A launch from inside a running scan (a click handled while the scan lets events through)
     // would reset the store under the running loop: it is ignored.
     if (m_running)
-        return Outcome::Refused;
+        return Outcome::AlreadyRunning;
     RunningGuard guard(m_running);
     m_stopRequested = false;
 
-    m_frontEnd.setProgressBarTotal(0);
-    m_frontEnd.setSitemapButtonsVisible(false);
+    m_frontEnd.showOverallProgress(0);
+    m_frontEnd.setSitemapsReady(false);
     videtable();
     creetable();
     m_state.listeurls.clear();
     m_state.listeextensions.clear();
     m_state.listeerreurs.clear();
-    m_frontEnd.clearMemo1();
-    pourcentfaitdufichier(0);
+    m_frontEnd.clearLog();
+    reached(kRootPage, Step::Begun);
 
     bool anyTicked = false;
     for (const bool t : ticked)
@@ -127,60 +201,25 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     }
     m_state.listeextensions = extensionsFor(ticked);
 
-    m_frontEnd.setLabelFichierencours(editUrlScan);
+    m_frontEnd.showCurrentUrl(editUrlScan);
     m_state.urlencours = vireslashterminal(editUrlScan);
     m_state.racinesite = m_state.urlencours;
     if (!contains(m_state.urlencours, kHttp)) {
         m_frontEnd.showMessage(txtadresseinvalide);
         return Outcome::Refused;
     }
-    m_frontEnd.setLabelSite(m_state.racinesite);
-    pourcentfaitdufichier(10);
+    m_frontEnd.showSite(m_state.racinesite);
+    reached(kRootPage, Step::Taken);
 
-    m_frontEnd.setLabelTravail(txtreception);
-    std::vector<std::string> listeliens = m_fetcher.recupereliens(m_state.urlencours, *this);
-    m_frontEnd.setLabelTravail(txttraitement);
-    pourcentfaitdufichier(20);
-
-    listeliens.push_back(m_state.urlencours);
-    pourcentfaitdufichier(30);
-    stage1(listeliens);
-    pourcentfaitdufichier(40);
-    stage2(listeliens);
-    pourcentfaitdufichier(50);
-    stage3(listeliens, m_state.urlencours);
-    pourcentfaitdufichier(60);
-    stage4(listeliens);
-    stage5(listeliens);
-    pourcentfaitdufichier(80);
-    stage6(listeliens);
-    stage7(listeliens);
-    stage8(listeliens);
-    stage9(listeliens);
-    pourcentfaitdufichier(90);
-
-    m_frontEnd.appendMemo1(m_state.racinesite);
-    m_state.listeurls.push_back(m_state.racinesite);
-    enregistreliensLog(listeliens);
-    enregistreliensInsert(listeliens);
-    m_store.markDone(m_state.urlencours);
-    listeliens.clear();
-    m_state.resteafaire = m_store.countPending() >= 1;
-    pourcentfaitdufichier(100);
-    if (m_stopRequested)
+    if (!handlePage(kRootPage))
         return Outcome::Stopped;
-
     return scan2();
 }
 
 Crawler::Outcome Crawler::scan2()
 {
-    RunningGuard guard(m_running);
-    std::vector<std::string> listeliens;
     while (m_state.resteafaire) {
-        listeliens.clear();
-        pourcentfaitdufichier(0);
-
+        reached(kLoopPage, Step::Begun);
         std::optional<std::string> pending = m_store.firstPending();
         if (!pending) {
             // Only a store changed behind the crawl's back gets here; there is nothing left to take.
@@ -188,176 +227,86 @@ Crawler::Outcome Crawler::scan2()
             break;
         }
         m_state.urlencours = std::move(*pending);
-        m_frontEnd.setLabelFichierencours(m_state.urlencours);
-        pourcentfaitdufichier(10);
+        m_frontEnd.showCurrentUrl(m_state.urlencours);
+        reached(kLoopPage, Step::Taken);
 
-        m_frontEnd.setLabelTravail(txtreception);
-        listeliens = m_fetcher.recupereliens(m_state.urlencours, *this);
-        const std::string date = m_fetcher.datedernieremodif(m_state.urlencours, *this);
-        m_store.setLastModified(m_state.urlencours, date);
-        m_frontEnd.setLabelTravail(txttraitement);
-        pourcentfaitdufichier(20);
-
-        stage1(listeliens);
-        pourcentfaitdufichier(30);
-        stage2(listeliens);
-        pourcentfaitdufichier(40);
-        stage3(listeliens, m_state.urlencours);
-        stage4(listeliens);
-        pourcentfaitdufichier(50);
-        stage5(listeliens);
-        pourcentfaitdufichier(60);
-        stage6(listeliens);
-        pourcentfaitdufichier(70);
-        stage7(listeliens);
-        stage8(listeliens);
-        stage9(listeliens);
-        pourcentfaitdufichier(80);
-        enregistreliensLog(listeliens);
-        pourcentfaitdufichier(90);
-        enregistreliensInsert(listeliens);
-        pourcentfaitdufichier(95);
-
-        m_store.markDone(m_state.urlencours);
-        m_state.nbretotal = m_store.countAll();
-        m_state.nbrefaits = m_store.countDone();
-        m_state.nbreafaire = m_store.countPending();
-        pourcentfaitdufichier(100);
-        if (m_stopRequested)
+        if (!handlePage(kLoopPage))
             return Outcome::Stopped;
 
-        m_frontEnd.setLabelTraites(std::to_string(m_state.nbrefaits) + " / " + std::to_string(m_state.nbretotal));
+        m_frontEnd.showTotals(m_state.nbrefaits, m_state.nbretotal);
         int position = 0;
         if (m_state.nbretotal > 0) {
             // Division first, in double; nearbyint rounds an exact half to the even neighbour.
             const double share = static_cast<double>(m_state.nbrefaits) / static_cast<double>(m_state.nbretotal);
             position = static_cast<int>(std::nearbyint(share * 100.0));
         }
-        m_frontEnd.setProgressBarTotal(position);
+        m_frontEnd.showOverallProgress(position);
         m_state.resteafaire = m_state.nbreafaire >= 1;
     }
-    listeliens.clear();
 
-    m_frontEnd.setLabelTravail("...");
-    m_frontEnd.setLabelFichierencours(txttermine);
-    m_frontEnd.setSitemapButtonsVisible(true);
-    if (m_frontEnd.montreErreurs())
+    m_frontEnd.showActivity("...");
+    m_frontEnd.showCurrentUrl(txttermine);
+    m_frontEnd.setSitemapsReady(true);
+    if (m_frontEnd.recordsFailures())
         m_frontEnd.showErrorReport();
     sortNoCase(m_state.listeurls);
-    m_frontEnd.clearMemo1();
+    m_frontEnd.clearLog();
     for (const std::string& url : m_state.listeurls)
-        m_frontEnd.appendMemo1(url);
+        m_frontEnd.appendLog(url);
     return Outcome::Completed;
 }
 
-void Crawler::stage1(std::vector<std::string>& list) const
+bool Crawler::handlePage(const PageKind& page)
 {
-    for (std::string& entry : list) {
-        if (contains(entry, "mailto:"))
-            entry.clear();
+    const std::string& url = m_state.urlencours;
+
+    // The one place where a page waits on the network.
+    m_frontEnd.showActivity(txtreception);
+    std::vector<std::string> links = m_fetcher.recupereliens(url, *this);
+    if (page.probesDate)
+        m_store.setLastModified(url, m_fetcher.datedernieremodif(url, *this));
+    m_frontEnd.showActivity(txttraitement);
+    reached(page, Step::Fetched);
+
+    if (page.admitsItself) {
+        links.push_back(url);
+        reached(page, Step::Seeded);
     }
-}
+    m_admission.admit(links, url, [&](int stage) { reached(page, afterStage(stage)); });
 
-void Crawler::stage2(std::vector<std::string>& list) const
-{
-    const std::string& site = m_state.racinesite;
-    for (std::string& entry : list) {
-        if (contains(entry, kHttp) && !entry.starts_with(site))
-            entry.clear();
+    if (page.logsSiteFirst) {
+        m_frontEnd.appendLog(m_state.racinesite);
+        m_state.listeurls.push_back(m_state.racinesite);
     }
-}
+    enregistreliensLog(links);
+    reached(page, Step::Logged);
+    enregistreliensInsert(links);
+    reached(page, Step::Inserted);
 
-void Crawler::stage3(std::vector<std::string>& list, const std::string& pageUrl) const
-{
-    for (std::string& entry : list) {
-        if (entry.empty() || compareNoCase(std::string_view(entry).substr(0, kHttp.size()), kHttp) == 0)
-            continue;
-        std::string_view link = entry;
-        if (link.starts_with("./"))
-            link.remove_prefix(2);
-        if (link.starts_with("/"))
-            link.remove_prefix(1);
-        entry = transformeavecracinesite(link, pageUrl);
+    m_store.markDone(url);
+    if (page.countsTotals) {
+        m_state.nbretotal = m_store.countAll();
+        m_state.nbrefaits = m_store.countDone();
+        m_state.nbreafaire = m_store.countPending();
+    } else {
+        m_state.resteafaire = m_store.countPending() >= 1;
     }
+    reached(page, Step::Done);
+    return !m_stopRequested;
 }
 
-void Crawler::stage4(std::vector<std::string>& list) const
+void Crawler::enregistreliensLog(const std::vector<std::string>& links)
 {
-    for (std::string& entry : list) {
-        if (entry == m_state.racinesite)
-            entry.clear();
-    }
-}
-
-void Crawler::stage5(std::vector<std::string>& list) const
-{
-    for (std::string& entry : list) {
-        if (entry.empty())
-            continue;
-        const std::string extension = asciiLower(extensionfichier(entry));
-        bool accepted = false;
-        for (const std::string& e : m_state.listeextensions)
-            accepted = accepted || std::string_view(extension).starts_with(e);
-        if (!accepted)
-            entry.clear();
-    }
-}
-
-void Crawler::stage6(std::vector<std::string>& list)
-{
-    for (std::string& entry : list) {
-        if (!entry.empty() && m_store.isStored(entry))
-            entry.clear();
-    }
-}
-
-void Crawler::stage7(std::vector<std::string>& list) const
-{
-    sortNoCase(list);
-}
-
-void Crawler::stage8(std::vector<std::string>& list) const
-{
-    // Case variants sort as equals and may stand between two exact repeats: remember every text seen.
-    std::unordered_set<std::string> seen;
-    for (std::string& entry : list) {
-        if (entry.empty())
-            continue;
-        if (!seen.insert(entry).second)
-            entry.clear();
-    }
-}
-
-void Crawler::stage9(std::vector<std::string>& list) const
-{
-    std::erase(list, std::string());
-}
-
-void Crawler::filtreliens(std::vector<std::string>& list, const std::string& pageUrl)
-{
-    stage1(list);
-    stage2(list);
-    stage3(list, pageUrl);
-    stage4(list);
-    stage5(list);
-    stage6(list);
-    stage7(list);
-    stage8(list);
-    stage9(list);
-}
-
-void Crawler::enregistreliensLog(const std::vector<std::string>& list)
-{
-    for (const std::string& link : list) {
-        m_frontEnd.appendMemo1(link);
+    for (const std::string& link : links) {
+        m_frontEnd.appendLog(link);
         m_state.listeurls.push_back(link);
     }
 }
 
-void Crawler::enregistreliensInsert(const std::vector<std::string>& list)
+void Crawler::enregistreliensInsert(const std::vector<std::string>& links)
 {
-    if (!list.empty())
-        m_store.insertPending(list);
+    if (!links.empty())
+        m_store.insertPending(links);
 }
 
 } // namespace quillon

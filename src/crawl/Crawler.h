@@ -1,9 +1,10 @@
 #pragma once
 
-// The crawl engine: the scan launch, the link admission (nine stages), the recording,
-// the crawl loop with the end of the scan, and the page progress.
+// The crawl engine: the scan launch, the crawl loop with the end of the scan, and the one page
+// pipeline both run (fetch, admission, recording, mark-done) with its progress.
 
 #include "crawl/Fetcher.h"
+#include "crawl/LinkAdmission.h"
 #include "crawl/ScanFrontEnd.h"
 #include "crawl/ScanState.h"
 #include "store/UrlStore.h"
@@ -26,47 +27,26 @@ class Crawler : private FailureLog {
 public:
     enum class Outcome {
         Completed, // the scan ran to its end
-        Refused, // no type ticked or address without "http://" (the message was shown), or a scan
-                 // already running (nothing done)
+        Refused, // no type ticked or an address without "http://": the message was shown
+        AlreadyRunning, // a launch while a scan runs (from its waiting events): nothing was done
         Stopped, // requestStop() was called while the scan ran
     };
 
     // `fetcher` defaults to the libcurl fetcher. All references must outlive the crawler.
     Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher* fetcher = nullptr);
+    // A copy would share the references, and its fetcher might be the other crawler's.
+    Crawler(const Crawler&) = delete;
+    Crawler& operator=(const Crawler&) = delete;
 
-    // The scan launch with the typed address and the ticked types; runs the crawl loop to its end.
-    // A store error stops the scan and propagates as StoreError.
+    // The scan launch with the typed address and the ticked types: the root page, then the crawl
+    // loop to the end of the scan. A store error stops the scan and propagates as StoreError.
     Outcome ButtonScan1Click(const std::string& editUrlScan, const FileTypes& ticked);
-
-    // The crawl loop and the end of the scan.
-    Outcome scan2();
 
     // videtable, then the table recreated and listeerreurs started afresh.
     void creetable();
     void videtable();
 
-    // The admission stages, in place over `list` (a refused link is blanked).
-    void stage1(std::vector<std::string>& list) const;
-    void stage2(std::vector<std::string>& list) const;
-    void stage3(std::vector<std::string>& list, const std::string& pageUrl) const;
-    void stage4(std::vector<std::string>& list) const;
-    void stage5(std::vector<std::string>& list) const;
-    void stage6(std::vector<std::string>& list);
-    void stage7(std::vector<std::string>& list) const;
-    void stage8(std::vector<std::string>& list) const;
-    void stage9(std::vector<std::string>& list) const;
-    // All nine stages in a row.
-    void filtreliens(std::vector<std::string>& list, const std::string& pageUrl);
-
-    // Recording, first step: log lines and listeurls.
-    void enregistreliensLog(const std::vector<std::string>& list);
-    // Recording, second step: one insertion of every link.
-    void enregistreliensInsert(const std::vector<std::string>& list);
-
-    // Shows n% and, at 100, lets the front end handle its waiting events.
-    void pourcentfaitdufichier(int n);
-
-    // Asks a running scan to stop at its next event point (used when the window closes).
+    // Asks a running scan to stop at the end of its page (used when the window closes).
     void requestStop() { m_stopRequested = true; }
     // True from the launch until the handler returns.
     bool running() const { return m_running; }
@@ -75,6 +55,28 @@ public:
     static std::vector<std::string> extensionsFor(const FileTypes& ticked);
 
 private:
+    // The points of a page's handling that can show its progress, and what sets the root page
+    // apart from a page of the loop (defined in Crawler.cpp).
+    enum class Step;
+    struct PageKind;
+    static const PageKind kRootPage;
+    static const PageKind kLoopPage;
+
+    // The crawl loop and the end of the scan.
+    Outcome scan2();
+    // One page, root or loop, from its fetch to its end; false when a stop was asked meanwhile.
+    bool handlePage(const PageKind& page);
+    // The step that follows admission stage `stage` (1 to 9).
+    static Step afterStage(int stage);
+    // Shows the progress that `page` marks after `step`, if any.
+    void reached(const PageKind& page, Step step);
+    // Shows n% and, at 100, ends the page: the front end hears it and handles its waiting events.
+    void pourcentfaitdufichier(int n);
+    // Recording, first step: log lines and listeurls.
+    void enregistreliensLog(const std::vector<std::string>& links);
+    // Recording, second step: one insertion of every link.
+    void enregistreliensInsert(const std::vector<std::string>& links);
+
     bool recording() override;
     void record(std::string line) override;
 
@@ -83,6 +85,7 @@ private:
     ScanFrontEnd& m_frontEnd;
     CurlFetcher m_curlFetcher;
     Fetcher& m_fetcher;
+    LinkAdmission m_admission;
     bool m_stopRequested = false;
     bool m_running = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
-// What the crawl engine needs of the window that shows a scan. The main window, the command
-// line and the tests implement it. Label setters show the new text at once.
+// What the crawl engine tells the one who watches a scan, by role: the main window maps the roles
+// onto its controls, the command line onto a progress line, the tests onto a record of calls.
+// Every role does nothing by default, so a front end overrides only what it shows. Roles that
+// show something show it at once: the engine keeps the thread between two waiting-event points.
 
 #include <string>
 
@@ -11,24 +13,36 @@ class ScanFrontEnd {
 public:
     virtual ~ScanFrontEnd() = default;
 
-    virtual void setLabelTravail(const std::string& text) = 0;
-    virtual void setLabelFichierencours(const std::string& text) = 0;
-    virtual void setLabelSite(const std::string& text) = 0;
-    virtual void setLabelTraites(const std::string& text) = 0;
-    virtual void setLabelPourcent(const std::string& text) = 0;
-    virtual void setProgressBarTotal(int position) = 0;
-    virtual void clearMemo1() = 0;
-    virtual void appendMemo1(const std::string& line) = 0;
-    // Shows or hides ButtonCreeSitemap and ButtonCreeSitemapEvolue together.
-    virtual void setSitemapButtonsVisible(bool visible) = 0;
-    // The ticked state of CheckBoxMontreErreurs at this moment.
-    virtual bool montreErreurs() = 0;
-    // A modal message with an OK button.
-    virtual void showMessage(const std::string& text) = 0;
-    // Handles every waiting event, then returns.
-    virtual void processEvents() = 0;
-    // Opens the error report modally; returns when it is closed.
-    virtual void showErrorReport() = 0;
+    // What the scan is doing now: receiving a page, processing it, "..." once it is over.
+    virtual void showActivity(const std::string& /*text*/) { }
+    // The page in hand: the address as typed at the launch, then each page's URL, and the
+    // completion text at the end.
+    virtual void showCurrentUrl(const std::string& /*text*/) { }
+    // The site prefix of the scan.
+    virtual void showSite(const std::string& /*site*/) { }
+    // How far the page in hand has got, 0 to 100.
+    virtual void showPageProgress(int /*percent*/) { }
+    // After each page of the loop: the pages done and the URLs stored in all.
+    virtual void showTotals(long long /*done*/, long long /*total*/) { }
+    // The share of the stored URLs already handled, 0 to 100; back to 0 at each launch.
+    virtual void showOverallProgress(int /*percent*/) { }
+    // The scan log: emptied at the launch and at the end, one line per admitted link.
+    virtual void clearLog() { }
+    virtual void appendLog(const std::string& /*line*/) { }
+    // Whether the sitemaps can be written now: false at the launch, true once a scan has ended.
+    virtual void setSitemapsReady(bool /*ready*/) { }
+    // The page in hand is done (its progress just reached 100; the totals of a loop page follow).
+    virtual void pageDone() { }
+    // A message the user acknowledges before the engine goes on (a refused input).
+    virtual void showMessage(const std::string& /*text*/) { }
+    // The failed requests of the scan, at its end when failures are recorded; returns once closed.
+    virtual void showErrorReport() { }
+    // Whether failed requests are recorded now; asked at each failure and at the end of a scan.
+    virtual bool recordsFailures() { return false; }
+    // Lets the window handle what waits (repaints, clicks, a close), then returns. Once at the
+    // end of each page today; whoever waits on the network may call it too. A handler run here
+    // may call Crawler::requestStop.
+    virtual void handleWaitingEvents() { }
 };
 
 } // namespace quillon

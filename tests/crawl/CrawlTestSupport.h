@@ -15,40 +15,44 @@
 
 namespace quillon::test {
 
-// Records each call as "Name=value" (or "Name" for calls without a value), in call order.
+// Records each role the engine calls, in call order, as the main window's control that shows it:
+// "Name=value", or "Name" for calls without a value. The page-done role is not recorded.
 class RecordingFrontEnd : public ScanFrontEnd {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> memo;
     bool errorsTicked = false;
     bool buttonsVisible = false;
-    // Runs inside processEvents, as the window's waiting events would.
+    // Runs inside handleWaitingEvents, as the window's waiting events would.
     std::function<void()> onProcessEvents;
 
-    void setLabelTravail(const std::string& text) override { calls.push_back("LabelTravail=" + text); }
-    void setLabelFichierencours(const std::string& text) override { calls.push_back("LabelFichierencours=" + text); }
-    void setLabelSite(const std::string& text) override { calls.push_back("LabelSite=" + text); }
-    void setLabelTraites(const std::string& text) override { calls.push_back("LabelTraites=" + text); }
-    void setLabelPourcent(const std::string& text) override { calls.push_back("LabelPourcent=" + text); }
-    void setProgressBarTotal(int position) override { calls.push_back("ProgressBarTotal=" + std::to_string(position)); }
-    void clearMemo1() override
+    void showActivity(const std::string& text) override { calls.push_back("LabelTravail=" + text); }
+    void showCurrentUrl(const std::string& text) override { calls.push_back("LabelFichierencours=" + text); }
+    void showSite(const std::string& site) override { calls.push_back("LabelSite=" + site); }
+    void showPageProgress(int percent) override { calls.push_back("LabelPourcent=" + std::to_string(percent) + "%"); }
+    void showTotals(long long done, long long total) override
+    {
+        calls.push_back("LabelTraites=" + std::to_string(done) + " / " + std::to_string(total));
+    }
+    void showOverallProgress(int percent) override { calls.push_back("ProgressBarTotal=" + std::to_string(percent)); }
+    void clearLog() override
     {
         calls.push_back("clearMemo1");
         memo.clear();
     }
-    void appendMemo1(const std::string& line) override
+    void appendLog(const std::string& line) override
     {
         calls.push_back("Memo1+=" + line);
         memo.push_back(line);
     }
-    void setSitemapButtonsVisible(bool visible) override
+    void setSitemapsReady(bool ready) override
     {
-        calls.push_back(visible ? "SitemapButtons=visible" : "SitemapButtons=hidden");
-        buttonsVisible = visible;
+        calls.push_back(ready ? "SitemapButtons=visible" : "SitemapButtons=hidden");
+        buttonsVisible = ready;
     }
-    bool montreErreurs() override { return errorsTicked; }
+    bool recordsFailures() override { return errorsTicked; }
     void showMessage(const std::string& text) override { calls.push_back("showMessage=" + text); }
-    void processEvents() override
+    void handleWaitingEvents() override
     {
         calls.push_back("processEvents");
         if (onProcessEvents)

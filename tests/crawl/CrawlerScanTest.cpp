@@ -425,7 +425,7 @@ namespace {
             callsAfter = m_frontEnd.calls.size();
         };
         EXPECT_EQ(m_crawler.ButtonScan1Click(site.url(), kDefaultFileTypes), Crawler::Outcome::Completed);
-        EXPECT_EQ(nested, Crawler::Outcome::Refused);
+        EXPECT_EQ(nested, Crawler::Outcome::AlreadyRunning);
         EXPECT_EQ(callsAfter, callsBefore);
         EXPECT_EQ(m_store.countAll(), 7);
         EXPECT_EQ(m_store.countPending(), 0);

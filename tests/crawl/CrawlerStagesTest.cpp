@@ -1,4 +1,5 @@
 #include "crawl/Crawler.h"
+#include "crawl/LinkAdmission.h"
 
 #include "CrawlTestSupport.h"
 #include "TempDir.h"
@@ -13,7 +14,16 @@ namespace {
 
     using Texts = std::vector<std::string>;
 
-    // A crawler over a fresh store, with the site prefix and extensions set as a launch would.
+    struct StageCase {
+        std::string in;
+        std::string out;
+    };
+
+    constexpr const char* kPage = "http://site.test/d/p.html";
+
+    // The admission over a fresh store, with the site prefix and extensions set as a launch would.
+    // Each stage is seen through a whole admission: its cases pass the stages before it unchanged,
+    // or show what those stages did.
     class Stages : public ::testing::Test {
     protected:
         void SetUp() override
@@ -23,28 +33,36 @@ namespace {
             m_state.listeextensions = Crawler::extensionsFor(kDefaultFileTypes);
         }
 
+        // The list as it stands after stage `stage` of a whole admission of `links` from `page`.
+        Texts afterStage(int stage, Texts links, const std::string& page = kPage)
+        {
+            Texts seen;
+            m_admission.admit(links, page, [&](int n) {
+                if (n == stage)
+                    seen = links;
+            });
+            return seen;
+        }
+
+        // After stage `stage`, each case's link is its `out`; a blanked link keeps its place.
+        void expectEach(int stage, const std::vector<StageCase>& cases, const std::string& page = kPage)
+        {
+            Texts links;
+            for (const StageCase& c : cases)
+                links.push_back(c.in);
+            const Texts after = afterStage(stage, links, page);
+            ASSERT_EQ(after.size(), cases.size()) << "stage " << stage;
+            for (std::size_t i = 0; i < cases.size(); ++i)
+                EXPECT_EQ(after[i], cases[i].out) << "stage " << stage << ", entry \"" << cases[i].in << '"';
+        }
+
         test::TempDir m_dir;
         UrlStore m_store { m_dir.file("quillon.s3db") };
         ScanState m_state;
         test::RecordingFrontEnd m_frontEnd;
         Crawler m_crawler { m_store, m_state, m_frontEnd };
+        LinkAdmission m_admission { m_store, m_state };
     };
-
-    struct StageCase {
-        std::string in;
-        std::string out;
-    };
-
-    template <typename Stage> void expectEach(const std::vector<StageCase>& cases, Stage stage)
-    {
-        Texts list;
-        for (const StageCase& c : cases)
-            list.push_back(c.in);
-        stage(list);
-        ASSERT_EQ(list.size(), cases.size());
-        for (std::size_t i = 0; i < cases.size(); ++i)
-            EXPECT_EQ(list[i], cases[i].out) << "entry \"" << cases[i].in << '"';
-    }
 
     TEST(ExtensionsFor, TicksGiveTheirExtensionsInItemOrder)
     {
@@ -61,55 +79,53 @@ namespace {
 
     TEST_F(Stages, Stage1RefusesMailLinksInLowerCaseOnly)
     {
-        expectEach({ { "mailto:me@site.test", "" }, { "contact.html?to=mailto:x", "" },
-                       { "MAILTO:me@site.test", "MAILTO:me@site.test" },
-                       { "Mailto:me@site.test", "Mailto:me@site.test" }, { "a.html", "a.html" }, { "", "" } },
-            [&](Texts& l) { m_crawler.stage1(l); });
+        expectEach(1,
+            { { "mailto:me@site.test", "" }, { "contact.html?to=mailto:x", "" },
+                { "MAILTO:me@site.test", "MAILTO:me@site.test" }, { "Mailto:me@site.test", "Mailto:me@site.test" },
+                { "a.html", "a.html" }, { "", "" } });
     }
 
     TEST_F(Stages, Stage2KeepsAbsoluteLinksThatBeginWithTheSitePrefix)
     {
-        expectEach(
+        expectEach(2,
             { { "http://other.test/a.html", "" }, { "HTTP://other.test/a.html", "HTTP://other.test/a.html" },
                 { "http://site.test/a.html", "http://site.test/a.html" },
                 { "http://site.test.other/a.html", "http://site.test.other/a.html" }, { "http://SITE.test/a.html", "" },
                 { "http://site.tes", "" }, { "go.php?u=http://site.test/a.html", "" },
-                { "https://other.test/a.html", "https://other.test/a.html" }, { "a.html", "a.html" } },
-            [&](Texts& l) { m_crawler.stage2(l); });
+                { "https://other.test/a.html", "https://other.test/a.html" }, { "a.html", "a.html" } });
     }
 
     TEST_F(Stages, Stage3JoinsRelativeLinksToThePageFolder)
     {
-        const std::string page = "http://site.test/d/p.html";
-        expectEach({ { "a.html", "http://site.test/d/a.html" }, { "./a.html", "http://site.test/d/a.html" },
-                       { "/a.html", "http://site.test/d/a.html" }, { "../a.html", "http://site.test/a.html" },
-                       { "./../a.html", "http://site.test/a.html" }, { "././a.html", "http://site.test/d/./a.html" },
-                       { "//a.html", "http://site.test/d//a.html" },
-                       { "HTTP://other.test/a.html", "HTTP://other.test/a.html" },
-                       { "http://site.test/x.html", "http://site.test/x.html" },
-                       { "Http://site.test/x.html", "Http://site.test/x.html" },
-                       { "https://x.test/a.html", "http://site.test/d/https://x.test/a.html" },
-                       { "MAILTO:me@site.test", "http://site.test/d/MAILTO:me@site.test" }, { "", "" } },
-            [&](Texts& l) { m_crawler.stage3(l, page); });
+        expectEach(3,
+            { { "a.html", "http://site.test/d/a.html" }, { "./a.html", "http://site.test/d/a.html" },
+                { "/a.html", "http://site.test/d/a.html" }, { "../a.html", "http://site.test/a.html" },
+                { "./../a.html", "http://site.test/a.html" }, { "././a.html", "http://site.test/d/./a.html" },
+                { "//a.html", "http://site.test/d//a.html" },
+                { "HTTP://other.test/a.html", "HTTP://other.test/a.html" },
+                { "http://site.test/x.html", "http://site.test/x.html" },
+                { "Http://site.test/x.html", "Http://site.test/x.html" },
+                { "https://x.test/a.html", "http://site.test/d/https://x.test/a.html" },
+                { "MAILTO:me@site.test", "http://site.test/d/MAILTO:me@site.test" }, { "", "" } });
     }
 
     TEST_F(Stages, Stage3OnTheRootJoinsToTheRoot)
     {
-        expectEach({ { "a.html", "http://site.test/a.html" }, { "/b/c.html", "http://site.test/b/c.html" } },
-            [&](Texts& l) { m_crawler.stage3(l, "http://site.test"); });
+        expectEach(3, { { "a.html", "http://site.test/a.html" }, { "/b/c.html", "http://site.test/b/c.html" } },
+            "http://site.test");
     }
 
     TEST_F(Stages, Stage4BlanksTheSiteRootOnly)
     {
-        expectEach(
+        // An upper-case scheme passes stage 2 and differs from the prefix byte for byte.
+        expectEach(4,
             { { "http://site.test", "" }, { "http://site.test/", "http://site.test/" },
-                { "http://SITE.test", "http://SITE.test" }, { "http://site.test/a.html", "http://site.test/a.html" } },
-            [&](Texts& l) { m_crawler.stage4(l); });
+                { "HTTP://site.test", "HTTP://site.test" }, { "http://site.test/a.html", "http://site.test/a.html" } });
     }
 
     TEST_F(Stages, Stage5KeepsAcceptedExtensions)
     {
-        expectEach(
+        expectEach(5,
             { { "http://site.test/a.html", "http://site.test/a.html" },
                 { "http://site.test/a.HTM", "http://site.test/a.HTM" },
                 { "http://site.test/a.shtml", "http://site.test/a.shtml" },
@@ -119,88 +135,59 @@ namespace {
                 { "http://site.test/a.py", "http://site.test/a.py" },
                 { "http://site.test/a.html#top", "http://site.test/a.html#top" }, { "http://site.test/feed.xml", "" },
                 { "http://site.test/folder/", "" }, { "http://site.test/README", "" },
-                { "http://site.test/logo.png", "" }, { "http://site.test/a.phtml", "" }, { "", "" } },
-            [&](Texts& l) { m_crawler.stage5(l); });
+                { "http://site.test/logo.png", "" }, { "http://site.test/a.phtml", "" }, { "", "" } });
     }
 
     TEST_F(Stages, Stage5WithXmlOnly)
     {
         m_state.listeextensions = { "xml" };
-        expectEach(
+        expectEach(5,
             { { "http://site.test/feed.xml", "http://site.test/feed.xml" },
-                { "http://site.test/FEED.XML", "http://site.test/FEED.XML" }, { "http://site.test/a.html", "" } },
-            [&](Texts& l) { m_crawler.stage5(l); });
+                { "http://site.test/FEED.XML", "http://site.test/FEED.XML" }, { "http://site.test/a.html", "" } });
     }
 
     TEST_F(Stages, Stage6BlanksLinksAlreadyStoredWhateverTheirAsciiCase)
     {
         m_store.insertPending({ "http://site.test/Page.html", "http://site.test/caf\xC3\xA9.html" });
-        expectEach(
+        expectEach(6,
             { { "http://site.test/page.html", "" }, { "http://site.test/PAGE.HTML", "" },
                 { "http://site.test/Page.html", "" }, { "http://site.test/other.html", "http://site.test/other.html" },
                 { "http://site.test/CAF\xC3\xA9.html", "" },
-                { "http://site.test/caf\xC3\x89.html", "http://site.test/caf\xC3\x89.html" }, { "", "" } },
-            [&](Texts& l) { m_crawler.stage6(l); });
+                { "http://site.test/caf\xC3\x89.html", "http://site.test/caf\xC3\x89.html" }, { "", "" } });
     }
 
     TEST_F(Stages, Stage7SortsWithoutCaseKeepingTheOrderOfEquals)
     {
-        Texts list = { "b", "", "B", "a", "A", "", "Ab", "aa" };
-        m_crawler.stage7(list);
-        EXPECT_EQ(list, (Texts { "", "", "a", "A", "aa", "Ab", "b", "B" }));
+        const std::string d = "http://site.test/d/";
+        EXPECT_EQ(
+            afterStage(7, { "b.html", "mailto:x", "B.html", "a.html", "A.html", "mailto:y", "Ab.html", "aa.html" }),
+            (Texts { "", "", d + "a.html", d + "A.html", d + "aa.html", d + "Ab.html", d + "b.html", d + "B.html" }));
     }
 
     TEST_F(Stages, Stage8BlanksExactRepeatsEvenWhenCaseVariantsStandBetween)
     {
-        Texts list = { "", "a", "A", "a", "A", "b", "b" };
-        m_crawler.stage8(list);
-        EXPECT_EQ(list, (Texts { "", "a", "A", "", "", "b", "" }));
+        const std::string d = "http://site.test/d/";
+        EXPECT_EQ(afterStage(8, { "mailto:x", "a.html", "A.html", "./a.html", "/A.html", "b.html", "./b.html" }),
+            (Texts { "", d + "a.html", d + "A.html", "", "", d + "b.html", "" }));
     }
 
-    TEST_F(Stages, Stage9RemovesBlanksKeepingOrder)
-    {
-        Texts list = { "", "c", "", "a", "b", "" };
-        m_crawler.stage9(list);
-        EXPECT_EQ(list, (Texts { "c", "a", "b" }));
-    }
-
-    TEST_F(Stages, FiltreliensOnAPageInAFolder)
+    TEST_F(Stages, AdmissionOfAPageInAFolder)
     {
         m_store.insertPending({ "http://site.test/Known.html" });
         Texts list = { "a.html", "./a.html", "/a.html", "../Z.html", "../known.html", "mailto:x@site.test",
             "http://other.test/x.html", "HTTP://other.test/y.html", "sub/", "img.png", "../../x.html", "page.php?id=3",
             "A.html" };
-        m_crawler.filtreliens(list, "http://site.test/d/p.html");
+        std::vector<int> stages;
+        m_admission.admit(list, kPage, [&](int n) { stages.push_back(n); });
+        // Stage 9 leaves the admitted links alone, blanks removed, in their sorted order.
         EXPECT_EQ(list,
             (Texts { "HTTP://other.test/y.html", "http://site.test/d/a.html", "http://site.test/d/A.html",
                 "http://site.test/d/page.php?id=3", "http://site.test/Z.html" }));
-    }
+        EXPECT_EQ(stages, (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
 
-    TEST_F(Stages, RecordingLogsThenInsertsOnce)
-    {
-        m_state.listeurls = { "http://site.test" };
-        const Texts links = { "http://site.test/b.html", "http://site.test/a.html" };
-        m_crawler.enregistreliensLog(links);
-        EXPECT_EQ(m_frontEnd.calls, (Texts { "Memo1+=http://site.test/b.html", "Memo1+=http://site.test/a.html" }));
-        EXPECT_EQ(
-            m_state.listeurls, (Texts { "http://site.test", "http://site.test/b.html", "http://site.test/a.html" }));
-        EXPECT_EQ(m_store.countAll(), 0);
-        m_crawler.enregistreliensInsert(links);
-        const auto rows = m_store.allRows();
-        ASSERT_EQ(rows.size(), 2u);
-        EXPECT_EQ(rows[0].url, "http://site.test/a.html");
-        EXPECT_EQ(rows[1].url, "http://site.test/b.html");
-        m_crawler.enregistreliensInsert({});
-        EXPECT_EQ(m_store.countAll(), 2);
-    }
-
-    TEST_F(Stages, ProgressShowsThePercentAndLetsEventsThroughAt100Only)
-    {
-        for (const int n : { 0, 30, 95, 100 })
-            m_crawler.pourcentfaitdufichier(n);
-        EXPECT_EQ(m_frontEnd.calls,
-            (Texts {
-                "LabelPourcent=0%", "LabelPourcent=30%", "LabelPourcent=95%", "LabelPourcent=100%", "processEvents" }));
+        Texts none = { "mailto:x@site.test", "img.png" };
+        m_admission.admit(none, kPage);
+        EXPECT_TRUE(none.empty());
     }
 
     TEST_F(Stages, CreetableStartsAnEmptyErrorList)

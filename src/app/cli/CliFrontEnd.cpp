@@ -4,16 +4,26 @@
 
 namespace quillon::cli {
 
-std::string printable(const std::string& text)
-{
-    std::string shown = text;
-    for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            c = '?';
+namespace {
+
+    // `text` with its control bytes shown as "?", so that a page's links cannot drive the terminal.
+    std::string printable(const std::string& text)
+    {
+        std::string shown = text;
+        for (char& c : shown) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7f)
+                c = '?';
+        }
+        return shown;
     }
-    return shown;
-}
+
+    bool continuationByte(char c)
+    {
+        return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    }
+
+} // namespace
 
 CliFrontEnd::CliFrontEnd(
     const ScanState& state, bool recordErrors, bool quiet, bool terminal, int width, std::FILE* out)
@@ -26,21 +36,21 @@ CliFrontEnd::CliFrontEnd(
 {
 }
 
-void CliFrontEnd::setLabelFichierencours(const std::string& text)
+void CliFrontEnd::showCurrentUrl(const std::string& text)
 {
     m_current = text;
     redraw();
 }
 
-void CliFrontEnd::setLabelTraites(const std::string& text)
+void CliFrontEnd::showTotals(long long done, long long total)
 {
-    m_traites = text;
+    m_totals = std::to_string(done) + " / " + std::to_string(total);
     redraw();
 }
 
-void CliFrontEnd::setLabelPourcent(const std::string& text)
+void CliFrontEnd::showPageProgress(int percent)
 {
-    m_pourcent = text;
+    m_percent = std::to_string(percent) + "%";
     redraw();
 }
 
@@ -56,15 +66,16 @@ void CliFrontEnd::showMessage(const std::string& text)
     write(message + "\n");
 }
 
-void CliFrontEnd::processEvents()
+void CliFrontEnd::pageDone()
 {
-    // A page is done: without a terminal, one line for it.
+    // Without a terminal, one line per page. The page's counts are in the state already; the
+    // totals are shown only after this.
     if (m_quiet || m_terminal)
         return;
     std::string line = printable(m_current);
     if (m_state.nbretotal > 0)
         line += "  " + std::to_string(m_state.nbrefaits) + " / " + std::to_string(m_state.nbretotal);
-    write(line + "  " + m_pourcent + "\n");
+    write(line + "  " + m_percent + "\n");
 }
 
 void CliFrontEnd::finish()
@@ -79,25 +90,32 @@ void CliFrontEnd::redraw()
 {
     if (m_quiet || !m_terminal)
         return;
-    std::string counts;
-    if (!m_traites.empty())
-        counts += "  " + m_traites;
-    if (!m_pourcent.empty())
-        counts += "  " + m_pourcent;
-    std::string current = printable(m_current);
-    // Bytes are at least as many as columns, so a line cut to the width in bytes never wraps;
-    // the end of a long address (its page) is the part worth keeping.
-    const std::size_t room = m_width > 0 ? static_cast<std::size_t>(m_width) - 1 : 0;
-    if (room > 0 && current.size() + counts.size() > room) {
-        const std::size_t keep = room > counts.size() + 3 ? room - counts.size() - 3 : 0;
-        std::size_t start = current.size() - std::min(keep, current.size());
-        // Never start inside a UTF-8 sequence.
-        while (start < current.size() && (static_cast<unsigned char>(current[start]) & 0xC0) == 0x80)
-            ++start;
-        current = "..." + current.substr(start);
-    }
-    write("\r\x1b[K" + current + counts);
+    write("\r\x1b[K" + progressLine());
     m_lineOpen = true;
+}
+
+std::string CliFrontEnd::progressLine() const
+{
+    std::string counts;
+    if (!m_totals.empty())
+        counts += "  " + m_totals;
+    if (!m_percent.empty())
+        counts += "  " + m_percent;
+    const std::string current = printable(m_current);
+    // Bytes are at least as many as columns, so a line cut to the width in bytes never wraps.
+    const std::size_t room = static_cast<std::size_t>(std::max(m_width - 1, 0));
+    if (m_width <= 0 || current.size() + counts.size() <= room)
+        return current + counts;
+    // The end of a long address (its page) is the part worth keeping.
+    const std::size_t keep = room > counts.size() + 3 ? room - counts.size() - 3 : 0;
+    std::size_t start = current.size() - std::min(keep, current.size());
+    while (start < current.size() && continuationByte(current[start]))
+        ++start;
+    std::string line = "..." + current.substr(start) + counts;
+    // A terminal too narrow for the counts gets them cut; the line is plain ASCII then.
+    if (line.size() > room)
+        line.resize(room);
+    return line;
 }
 
 void CliFrontEnd::write(const std::string& text)

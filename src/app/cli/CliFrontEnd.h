@@ -18,25 +18,20 @@ public:
     CliFrontEnd(
         const ScanState& state, bool recordErrors, bool quiet, bool terminal, int width = 0, std::FILE* out = stderr);
 
-    void setLabelTravail(const std::string&) override { }
-    void setLabelFichierencours(const std::string& text) override;
-    void setLabelSite(const std::string&) override { }
-    void setLabelTraites(const std::string& text) override;
-    void setLabelPourcent(const std::string& text) override;
-    void setProgressBarTotal(int) override { }
-    void clearMemo1() override { }
-    void appendMemo1(const std::string&) override { }
-    void setSitemapButtonsVisible(bool) override { }
-    bool montreErreurs() override { return m_recordErrors; }
+    void showCurrentUrl(const std::string& text) override;
+    void showPageProgress(int percent) override;
+    void showTotals(long long done, long long total) override;
+    void pageDone() override;
     void showMessage(const std::string& text) override;
-    void processEvents() override;
-    void showErrorReport() override { }
+    bool recordsFailures() override { return m_recordErrors; }
 
     // Ends a progress line left open on the terminal.
     void finish();
 
 private:
     void redraw();
+    // The progress line as shown on the terminal, cut to its width.
+    std::string progressLine() const;
     void write(const std::string& text);
 
     const ScanState& m_state;
@@ -46,12 +41,9 @@ private:
     int m_width;
     std::FILE* m_out;
     std::string m_current;
-    std::string m_traites;
-    std::string m_pourcent;
+    std::string m_totals;
+    std::string m_percent;
     bool m_lineOpen = false;
 };
-
-// `text` with its control bytes shown as "?", so that a page's links cannot drive the terminal.
-std::string printable(const std::string& text);
 
 } // namespace quillon::cli

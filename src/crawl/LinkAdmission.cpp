@@ -1,0 +1,132 @@
+#include "crawl/LinkAdmission.h"
+
+#include "web/AsciiCase.h"
+#include "web/UrlPaths.h"
+
+#include <string_view>
+#include <unordered_set>
+
+namespace quillon {
+
+namespace {
+
+    constexpr std::string_view kHttp = "http://";
+
+    bool contains(std::string_view text, std::string_view part)
+    {
+        return text.find(part) != std::string_view::npos;
+    }
+
+} // namespace
+
+const std::array<LinkAdmission::Stage, LinkAdmission::kStageCount> LinkAdmission::kStages = {
+    &LinkAdmission::refuseMailLinks, // 1: "mailto:" anywhere, in lower case only
+    &LinkAdmission::refuseOtherSites, // 2: a link with "http://" that does not begin with the site prefix
+    &LinkAdmission::makeAbsolute, // 3: refuses nothing; joins relative links to the page's folder
+    &LinkAdmission::refuseSiteRoot, // 4: the site prefix itself
+    &LinkAdmission::refuseOtherTypes, // 5: an extension that begins with no accepted one
+    &LinkAdmission::refuseStored, // 6: a URL the store holds, ASCII letter case aside
+    &LinkAdmission::sortWithoutCase, // 7: refuses nothing; case-insensitive order, blanks first
+    &LinkAdmission::refuseRepeats, // 8: an exact repeat of an earlier link
+    &LinkAdmission::removeBlanks, // 9: refuses nothing more; the blanks go
+};
+
+LinkAdmission::LinkAdmission(UrlStore& store, const ScanState& state)
+    : m_store(store)
+    , m_state(state)
+{
+}
+
+void LinkAdmission::admit(Links& links, const std::string& pageUrl, const std::function<void(int stage)>& afterStage)
+{
+    for (int n = 1; n <= kStageCount; ++n) {
+        (this->*kStages[static_cast<std::size_t>(n - 1)])(links, pageUrl);
+        if (afterStage)
+            afterStage(n);
+    }
+}
+
+void LinkAdmission::refuseMailLinks(Links& links, const std::string&)
+{
+    for (std::string& entry : links) {
+        if (contains(entry, "mailto:"))
+            entry.clear();
+    }
+}
+
+void LinkAdmission::refuseOtherSites(Links& links, const std::string&)
+{
+    const std::string& site = m_state.racinesite;
+    for (std::string& entry : links) {
+        if (contains(entry, kHttp) && !entry.starts_with(site))
+            entry.clear();
+    }
+}
+
+void LinkAdmission::makeAbsolute(Links& links, const std::string& pageUrl)
+{
+    for (std::string& entry : links) {
+        if (entry.empty() || compareNoCase(std::string_view(entry).substr(0, kHttp.size()), kHttp) == 0)
+            continue;
+        std::string_view link = entry;
+        if (link.starts_with("./"))
+            link.remove_prefix(2);
+        if (link.starts_with("/"))
+            link.remove_prefix(1);
+        entry = transformeavecracinesite(link, pageUrl);
+    }
+}
+
+void LinkAdmission::refuseSiteRoot(Links& links, const std::string&)
+{
+    for (std::string& entry : links) {
+        if (entry == m_state.racinesite)
+            entry.clear();
+    }
+}
+
+void LinkAdmission::refuseOtherTypes(Links& links, const std::string&)
+{
+    for (std::string& entry : links) {
+        if (entry.empty())
+            continue;
+        const std::string extension = asciiLower(extensionfichier(entry));
+        bool accepted = false;
+        for (const std::string& e : m_state.listeextensions)
+            accepted = accepted || std::string_view(extension).starts_with(e);
+        if (!accepted)
+            entry.clear();
+    }
+}
+
+void LinkAdmission::refuseStored(Links& links, const std::string&)
+{
+    for (std::string& entry : links) {
+        if (!entry.empty() && m_store.isStored(entry))
+            entry.clear();
+    }
+}
+
+void LinkAdmission::sortWithoutCase(Links& links, const std::string&)
+{
+    sortNoCase(links);
+}
+
+void LinkAdmission::refuseRepeats(Links& links, const std::string&)
+{
+    // Case variants sort as equals and may stand between two exact repeats: remember every text seen.
+    std::unordered_set<std::string> seen;
+    for (std::string& entry : links) {
+        if (entry.empty())
+            continue;
+        if (!seen.insert(entry).second)
+            entry.clear();
+    }
+}
+
+void LinkAdmission::removeBlanks(Links& links, const std::string&)
+{
+    std::erase(links, std::string());
+}
+
+} // namespace quillon

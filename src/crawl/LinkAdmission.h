@@ -1,0 +1,51 @@
+#pragma once
+
+// The link admission: nine stages that turn the links harvested from one page into the new URLs
+// of the site to record. Each stage runs over the whole list before the next one begins; a
+// refused link is blanked in place, and the last stage removes the blanks.
+
+#include "crawl/ScanState.h"
+#include "store/UrlStore.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+class LinkAdmission {
+public:
+    static constexpr int kStageCount = 9;
+
+    // Reads the site prefix and the accepted extensions from `state` at each admission, and asks
+    // `store` which links it already holds. Both must outlive the admission.
+    LinkAdmission(UrlStore& store, const ScanState& state);
+
+    // Runs the nine stages over `links`, harvested from the page `pageUrl`; what is left are the
+    // page's admitted links. `afterStage(n)` runs after stage n (1 to 9), so that the caller can
+    // show its progress between stages.
+    void admit(std::vector<std::string>& links, const std::string& pageUrl,
+        const std::function<void(int stage)>& afterStage = {});
+
+private:
+    using Links = std::vector<std::string>;
+    using Stage = void (LinkAdmission::*)(Links& links, const std::string& pageUrl);
+    // The stages in their order (LinkAdmission.cpp says what each refuses).
+    static const std::array<Stage, kStageCount> kStages;
+
+    void refuseMailLinks(Links& links, const std::string& pageUrl);
+    void refuseOtherSites(Links& links, const std::string& pageUrl);
+    void makeAbsolute(Links& links, const std::string& pageUrl);
+    void refuseSiteRoot(Links& links, const std::string& pageUrl);
+    void refuseOtherTypes(Links& links, const std::string& pageUrl);
+    void refuseStored(Links& links, const std::string& pageUrl);
+    void sortWithoutCase(Links& links, const std::string& pageUrl);
+    void refuseRepeats(Links& links, const std::string& pageUrl);
+    void removeBlanks(Links& links, const std::string& pageUrl);
+
+    UrlStore& m_store;
+    const ScanState& m_state;
+};
+
+} // namespace quillon
