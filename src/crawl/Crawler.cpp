@@ -11,22 +11,27 @@
 namespace quillon {
 
 const std::array<const char*, kFileTypeCount> kFileTypeCaptions
-    = { "html", "shtml", "php", "asp/aspx", "perl", "python", "xml" };
+    = { "html", "shtml", "php", "asp/aspx", "perl", "python", "xml", "sans extension (/dossier/)" };
 
 namespace {
 
     // The extensions each file type adds, in item order.
     const std::array<std::vector<std::string>, kFileTypeCount> kExtensionsByType = { {
-        { "htm", "html" },
-        { "shtm" },
-        { "php" },
-        { "asp", "aspx" },
-        { "pl" },
-        { "py" },
-        { "xml" },
+        { "htm", "html" }, { "shtm" }, { "php" }, { "asp", "aspx" }, { "pl" }, { "py" }, { "xml" },
+        {}, // no extension: a flag of its own, since an empty text would begin every extension
     } };
 
     constexpr std::string_view kHttp = "http://";
+    constexpr std::string_view kHttps = "https://";
+
+    // "/robots.txt" at the origin (scheme and authority) of the address `url`.
+    std::string robotsUrl(const std::string& url)
+    {
+        const auto scheme = url.find("://");
+        const std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+        const auto end = url.find_first_of("/?#", authority);
+        return url.substr(0, end) + "/robots.txt";
+    }
 
     bool contains(std::string_view text, std::string_view part)
     {
@@ -173,7 +178,8 @@ void Crawler::pourcentfaitdufichier(int n)
     }
 }
 
-Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const FileTypes& ticked)
+Crawler::Outcome Crawler::ButtonScan1Click(
+    const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options)
 {
     // A launch from inside a running scan (a click handled while the scan lets events through)
     // would reset the store under the running loop: it is ignored.
@@ -189,6 +195,10 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     m_state.listeurls.clear();
     m_state.listeextensions.clear();
     m_state.listeerreurs.clear();
+    m_state.leftOut.clear();
+    m_state.refusedByRobots.clear();
+    m_options = options;
+    m_admission.setLinkRules({});
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
 
@@ -200,16 +210,22 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
         return Outcome::Refused;
     }
     m_state.listeextensions = extensionsFor(ticked);
+    m_state.acceptsNoExtension = ticked[kNoExtensionType];
 
     m_frontEnd.showCurrentUrl(editUrlScan);
     m_state.urlencours = vireslashterminal(editUrlScan);
     m_state.racinesite = m_state.urlencours;
-    if (!contains(m_state.urlencours, kHttp)) {
+    if (!contains(m_state.urlencours, kHttp) && !(m_options.https && m_state.urlencours.starts_with(kHttps))) {
         m_frontEnd.showMessage(txtadresseinvalide);
         return Outcome::Refused;
     }
     m_frontEnd.showSite(m_state.racinesite);
     reached(kRootPage, Step::Taken);
+
+    if (!applyRobotsRules())
+        return Outcome::Disallowed;
+    if (!m_options.exclusions.empty() || m_options.robots)
+        m_admission.setLinkRules(LinkRules(m_options.exclusions, m_robots));
 
     if (!handlePage(kRootPage))
         return Outcome::Stopped;
@@ -249,11 +265,59 @@ Crawler::Outcome Crawler::scan2()
     m_frontEnd.setSitemapsReady(true);
     if (m_frontEnd.recordsFailures())
         m_frontEnd.showErrorReport();
+    if (!m_state.leftOut.empty())
+        std::erase_if(m_state.listeurls, [this](const std::string& url) { return m_state.leftOut.contains(url); });
     sortNoCase(m_state.listeurls);
     m_frontEnd.clearLog();
     for (const std::string& url : m_state.listeurls)
         m_frontEnd.appendLog(url);
+    if (m_options.robots)
+        m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
     return Outcome::Completed;
+}
+
+bool Crawler::applyRobotsRules()
+{
+    m_robots.reset();
+    if (!m_options.robots)
+        return true;
+    m_frontEnd.showActivity(txtreception);
+    RobotsRules rules = m_fetcher.fetchRobots(robotsUrl(m_state.racinesite));
+    if (rules.disallowsAll()) {
+        m_frontEnd.showMessage(txtrobotsillisible);
+        return false;
+    }
+    if (!rules.allowed(requestTarget(m_state.racinesite))) {
+        m_frontEnd.showMessage(txtracineinterdite);
+        return false;
+    }
+    m_robots = std::move(rules);
+    return true;
+}
+
+std::vector<std::string> Crawler::fetchLinks(const PageKind& page)
+{
+    const std::string& url = m_state.urlencours;
+    if (!m_options.robots && !m_state.acceptsNoExtension)
+        return m_fetcher.recupereliens(url, *this);
+
+    FetchedPage fetched = m_fetcher.fetchPage(url, *this);
+    bool leftOut = false;
+    if (m_options.robots) {
+        if (fetched.meta.nofollow)
+            fetched.links.clear();
+        leftOut = fetched.meta.noindex;
+    }
+    // A folder address may name a picture or an archive: only an HTML answer is a page of the site.
+    const bool admittedWithoutExtension
+        = m_state.acceptsNoExtension && !page.admitsItself && extensionfichier(url).empty();
+    if (admittedWithoutExtension && fetched.fetched && !fetched.html) {
+        fetched.links.clear();
+        leftOut = true;
+    }
+    if (leftOut)
+        m_state.leftOut.insert(url);
+    return std::move(fetched.links);
 }
 
 bool Crawler::handlePage(const PageKind& page)
@@ -262,7 +326,7 @@ bool Crawler::handlePage(const PageKind& page)
 
     // The one place where a page waits on the network.
     m_frontEnd.showActivity(txtreception);
-    std::vector<std::string> links = m_fetcher.recupereliens(url, *this);
+    std::vector<std::string> links = fetchLinks(page);
     if (page.probesDate)
         m_store.setLastModified(url, m_fetcher.datedernieremodif(url, *this));
     m_frontEnd.showActivity(txttraitement);

@@ -23,15 +23,16 @@ const std::array<LinkAdmission::Stage, LinkAdmission::kStageCount> LinkAdmission
     &LinkAdmission::refuseMailLinks, // 1: "mailto:" anywhere, in lower case only
     &LinkAdmission::refuseOtherSites, // 2: a link with "http://" that does not begin with the site prefix
     &LinkAdmission::makeAbsolute, // 3: refuses nothing; joins relative links to the page's folder
-    &LinkAdmission::refuseSiteRoot, // 4: the site prefix itself
-    &LinkAdmission::refuseOtherTypes, // 5: an extension that begins with no accepted one
+    &LinkAdmission::refuseSiteRoot, // 4: the site prefix itself (and, folders accepted, with "/")
+    &LinkAdmission::refuseOtherTypes, // 5: an extension that begins with no accepted one, or a link the
+                                      //    user's exclusions or robots.txt refuse
     &LinkAdmission::refuseStored, // 6: a URL the store holds, ASCII letter case aside
     &LinkAdmission::sortWithoutCase, // 7: refuses nothing; case-insensitive order, blanks first
     &LinkAdmission::refuseRepeats, // 8: an exact repeat of an earlier link
     &LinkAdmission::removeBlanks, // 9: refuses nothing more; the blanks go
 };
 
-LinkAdmission::LinkAdmission(UrlStore& store, const ScanState& state)
+LinkAdmission::LinkAdmission(UrlStore& store, ScanState& state)
     : m_store(store)
     , m_state(state)
 {
@@ -79,8 +80,10 @@ void LinkAdmission::makeAbsolute(Links& links, const std::string& pageUrl)
 
 void LinkAdmission::refuseSiteRoot(Links& links, const std::string&)
 {
+    // With folder addresses accepted, the root's own folder form would list the root a second time.
+    const std::string rootFolder = m_state.racinesite + "/";
     for (std::string& entry : links) {
-        if (entry == m_state.racinesite)
+        if (entry == m_state.racinesite || (m_state.acceptsNoExtension && entry == rootFolder))
             entry.clear();
     }
 }
@@ -91,9 +94,16 @@ void LinkAdmission::refuseOtherTypes(Links& links, const std::string&)
         if (entry.empty())
             continue;
         const std::string extension = asciiLower(extensionfichier(entry));
-        bool accepted = false;
+        bool accepted = extension.empty() && m_state.acceptsNoExtension;
         for (const std::string& e : m_state.listeextensions)
             accepted = accepted || std::string_view(extension).starts_with(e);
+        if (accepted && m_rules.active()) {
+            // Before the store lookup, so that a refused link is never fetched.
+            const LinkRules::Verdict verdict = m_rules.check(entry);
+            if (verdict == LinkRules::Verdict::Disallowed)
+                m_state.refusedByRobots.insert(entry);
+            accepted = verdict == LinkRules::Verdict::Admitted;
+        }
         if (!accepted)
             entry.clear();
     }

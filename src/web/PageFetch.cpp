@@ -1,5 +1,6 @@
 #include "web/PageFetch.h"
 
+#include "web/ContentType.h"
 #include "web/Harvest.h"
 #include "web/HttpClient.h"
 
@@ -41,6 +42,27 @@ std::vector<std::string> recupereliens(const std::string& url, FailureLog& log)
         status = response.status;
     } catch (...) {
         // Out of memory while fetching or harvesting: the page counts as failed.
+    }
+    reportFailure(url, status, log);
+    return {};
+}
+
+FetchedPage fetchPage(const std::string& url, FailureLog& log)
+{
+    long status = -1;
+    try {
+        HttpResponse response = httpGet(url);
+        if (response.ok) {
+            FetchedPage page;
+            page.links = harvestLinks(response.body);
+            page.fetched = true;
+            page.html = isHtmlContentType(response.contentType);
+            page.meta = readMetaRobots(response.body);
+            return page;
+        }
+        status = response.status;
+    } catch (...) {
+        // As for recupereliens: the page counts as failed.
     }
     reportFailure(url, status, log);
     return {};

@@ -3,6 +3,8 @@
 // The page fetch with its link harvest, and the last-modified probe. Neither ever throws:
 // a failed request gives an empty result and, when the log is recording, one error line.
 
+#include "web/MetaRobots.h"
+
 #include <ctime>
 #include <functional>
 #include <string>
@@ -23,6 +25,20 @@ std::string errorLine(const std::string& url, long status);
 
 // GET `url` and harvest its links; empty on failure.
 std::vector<std::string> recupereliens(const std::string& url, FailureLog& log);
+
+// A page as the scan's choices need it: its links and what its response says of it.
+struct FetchedPage {
+    std::vector<std::string> links;
+    // The request succeeded (a failure is logged as by recupereliens).
+    bool fetched = false;
+    // The final response's Content-Type is text/html or application/xhtml+xml.
+    bool html = false;
+    // The page's <meta name="robots"> (or "quillon") directives.
+    MetaRobots meta;
+};
+
+// GET `url`: its links exactly as recupereliens harvests them, with its media type and directives.
+FetchedPage fetchPage(const std::string& url, FailureLog& log);
 // HEAD `url`: the Last-Modified date as local "yyyy-mm-dd", today's local date when the header
 // is absent, the empty text on failure.
 std::string datedernieremodif(const std::string& url, FailureLog& log);

@@ -6,10 +6,12 @@
 #include "crawl/Crawler.h"
 #include "sitemap/FileWriter.h"
 #include "sitemap/SitemapDocument.h"
+#include "sitemap/SitemapFile.h"
 #include "store/UrlStore.h"
 #include "texts/LanguageFile.h"
 #include "texts/Settings.h"
 #include "texts/Textes.h"
+#include "web/HttpClient.h"
 
 #include "BuildInfo.h"
 
@@ -46,18 +48,26 @@ void loadLanguage()
     chargeLangue(word);
 }
 
-std::vector<AdvancedRow> advancedRows(UrlStore& store)
+std::vector<AdvancedRow> advancedRows(UrlStore& store, const ScanState& state)
 {
-    // Every row as the editor loads it.
+    // Every row as the editor loads it, those the scan left out excepted.
     std::vector<AdvancedRow> rows;
-    for (StoredUrl& stored : store.allRows())
-        rows.push_back(defaultAdvancedRow(std::move(stored.url), std::move(stored.linklastmodified)));
+    for (StoredUrl& stored : store.allRows()) {
+        if (!state.leftOut.contains(stored.url))
+            rows.push_back(defaultAdvancedRow(std::move(stored.url), std::move(stored.linklastmodified)));
+    }
     return rows;
 }
 
 int run(const cli::CliOptions& options)
 {
     loadLanguage();
+    try {
+        setExtraCertificateAuthority(options.cacert);
+    } catch (const std::exception& e) {
+        printError(e.what());
+        return 1;
+    }
     UrlStore store(options.store);
     ScanState state;
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
@@ -68,13 +78,16 @@ int run(const cli::CliOptions& options)
 
     Crawler::Outcome outcome {};
     try {
-        outcome = crawler.ButtonScan1Click(options.root, options.types);
+        outcome = crawler.ButtonScan1Click(options.root, options.types, options.scan);
     } catch (const std::exception& e) {
         frontEnd.finish();
         printError(e.what());
         return 1;
     }
     frontEnd.finish();
+    // robots.txt unreadable or forbidding the root: the site's answer, not a wrong command line.
+    if (outcome == Crawler::Outcome::Disallowed)
+        return 1;
     if (outcome != Crawler::Outcome::Completed)
         return 2;
 
@@ -89,9 +102,9 @@ int run(const cli::CliOptions& options)
 
     try {
         if (options.simple)
-            writeFileAtomically(completeXmlName(*options.simple), documentSimple(state.listeurls));
+            writeSitemapFile(completeXmlName(*options.simple), documentSimple(state.listeurls));
         if (options.advanced)
-            writeFileAtomically(completeXmlName(*options.advanced), documentEvolue(advancedRows(store)));
+            writeSitemapFile(completeXmlName(*options.advanced), documentEvolue(advancedRows(store, state)));
     } catch (const std::exception& e) {
         printError(e.what());
         return 1;

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,10 @@ public:
     // The URL rows as held, bytes unchanged.
     const std::vector<quillon::AdvancedRow>& gridRows() const;
 
-    // Loads every stored URL into the grid; runs at each showing, before the window is visible.
+    // The URLs the last scan left out of the sitemaps and the grid (null: none); read at each showing.
+    void setLeftOut(const std::set<std::string>* leftOut) { m_leftOut = leftOut; }
+    // Loads every stored URL into the grid, those left out excepted; runs at each showing, before the
+    // window is visible.
     void FormShow();
     // The double-click on the cell at (column, row), row 0 being the title row.
     void StringGrid1DblClick(int column, int row);
@@ -66,4 +70,5 @@ private:
     TFormChoixPriorite* m_priorite;
     SitemapGridModel* m_model = nullptr;
     quillon::UrlStore m_store;
+    const std::set<std::string>* m_leftOut = nullptr;
 };
