@@ -8,7 +8,8 @@ packages=(
   libcurl4-openssl-dev zlib1g-dev
   libsqlitecpp-dev libsqlite3-dev
   libgtest-dev libgmock-dev
-  libcpp-httplib-dev libssl-dev openssl libxml2-utils
+  libcpp-httplib-dev libssl-dev openssl
+  libxml2-dev libxml2-utils
   clang-format git
   dpkg-dev file desktop-file-utils appstream man-db
 )

@@ -36,6 +36,39 @@ namespace {
         addLine(doc, "</urlset>");
     }
 
+    bool isHexDigit(char c)
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+
+    bool mustEncode(unsigned char c)
+    {
+        switch (c) {
+        case '"':
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}':
+            return true;
+        default:
+            return c <= 0x20 || c >= 0x7F;
+        }
+    }
+
+    // The <loc> line of `url`, or nothing when the encoded address is over the protocol's limit.
+    bool addLocation(std::string& block, std::string_view url)
+    {
+        const std::string encoded = percentEncodeLoc(url);
+        if (encoded.size() > kMaxLocLength)
+            return false;
+        addElement(block, "     <loc>", escapeXml(encoded), "</loc>");
+        return true;
+    }
+
 } // namespace
 
 AdvancedRow defaultAdvancedRow(std::string url, std::string date)
@@ -71,17 +104,56 @@ std::string escapeXml(std::string_view value)
     return out;
 }
 
-std::string documentSimple(const std::vector<std::string>& urls)
+std::string percentEncodeLoc(std::string_view url)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size());
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        const bool lonepercent = c == '%' && !(i + 2 < url.size() && isHexDigit(url[i + 1]) && isHexDigit(url[i + 2]));
+        if (mustEncode(c) || lonepercent) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+SitemapEntries simpleEntries(const std::vector<std::string>& urls)
+{
+    SitemapEntries entries;
+    entries.blocks.reserve(urls.size());
+    for (const std::string& url : urls) {
+        std::string block;
+        addLine(block, "  <url>");
+        if (!addLocation(block, url)) {
+            ++entries.tooLong;
+            continue;
+        }
+        addLine(block, "  </url>");
+        entries.blocks.push_back(std::move(block));
+    }
+    return entries;
+}
+
+std::string urlsetDocument(const std::vector<std::string>& blocks, std::size_t first, std::size_t count)
 {
     std::string doc;
     openDocument(doc);
-    for (const std::string& url : urls) {
-        addLine(doc, "  <url>");
-        addElement(doc, "     <loc>", escapeXml(url), "</loc>");
-        addLine(doc, "  </url>");
-    }
+    for (std::size_t i = first; i < first + count; ++i)
+        doc += blocks[i];
     closeDocument(doc);
     return doc;
+}
+
+std::string documentSimple(const std::vector<std::string>& urls)
+{
+    const SitemapEntries entries = simpleEntries(urls);
+    return urlsetDocument(entries.blocks, 0, entries.blocks.size());
 }
 
 std::string frequencyKeyword(std::string_view name)
@@ -98,25 +170,34 @@ std::string frequencyKeyword(std::string_view name)
     return {};
 }
 
-std::string documentEvolue(const std::vector<AdvancedRow>& rows)
+SitemapEntries evolueEntries(const std::vector<AdvancedRow>& rows)
 {
-    std::string doc;
-    openDocument(doc);
+    SitemapEntries entries;
     for (const AdvancedRow& row : rows) {
         if (row.inclure != "OUI")
             continue;
-        addLine(doc, "  <url>");
-        addElement(doc, "     <loc>", escapeXml(row.url), "</loc>");
+        std::string block;
+        addLine(block, "  <url>");
+        if (!addLocation(block, row.url)) {
+            ++entries.tooLong;
+            continue;
+        }
         if (!row.date.empty())
-            addElement(doc, "     <lastmod>", escapeXml(row.date), "</lastmod>");
+            addElement(block, "     <lastmod>", escapeXml(row.date), "</lastmod>");
         if (row.frequence != txtnepaspreciser)
-            addElement(doc, "     <changefreq>", frequencyKeyword(row.frequence), "</changefreq>");
+            addElement(block, "     <changefreq>", frequencyKeyword(row.frequence), "</changefreq>");
         if (row.priorite != txtnepaspreciser)
-            addElement(doc, "     <priority>", escapeXml(row.priorite), "</priority>");
-        addLine(doc, "  </url>");
+            addElement(block, "     <priority>", escapeXml(row.priorite), "</priority>");
+        addLine(block, "  </url>");
+        entries.blocks.push_back(std::move(block));
     }
-    closeDocument(doc);
-    return doc;
+    return entries;
+}
+
+std::string documentEvolue(const std::vector<AdvancedRow>& rows)
+{
+    const SitemapEntries entries = evolueEntries(rows);
+    return urlsetDocument(entries.blocks, 0, entries.blocks.size());
 }
 
 std::string completeXmlName(const std::string& name)

@@ -1,7 +1,9 @@
 #pragma once
 
-// Sitemap 0.9 documents: CR LF lines, no byte-order mark, URL bytes written as held.
+// Sitemap 0.9 documents: CR LF lines, no byte-order mark; each <loc> percent-encoded so that the
+// document is well-formed UTF-8 whatever bytes the site sent.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,14 +23,39 @@ struct AdvancedRow {
 // A row as the editor first shows it: included, its stored date, monthly (in the language in force), 0.5.
 AdvancedRow defaultAdvancedRow(std::string url, std::string date);
 
+// The protocol's limits: characters of one location, entries and bytes of one document.
+inline constexpr std::size_t kMaxLocLength = 2048;
+inline constexpr std::size_t kMaxEntriesPerDocument = 50000;
+inline constexpr std::size_t kMaxBytesPerDocument = 52428800;
+
 // The five XML-reserved characters as entity references, every other byte unchanged.
 std::string escapeXml(std::string_view value);
 
-// The simple sitemap: one entry per text of `urls`, in list order.
+// `url` with every byte a URI cannot hold written as %HH (upper-case hex): bytes 0x00-0x20,
+// " < > \ ^ ` { | }, 0x7F and 0x80 up; a "%" not followed by two hex digits becomes "%25".
+// Everything else, percent sequences included, stays as it is.
+std::string percentEncodeLoc(std::string_view url);
+
+// The entry blocks of a document (each "  <url>" to "  </url>", CR LF lines), and how many
+// addresses were left out for being longer than kMaxLocLength once encoded.
+struct SitemapEntries {
+    std::vector<std::string> blocks;
+    std::size_t tooLong = 0;
+};
+
+// One entry per text of `urls`, in list order.
+SitemapEntries simpleEntries(const std::vector<std::string>& urls);
+// One entry per included row, in grid order, with the frequency names and the do-not-specify
+// text of the language in force.
+SitemapEntries evolueEntries(const std::vector<AdvancedRow>& rows);
+
+// A <urlset> document holding the `count` blocks from `first` on, in order.
+std::string urlsetDocument(const std::vector<std::string>& blocks, std::size_t first, std::size_t count);
+
+// The simple sitemap as one document, whatever its size (the entries of simpleEntries).
 std::string documentSimple(const std::vector<std::string>& urls);
 
-// The advanced sitemap of the included rows, with the frequency names and the do-not-specify
-// text of the language in force.
+// The advanced sitemap as one document, whatever its size (the entries of evolueEntries).
 std::string documentEvolue(const std::vector<AdvancedRow>& rows);
 
 // The keyword for a frequency name of the language in force ("always" ... "never"), or the

@@ -56,6 +56,7 @@ std::string txtenregistrez;
 std::string txtselectionnez;
 std::string txtadresseinvalide;
 std::string txtaucuneerreur;
+std::string txtadressestroplongues;
 
 std::string txtacceptehttps;
 std::string txtrespecterobots;
@@ -144,6 +145,7 @@ void chargefrancais()
     txtadresseinvalide
         = std::string("Votre adresse n'est pas valide. Entrez une adresse sour la forme ") + kExamplePage;
     txtaucuneerreur = "Aucun fichier en erreur...";
+    txtadressestroplongues = "Adresses laissées hors du sitemap car trop longues (plus de 2048 caractères) : ";
 
     txtacceptehttps = "Accepter les sites https";
     txtrespecterobots = "Respecter robots.txt";
@@ -219,6 +221,7 @@ void chargeanglais()
     txtselectionnez = "Select at least one file type to include in your sitemap. In principle at least .htm";
     txtadresseinvalide = std::string("Your URL is not valid. Enter an URL in the form ") + kExamplePage;
     txtaucuneerreur = "No error for any file...";
+    txtadressestroplongues = "Addresses left out of the sitemap as too long (over 2048 characters): ";
 
     txtacceptehttps = "Accept https sites";
     txtrespecterobots = "Obey robots.txt";

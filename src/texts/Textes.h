@@ -64,6 +64,9 @@ extern std::string txtenregistrez;
 extern std::string txtselectionnez;
 extern std::string txtadresseinvalide;
 extern std::string txtaucuneerreur;
+// Shown after a sitemap is written, followed by the number of addresses left out of it for being
+// longer than the protocol allows.
+extern std::string txtadressestroplongues;
 
 // Texts of the scan's choices: https sites, pages without extension, robots rules.
 extern std::string txtacceptehttps;

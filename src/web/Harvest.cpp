@@ -2,7 +2,9 @@
 
 #include "web/AsciiCase.h"
 
+#include <cstdint>
 #include <unordered_set>
+#include <utility>
 
 namespace quillon {
 
@@ -22,6 +24,105 @@ namespace {
     char upper(char c)
     {
         return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+
+    // `code` as UTF-8 when it is a valid code point (1 to 10FFFF, surrogates excluded).
+    bool appendUtf8(std::string& out, std::uint32_t code)
+    {
+        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        return true;
+    }
+
+    int digitValue(char c, bool hex)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (hex && c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (hex && c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // Decodes the character reference at the start of `text` (which begins with "&") into `out`;
+    // returns its length, or 0 when it is not one this harvest decodes (it then stays as written).
+    std::size_t decodeReference(std::string_view text, std::string& out)
+    {
+        static constexpr std::pair<std::string_view, char> named[] = {
+            { "&amp;", '&' },
+            { "&lt;", '<' },
+            { "&gt;", '>' },
+            { "&quot;", '"' },
+            { "&apos;", '\'' },
+        };
+        for (const auto& [name, c] : named) {
+            if (text.starts_with(name)) {
+                out += c;
+                return name.size();
+            }
+        }
+        if (!text.starts_with("&#"))
+            return 0;
+        std::size_t i = 2;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex)
+            ++i;
+        const std::size_t firstDigit = i;
+        std::uint32_t code = 0;
+        for (int d; i < text.size() && (d = digitValue(text[i], hex)) >= 0; ++i) {
+            // Past the last code point the value is invalid whatever follows; stop growing it.
+            if (code <= 0x10FFFF)
+                code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+        }
+        if (i == firstDigit || i >= text.size() || text[i] != ';')
+            return 0;
+        return appendUtf8(out, code) ? i + 1 : 0;
+    }
+
+    // A harvested value as a browser reads it: character references decoded, spaces, tabs, CR,
+    // LF and form feeds trimmed at both ends, tabs, CR and LF inside dropped.
+    std::string cleanValue(std::string_view raw)
+    {
+        std::string decoded;
+        decoded.reserve(raw.size());
+        for (std::size_t i = 0; i < raw.size();) {
+            if (raw[i] == '&') {
+                if (const std::size_t used = decodeReference(raw.substr(i), decoded)) {
+                    i += used;
+                    continue;
+                }
+            }
+            decoded += raw[i++];
+        }
+        constexpr std::string_view edge = " \t\r\n\f";
+        const auto first = decoded.find_first_not_of(edge);
+        if (first == std::string::npos)
+            return {};
+        const auto last = decoded.find_last_not_of(edge);
+        std::string value;
+        value.reserve(last - first + 1);
+        for (std::size_t i = first; i <= last; ++i) {
+            const char c = decoded[i];
+            if (c != '\t' && c != '\r' && c != '\n')
+                value += c;
+        }
+        return value;
     }
 
     // Index of the first "HREF" in any letter case starting at `from` or later, or npos.
@@ -67,14 +168,15 @@ std::vector<std::string> harvestLinks(std::string_view body)
             ++p;
         if (!quoteAt(p))
             continue;
+        const char quote = body[p - 1];
         ++p;
         const std::size_t start = p;
-        // Either kind of quote closes the value; the end of the text does too.
-        while (p <= n && !isQuote(body[p - 1]))
+        // Only the quote that opened the value closes it; the end of the text does too.
+        while (p <= n && body[p - 1] != quote)
             ++p;
-        if (p == start)
+        std::string value = cleanValue(body.substr(start - 1, p - start));
+        if (value.empty())
             continue;
-        std::string value(body.substr(start - 1, p - start));
         if (seen.insert(asciiLower(value)).second)
             links.push_back(std::move(value));
     }

@@ -9,7 +9,10 @@
 namespace quillon {
 
 // Each value once, in order of first appearance; a value equal to an earlier one without
-// regard to ASCII case is left out. Linear in the size of `body`.
+// regard to ASCII case is left out. A quoted value ends at the quote that opened it (or at the
+// end of the text); its character references (&amp; &lt; &gt; &quot; &apos; &#N; &#xH;) are
+// decoded, spaces, tabs, CR, LF and form feeds trimmed at both ends and tabs, CR and LF inside
+// dropped, as a browser reads a link. Linear in the size of `body`.
 std::vector<std::string> harvestLinks(std::string_view body);
 
 } // namespace quillon

@@ -48,27 +48,77 @@ namespace {
         EXPECT_EQ(lineCount(documentSimple({})), 3);
     }
 
-    TEST(DocumentSimple, ValuesAreEscapedAndOtherBytesKept)
+    TEST(DocumentSimple, LocationsArePercentEncodedThenEscaped)
     {
         struct Case {
             std::string url;
             std::string written;
         };
+        // Bytes a URI cannot hold used to be written as held, which made the whole document
+        // not well-formed (a Latin-1 byte, a control byte) or invalid; they are now %HH, and only
+        // "&" and "'" are left for the entity references.
         const std::vector<Case> cases = {
             { "http://s.test/a.php?x=1&y=2", "http://s.test/a.php?x=1&amp;y=2" },
             { "http://s.test/it's.html", "http://s.test/it&apos;s.html" },
-            { "http://s.test/\"q\".html", "http://s.test/&quot;q&quot;.html" },
-            { "http://s.test/<b>.html", "http://s.test/&lt;b&gt;.html" },
+            { "http://s.test/\"q\".html", "http://s.test/%22q%22.html" },
+            { "http://s.test/<b>.html", "http://s.test/%3Cb%3E.html" },
             { "http://s.test/&amp;.html", "http://s.test/&amp;amp;.html" },
-            // A Latin-1 byte that is not valid UTF-8 and a UTF-8 letter both pass through unchanged.
-            { "http://s.test/caf\xE9.html", "http://s.test/caf\xE9.html" },
-            { "http://s.test/caf\xC3\xA9.html", "http://s.test/caf\xC3\xA9.html" },
-            { "http://s.test/a b%20c.html", "http://s.test/a b%20c.html" },
+            { "http://s.test/caf\xE9.html", "http://s.test/caf%E9.html" },
+            { "http://s.test/caf\xC3\xA9.html", "http://s.test/caf%C3%A9.html" },
+            { "http://s.test/a b%20c.html", "http://s.test/a%20b%20c.html" },
+            { "http://s.test/\x01\x1F\x7F.html", "http://s.test/%01%1F%7F.html" },
+            { "http://s.test/100%.html", "http://s.test/100%25.html" },
         };
-        for (const Case& c : cases) {
-            EXPECT_EQ(escapeXml(c.url), c.written) << c.url;
+        for (const Case& c : cases)
             EXPECT_EQ(documentSimple({ c.url }), kHead + entry(c.written) + kTail) << c.url;
-        }
+    }
+
+    TEST(EscapeXml, TheFiveReservedCharacters)
+    {
+        EXPECT_EQ(escapeXml("a&b'c\"d<e>f"), "a&amp;b&apos;c&quot;d&lt;e&gt;f");
+        EXPECT_EQ(escapeXml("caf\xE9 %zz"), "caf\xE9 %zz");
+    }
+
+    TEST(PercentEncodeLoc, BytesAURICannotHold)
+    {
+        struct Case {
+            std::string url;
+            std::string encoded;
+        };
+        const std::vector<Case> cases = {
+            { "http://s.test/a.html?x=1&y=2#f", "http://s.test/a.html?x=1&y=2#f" },
+            { "http://s.test/~user/[a]!$'()*+,;=:@", "http://s.test/~user/[a]!$'()*+,;=:@" },
+            { std::string("a\0b", 3), "a%00b" },
+            { "\t\n\r ", "%09%0A%0D%20" },
+            { "\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D" },
+            { "\x7F\x80\xFF", "%7F%80%FF" },
+            { "\xC3\xA9", "%C3%A9" },
+            // Percent sequences stay as written, in either case; a lone "%" does not.
+            { "%20%2f%C3%a9", "%20%2f%C3%a9" },
+            { "%", "%25" },
+            { "%2", "%252" },
+            { "%zz", "%25zz" },
+            { "a%2g", "a%252g" },
+            { "%%41", "%25%41" },
+            { "", "" },
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(percentEncodeLoc(c.url), c.encoded) << c.url;
+    }
+
+    TEST(DocumentSimple, AddressesOverTheProtocolsLengthAreLeftOutAndCounted)
+    {
+        const std::string prefix = "http://s.test/";
+        const std::string longest = prefix + std::string(kMaxLocLength - prefix.size(), 'a');
+        const std::string tooLong = longest + "b";
+        // 2,048 bytes as held, 2,052 once "é" is encoded.
+        const std::string grows = prefix + std::string(kMaxLocLength - prefix.size() - 2, 'a') + "\xC3\xA9";
+        const SitemapEntries entries = simpleEntries({ longest, tooLong, "http://s.test/a.html", grows });
+        EXPECT_EQ(entries.tooLong, 2u);
+        ASSERT_EQ(entries.blocks.size(), 2u);
+        EXPECT_EQ(entries.blocks[0], entry(longest));
+        EXPECT_EQ(entries.blocks[1], entry("http://s.test/a.html"));
+        EXPECT_EQ(documentSimple({ longest, tooLong }), kHead + entry(longest) + kTail);
     }
 
     class DocumentEvolue : public ::testing::Test {
@@ -107,6 +157,17 @@ namespace {
         };
         for (const Case& c : cases)
             EXPECT_EQ(documentEvolue({ c.row }), kHead + c.lines + kTail) << c.what;
+    }
+
+    TEST_F(DocumentEvolue, OnlyIncludedRowsCountAsTooLong)
+    {
+        const std::string tooLong = "http://s.test/" + std::string(kMaxLocLength, 'a');
+        const std::vector<AdvancedRow> rows
+            = { { "OUI", tooLong, "2020-05-04", txttouslesmois, "0.5" }, { "NON", tooLong, "", txttouslesmois, "0.5" },
+                  { "OUI", "http://s.test/caf\xE9.html", "", txtnepaspreciser, txtnepaspreciser } };
+        const SitemapEntries entries = evolueEntries(rows);
+        EXPECT_EQ(entries.tooLong, 1u);
+        EXPECT_EQ(documentEvolue(rows), kHead + entry("http://s.test/caf%E9.html") + kTail);
     }
 
     TEST_F(DocumentEvolue, AllUntickedOrEmptyGivesThreeLines)

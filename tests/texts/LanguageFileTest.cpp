@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 using namespace quillon;
 using quillon::test::readFile;
@@ -61,6 +62,26 @@ TEST_F(LanguageFileTest, WritesTheWordAndCrLfOnly)
     ecrireLangue(cfg, "francais");
     EXPECT_EQ(readFile(cfg), "francais\r\n");
     EXPECT_FALSE(std::filesystem::exists(cfg + ".tmp"));
+}
+
+TEST_F(LanguageFileTest, RewriteKeepsTheModeAndALink)
+{
+    // The language file is replaced through the one safe file replacement: a file the user
+    // made private stays private, and a link to a shared file stays a link.
+    const std::filesystem::path real = dir.path() / "shared" / "quillon.cfg";
+    std::filesystem::create_directory(real.parent_path());
+    writeFile(real.string(), "francais\r\n");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink(real, cfg);
+
+    ecrireLangue(cfg, "english");
+
+    EXPECT_TRUE(std::filesystem::is_symlink(cfg));
+    EXPECT_EQ(readFile(real.string()), "english\r\n");
+    struct stat st { };
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(real.parent_path()), {}), 1);
 }
 
 TEST_F(LanguageFileTest, FailuresNameTheFileAndTheReason)

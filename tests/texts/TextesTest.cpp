@@ -33,8 +33,8 @@ std::vector<const std::string*> allTexts()
         &txttoujours, &txttouteslesheures, &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans,
         &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
         &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur,
-        &txtacceptehttps, &txtrespecterobots, &txtsansextension, &txtrobotsillisible, &txtracineinterdite,
-        &txtliensrefusesrobots };
+        &txtadressestroplongues, &txtacceptehttps, &txtrespecterobots, &txtsansextension, &txtrobotsillisible,
+        &txtracineinterdite, &txtliensrefusesrobots };
 }
 
 std::vector<std::string> snapshot()
@@ -64,6 +64,9 @@ TEST(TextesTest, FrenchSetToTheByte)
         { &txtadresseinvalide,
             "Votre adresse n'est pas valide. Entrez une adresse sour la forme http://www.example.com/index.php" },
         { &txttermine, "Termin\xC3\xA9 - Vous pouvez maintenant g\xC3\xA9n\xC3\xA9rer un fichier Sitemap" },
+        { &txtadressestroplongues,
+            "Adresses laiss\xC3\xA9"
+            "es hors du sitemap car trop longues (plus de 2048 caract\xC3\xA8res) : " },
         { &txtsoustitreerreurs,
             "Pensez \xC3\xA0 v\xC3\xA9rifier si ces liens sont valides. Il peut s'agir d'un trop long d\xC3\xA9lai "
             "d'attente lors du transfert\rou d'un fichier inexistant. Si le m\xC3\xAAme probl\xC3\xA8me survient "
@@ -92,6 +95,7 @@ TEST(TextesTest, EnglishSetToTheByte)
         { &txtboutonquitte, "Quit" },
         { &txtnepaspreciser, "Do not specify" },
         { &txtadresseinvalide, "Your URL is not valid. Enter an URL in the form http://www.example.com/index.php" },
+        { &txtadressestroplongues, "Addresses left out of the sitemap as too long (over 2048 characters): " },
         { &txtsoustitreerreurs,
             "Remember to check if those links are valid. This may be a too long delay in the "
             "transfer or an invalid file.\rIf the same problem occurs every time you need to "
@@ -120,7 +124,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 59u);
+    ASSERT_EQ(french.size(), 60u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());

@@ -26,8 +26,10 @@ namespace {
             { "empty value", "<a href=''>", {} },
             { "any element", "<link rel='stylesheet' href='style.css'>", { "style.css" } },
             { "attribute ending in href", "<img src='p.png' data-href='q.html'>", { "q.html" } },
-            { "either quote closes", "<a href=\"it's.html\">", { "it" } },
-            { "mixed quote kinds", "<a href=\"a.html'>", { "a.html" } },
+            // Only the opening kind of quote closes a value, as in HTML.
+            { "other quote kind inside", "<a href=\"it's.html\">", { "it's.html" } },
+            { "double quote inside single", "<a href='say\"hi\".html'>", { "say\"hi\".html" } },
+            { "other kind does not close", "<a href=\"a.html'>", { "a.html'>" } },
             { "tab before equals", "<a href\t='x.html'>", {} },
             { "tab after equals", "<a href=\t'x.html'>", {} },
             { "line breaks around equals", "<a href\r\n=\n'x.html'>", { "x.html" } },
@@ -35,24 +37,68 @@ namespace {
             { "plain text", "use the HREF attribute", {} },
             { "repeat in another case", "<a href='Page.html'> <a href='page.html'>", { "Page.html" } },
             { "fragment kept", "<a href='a.html#top'>", { "a.html#top" } },
-            { "query kept", "<a href='go.php?a=1&amp;b=2'>", { "go.php?a=1&amp;b=2" } },
-            { "spaces kept", "<a href=' a.html '>", { " a.html " } },
+            // Character references are decoded, as a browser does before following the link.
+            { "query with &amp;", "<a href='go.php?a=1&amp;b=2'>", { "go.php?a=1&b=2" } },
+            // Spaces around a value are not part of the link; tabs and line breaks inside are dropped.
+            { "spaces trimmed", "<a href=' a.html '>", { "a.html" } },
             { "unterminated at end", "text <a href='tail.html", { "tail.html" } },
             { "ends with href=", "text <a href=", {} },
             { "ends with href", "text href", {} },
             { "order of first appearance", "href='b' href='a' href='B' href='c' href='a'", { "b", "a", "c" } },
             { "adjacent values", "href='a'href='b'", { "a", "b" } },
-            { "open quote runs to the next quote", "href='a.html href=\"b.html\"", { "a.html href=" } },
+            { "open quote runs to the next quote of its kind", "href='a.html href=\"b.html\" x='",
+                { "a.html href=\"b.html\" x=" } },
+            { "unclosed runs to the end", "href='a.html href=\"b.html\"", { "a.html href=\"b.html\"" } },
             // The search resumes after the character that failed the equals test, so an "href"
             // starting exactly there is passed over.
             { "search resumes after the failed test", "<a href href='x.html'>", {} },
             { "non-ASCII bytes copied unchanged", "href='caf\xc3\xa9.html' HREF='CAF\xc3\xa9.html'",
                 { "caf\xc3\xa9.html" } },
             { "empty body", "", {} },
+            { "blank value", "href=' \t\r\n\f'", {} },
+            { "repeat after cleaning", "href='a.html' href=' A.html\t' href='a&#46;html'", { "a.html" } },
             { "single space", " ", {} },
         };
         for (const auto& c : cases)
             EXPECT_EQ(harvestLinks(c.body), c.expected) << c.name;
+    }
+
+    TEST(Harvest, decodesCharacterReferencesAndTrims)
+    {
+        struct Case {
+            std::string value;
+            std::string link;
+        };
+        const Case cases[] = {
+            { "a&amp;b.html", "a&b.html" },
+            { "&lt;&gt;&quot;&apos;", "<>\"'" },
+            { "caf&#233;.html", "caf\xC3\xA9.html" },
+            { "caf&#xE9;.html", "caf\xC3\xA9.html" },
+            { "caf&#XE9;.html", "caf\xC3\xA9.html" },
+            { "&#x20AC;", "\xE2\x82\xAC" },
+            { "&#x1F600;", "\xF0\x9F\x98\x80" },
+            { "&#0065;", "A" },
+            // Not a reference this harvest knows, or not a valid code point: kept as written.
+            { "a&b.html", "a&b.html" },
+            { "a&amp b.html", "a&amp b.html" },
+            { "&AMP;", "&AMP;" },
+            { "&nbsp;x", "&nbsp;x" },
+            { "&#;", "&#;" },
+            { "&#x;", "&#x;" },
+            { "&#0;", "&#0;" },
+            { "&#xD800;", "&#xD800;" },
+            { "&#x110000;", "&#x110000;" },
+            { "&#99999999999999999999;", "&#99999999999999999999;" },
+            { "&#65", "&#65" },
+            { "&amp;amp;", "&amp;" },
+            // Decoding comes before trimming: an encoded space at the edge goes too.
+            { "&#32;a.html&#x20;", "a.html" },
+            { "\f\t a b.html \r\n", "a b.html" },
+            { "a\tb\r\nc.html", "abc.html" },
+            { "a\fb.html", "a\fb.html" },
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(harvestLinks("<a href=\"" + c.value + "\">"), std::vector<std::string> { c.link }) << c.value;
     }
 
     TEST(Harvest, keepsEachValueOnceInALargePage)

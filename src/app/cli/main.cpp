@@ -6,7 +6,7 @@
 #include "crawl/Crawler.h"
 #include "sitemap/FileWriter.h"
 #include "sitemap/SitemapDocument.h"
-#include "sitemap/SitemapFile.h"
+#include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
 #include "texts/LanguageFile.h"
 #include "texts/Settings.h"
@@ -102,9 +102,9 @@ int run(const cli::CliOptions& options)
 
     try {
         if (options.simple)
-            writeSitemapFile(completeXmlName(*options.simple), documentSimple(state.listeurls));
+            writeSitemapDocument(completeXmlName(*options.simple), documentSimple(state.listeurls));
         if (options.advanced)
-            writeSitemapFile(completeXmlName(*options.advanced), documentEvolue(advancedRows(store, state)));
+            writeSitemapDocument(completeXmlName(*options.advanced), documentEvolue(advancedRows(store, state)));
     } catch (const std::exception& e) {
         printError(e.what());
         return 1;

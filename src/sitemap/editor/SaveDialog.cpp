@@ -2,7 +2,7 @@
 
 #include "sitemap/FileWriter.h"
 #include "sitemap/SitemapDocument.h"
-#include "sitemap/SitemapFile.h"
+#include "sitemap/SitemapFiles.h"
 #include "texts/Textes.h"
 
 #include <QCoreApplication>
@@ -61,6 +61,6 @@ bool saveSitemapDocument(SaveDialog& dialog, const std::string& document, QWidge
     // The rule works on the name's bytes, as the file system sees them.
     const std::string name = quillon::completeXmlName(QFile::encodeName(dialog.FileName).toStdString());
     dialog.FileName = QFile::decodeName(QByteArray::fromStdString(name));
-    quillon::writeSitemapFile(name, document);
+    quillon::writeSitemapDocument(name, document);
     return true;
 }

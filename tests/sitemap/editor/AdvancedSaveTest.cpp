@@ -127,7 +127,7 @@ namespace {
         EXPECT_EQ(readFile(dir.file("un.xml")), first);
     }
 
-    TEST_F(AdvancedSaveTest, UrlBytesReachTheFileUnchangedEvenWhenNotUtf8)
+    TEST_F(AdvancedSaveTest, NonUtf8UrlBytesAreKeptInTheGridAndPercentEncodedInTheFile)
     {
         const std::string latin1 = "http://site.test/caf\xE9.html";
         fillStore({ { latin1 }, {}, {} });
@@ -136,7 +136,8 @@ namespace {
         // Shown in a readable form, kept as the store gave it.
         EXPECT_EQ(editor.cell(1, 1), QString::fromUtf8("http://site.test/caf\xEF\xBF\xBD.html"));
         EXPECT_EQ(editor.cellBytes(1, 1), latin1);
-        EXPECT_EQ(save("latin.xml"), kHead + entry(latin1, "", "monthly", "0.5") + kTail);
+        // Written as %E9: a raw Latin-1 byte would make the whole document not well-formed UTF-8.
+        EXPECT_EQ(save("latin.xml"), kHead + entry("http://site.test/caf%E9.html", "", "monthly", "0.5") + kTail);
     }
 
     TEST_F(AdvancedSaveTest, CancelWritesNothing)

@@ -1,4 +1,4 @@
-#include "sitemap/FileWriter.h"
+#include "texts/AtomicFile.h"
 
 #include "TempDir.h"
 

@@ -1,0 +1,14 @@
+#include "texts/AtomicFile.h"
+
+#include "texts/StagedWrite.h"
+
+namespace quillon {
+
+void writeFileAtomically(const std::string& path, std::string_view bytes)
+{
+    StagedWrite write;
+    write.stage(path, bytes);
+    write.commit();
+}
+
+} // namespace quillon

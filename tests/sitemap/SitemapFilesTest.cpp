@@ -1,0 +1,253 @@
+#include "sitemap/SitemapFiles.h"
+
+#include "texts/FileWriteError.h"
+#include "texts/Textes.h"
+
+#include "SchemaCheck.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+    namespace fs = std::filesystem;
+    using test::readFile;
+    using test::schemaErrors;
+    using test::sitemapIndexSchema;
+    using test::sitemapSchema;
+    using test::TempDir;
+    using test::writeFile;
+
+    const std::string kRoot = "http://site.test";
+
+    std::vector<std::string> numberedUrls(std::size_t count)
+    {
+        std::vector<std::string> urls;
+        urls.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            urls.push_back(kRoot + "/page" + std::to_string(i) + ".html");
+        return urls;
+    }
+
+    std::size_t entryCount(const std::string& doc)
+    {
+        std::size_t n = 0;
+        for (auto at = doc.find("  <url>\r\n"); at != std::string::npos; at = doc.find("  <url>\r\n", at + 1))
+            ++n;
+        return n;
+    }
+
+    std::string indexOf(const std::vector<std::string>& locs)
+    {
+        std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                          "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n";
+        for (const std::string& loc : locs)
+            doc += "  <sitemap>\r\n     <loc>" + loc + "</loc>\r\n  </sitemap>\r\n";
+        return doc + "</sitemapindex>\r\n";
+    }
+
+    std::vector<std::string> names(const fs::path& folder)
+    {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(folder))
+            found.push_back(e.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    // What a site may send: bytes of another character set, control bytes, XML's own characters,
+    // a lone "%", and a link far over the protocol's length.
+    const std::vector<std::string> kHostileUrls = {
+        kRoot,
+        kRoot + "/caf\xE9.html",
+        kRoot + "/caf\xC3\xA9.html",
+        kRoot + "/a\x01\x1F\x7F" + "b.html",
+        kRoot + "/a b\tc.html",
+        kRoot + "/<b>\"q\"{x}|y^`z`\\.html",
+        kRoot + "/a&b.html?it's=100%",
+        kRoot + "/" + std::string(10000, 'x') + ".html",
+    };
+
+    TEST(SitemapDocuments, HostileAddressesStillGiveValidDocuments)
+    {
+        const SitemapEntries simple = simpleEntries(kHostileUrls);
+        EXPECT_EQ(simple.tooLong, 1u);
+        EXPECT_EQ(schemaErrors(documentSimple(kHostileUrls), sitemapSchema()), "");
+
+        for (const bool english : { false, true }) {
+            english ? chargeanglais() : chargefrancais();
+            std::vector<AdvancedRow> rows;
+            for (const std::string& url : kHostileUrls)
+                rows.push_back(defaultAdvancedRow(url, "2020-05-04"));
+            rows[1].frequence = txtjamais;
+            rows[2].priorite = "1.0";
+            rows[3].frequence = txtnepaspreciser;
+            rows[3].priorite = txtnepaspreciser;
+            rows[4].date.clear();
+            EXPECT_EQ(evolueEntries(rows).tooLong, 1u);
+            EXPECT_EQ(schemaErrors(documentEvolue(rows), sitemapSchema()), "") << langue;
+        }
+        chargefrancais();
+    }
+
+    TEST(SitemapDocuments, TheSchemaCheckCatchesWhatItMust)
+    {
+        // The check itself: a document written as before (raw Latin-1 byte) is refused, and so is
+        // an over-long location.
+        const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                 "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n";
+        const auto doc = [&](const std::string& loc) {
+            return head + "  <url>\r\n     <loc>" + loc + "</loc>\r\n  </url>\r\n</urlset>\r\n";
+        };
+        EXPECT_EQ(schemaErrors(doc(kRoot + "/a.html"), sitemapSchema()), "");
+        EXPECT_NE(schemaErrors(doc(kRoot + "/caf\xE9.html"), sitemapSchema()), "");
+        EXPECT_NE(schemaErrors(doc(kRoot + "/" + std::string(2040, 'a')), sitemapSchema()), "");
+        EXPECT_NE(schemaErrors(indexOf({ kRoot + "/a.xml" }), sitemapSchema()), "");
+        EXPECT_EQ(schemaErrors(indexOf({ kRoot + "/a.xml" }), sitemapIndexSchema()), "");
+    }
+
+    TEST(SitemapFiles, AtTheLimitsOneFileExactlyAsToday)
+    {
+        const std::vector<std::string> urls = numberedUrls(kMaxEntriesPerDocument);
+        const std::vector<SitemapFile> files = sitemapFiles("out/map", simpleEntries(urls), kRoot);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].path, "out/map.xml");
+        EXPECT_EQ(files[0].bytes, documentSimple(urls));
+    }
+
+    TEST(SitemapFiles, SplitsByEntriesAndByBytes)
+    {
+        const SitemapEntries entries = simpleEntries(numberedUrls(7));
+        const std::size_t envelope = urlsetDocument({}, 0, 0).size();
+        const std::size_t block = entries.blocks[0].size();
+        const std::size_t whole = urlsetDocument(entries.blocks, 0, 7).size();
+        struct Case {
+            const char* what;
+            SitemapLimits limits;
+            std::vector<std::size_t> parts; // entries per part; one value: a single document
+        };
+        const Case cases[] = {
+            { "entries at the limit", { 7, whole }, { 7 } },
+            { "one entry over", { 6, whole }, { 6, 1 } },
+            { "three per part", { 3, whole }, { 3, 3, 1 } },
+            { "bytes at the limit", { 100, whole }, { 7 } },
+            { "one byte over", { 100, whole - 1 }, { 6, 1 } },
+            { "two entries' worth of bytes", { 100, envelope + 2 * block }, { 2, 2, 2, 1 } },
+            { "bytes tighter than entries", { 3, envelope + 2 * block + 1 }, { 2, 2, 2, 1 } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::vector<SitemapFile> files = sitemapFiles("out/my map.xml", entries, kRoot + "/blog", c.limits);
+            if (c.parts.size() == 1) {
+                ASSERT_EQ(files.size(), 1u);
+                EXPECT_EQ(files[0].path, "out/my map.xml");
+                EXPECT_EQ(files[0].bytes.size(), whole);
+                continue;
+            }
+            ASSERT_EQ(files.size(), c.parts.size() + 1);
+            std::vector<std::string> locs;
+            std::size_t first = 0;
+            for (std::size_t i = 0; i < c.parts.size(); ++i) {
+                const std::string name = "my map-" + std::to_string(i + 1) + ".xml";
+                EXPECT_EQ(files[i].path, "out/" + name);
+                // Each part a complete sitemap of the next entries, in order, within both limits.
+                EXPECT_EQ(files[i].bytes, urlsetDocument(entries.blocks, first, c.parts[i]));
+                EXPECT_LE(files[i].bytes.size(), c.limits.bytes);
+                EXPECT_EQ(schemaErrors(files[i].bytes, sitemapSchema()), "");
+                first += c.parts[i];
+                locs.push_back("http://site.test/blog/my%20map-" + std::to_string(i + 1) + ".xml");
+            }
+            EXPECT_EQ(files.back().path, "out/my map.xml");
+            EXPECT_EQ(files.back().bytes, indexOf(locs));
+            EXPECT_EQ(schemaErrors(files.back().bytes, sitemapIndexSchema()), "");
+        }
+    }
+
+    TEST(SitemapFiles, TheProtocolsByteLimit)
+    {
+        // Entries of the longest address: the count stays far under 50,000 while the bytes go
+        // over 50 MiB. One entry repeated, since only the sizes matter here.
+        std::string url = kRoot + "/";
+        url.resize(kMaxLocLength, 'a');
+        SitemapEntries entries = simpleEntries({ url });
+        ASSERT_EQ(entries.blocks.size(), 1u);
+        const std::size_t block = entries.blocks[0].size();
+        const std::size_t count = kMaxBytesPerDocument / block + 10;
+        entries.blocks.resize(count, entries.blocks[0]);
+
+        const std::vector<SitemapFile> files = sitemapFiles("map.xml", entries, kRoot);
+        ASSERT_EQ(files.size(), 3u);
+        EXPECT_LE(files[0].bytes.size(), kMaxBytesPerDocument);
+        // Full: the next entry would not have fitted.
+        EXPECT_GT(files[0].bytes.size() + block, kMaxBytesPerDocument);
+        EXPECT_EQ(entryCount(files[0].bytes) + entryCount(files[1].bytes), count);
+        EXPECT_EQ(files[2].bytes, indexOf({ kRoot + "/map-1.xml", kRoot + "/map-2.xml" }));
+    }
+
+    TEST(WriteSitemap, UnderTheLimitsTheNamedFileAsToday)
+    {
+        TempDir dir;
+        const std::vector<std::string> urls = { kRoot, kRoot + "/a.html", kRoot + "/" + std::string(3000, 'a') };
+        const SitemapWriteResult result = writeSitemapSimple(dir.file("map"), urls, kRoot);
+        EXPECT_EQ(result.tooLong, 1u);
+        EXPECT_EQ(result.files, 1u);
+        EXPECT_EQ(readFile(dir.file("map.xml")), documentSimple(urls));
+        EXPECT_EQ(names(dir.path()), std::vector<std::string> { "map.xml" });
+
+        chargefrancais();
+        std::vector<AdvancedRow> rows = { defaultAdvancedRow(kRoot + "/a.html", "2020-05-04"),
+            defaultAdvancedRow(kRoot + "/" + std::string(3000, 'a'), "") };
+        const SitemapWriteResult advanced = writeSitemapEvolue(dir.file("advanced.xml"), rows, kRoot);
+        EXPECT_EQ(advanced.tooLong, 1u);
+        EXPECT_EQ(readFile(dir.file("advanced.xml")), documentEvolue(rows));
+        EXPECT_EQ(schemaErrors(readFile(dir.file("advanced.xml")), sitemapSchema()), "");
+    }
+
+    TEST(WriteSitemap, FiftyThousandAndOneEntriesGiveAnIndexAndTwoParts)
+    {
+        TempDir dir;
+        writeFile(dir.file("map.xml"), "an older sitemap");
+        const std::vector<std::string> urls = numberedUrls(kMaxEntriesPerDocument + 1);
+        const SitemapWriteResult result = writeSitemapSimple(dir.file("map.xml"), urls, kRoot);
+        EXPECT_EQ(result.tooLong, 0u);
+        EXPECT_EQ(result.files, 3u);
+        EXPECT_EQ(names(dir.path()), (std::vector<std::string> { "map-1.xml", "map-2.xml", "map.xml" }));
+
+        const std::string index = readFile(dir.file("map.xml"));
+        EXPECT_EQ(index, indexOf({ kRoot + "/map-1.xml", kRoot + "/map-2.xml" }));
+        EXPECT_EQ(schemaErrors(index, sitemapIndexSchema()), "");
+        const std::string first = readFile(dir.file("map-1.xml"));
+        const std::string second = readFile(dir.file("map-2.xml"));
+        EXPECT_EQ(entryCount(first), kMaxEntriesPerDocument);
+        EXPECT_EQ(second, documentSimple({ urls.back() }));
+        EXPECT_EQ(schemaErrors(first, sitemapSchema()), "");
+        EXPECT_EQ(schemaErrors(second, sitemapSchema()), "");
+    }
+
+    TEST(WriteSitemap, AFailedWriteLeavesTheFormerFilesAndNoTemporaryFile)
+    {
+        TempDir dir;
+        writeFile(dir.file("map.xml"), "former index");
+        writeFile(dir.file("map-1.xml"), "former part");
+        // A folder where the second part goes: everything is staged, then its rename is refused.
+        fs::create_directory(dir.path() / "map-2.xml");
+        writeFile(dir.file("map-2.xml/keep"), "kept");
+        const std::vector<std::string> before = names(dir.path());
+
+        EXPECT_THROW(
+            writeSitemapSimple(dir.file("map.xml"), numberedUrls(kMaxEntriesPerDocument + 1), kRoot), FileWriteError);
+
+        EXPECT_EQ(names(dir.path()), before);
+        EXPECT_EQ(readFile(dir.file("map.xml")), "former index");
+        EXPECT_EQ(readFile(dir.file("map-1.xml")), "former part");
+        EXPECT_EQ(readFile(dir.file("map-2.xml/keep")), "kept");
+    }
+
+} // namespace
+} // namespace quillon
