@@ -211,6 +211,7 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     }
     m_state.listeextensions = extensionsFor(ticked);
     m_state.acceptsNoExtension = ticked[kNoExtensionType];
+    m_state.httpsSite = false;
 
     m_frontEnd.showCurrentUrl(editUrlScan);
     m_state.urlencours = vireslashterminal(editUrlScan);
@@ -219,6 +220,7 @@ Crawler::Outcome Crawler::ButtonScan1Click(
         m_frontEnd.showMessage(txtadresseinvalide);
         return Outcome::Refused;
     }
+    m_state.httpsSite = !contains(m_state.urlencours, kHttp);
     m_frontEnd.showSite(m_state.racinesite);
     reached(kRootPage, Step::Taken);
 

@@ -11,6 +11,12 @@ namespace quillon {
 namespace {
 
     constexpr std::string_view kHttp = "http://";
+    constexpr std::string_view kHttps = "https://";
+
+    bool startsWithNoCase(std::string_view text, std::string_view prefix)
+    {
+        return compareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+    }
 
     bool contains(std::string_view text, std::string_view part)
     {
@@ -59,7 +65,8 @@ void LinkAdmission::refuseOtherSites(Links& links, const std::string&)
 {
     const std::string& site = m_state.racinesite;
     for (std::string& entry : links) {
-        if (contains(entry, kHttp) && !entry.starts_with(site))
+        const bool absolute = contains(entry, kHttp) || (m_state.httpsSite && contains(entry, kHttps));
+        if (absolute && !entry.starts_with(site))
             entry.clear();
     }
 }
@@ -67,7 +74,7 @@ void LinkAdmission::refuseOtherSites(Links& links, const std::string&)
 void LinkAdmission::makeAbsolute(Links& links, const std::string& pageUrl)
 {
     for (std::string& entry : links) {
-        if (entry.empty() || compareNoCase(std::string_view(entry).substr(0, kHttp.size()), kHttp) == 0)
+        if (entry.empty() || startsWithNoCase(entry, kHttp) || (m_state.httpsSite && startsWithNoCase(entry, kHttps)))
             continue;
         std::string_view link = entry;
         if (link.starts_with("./"))
