@@ -21,6 +21,15 @@ file(RELATIVE_PATH QUILLON_DATA_DIR_FROM_BIN_DIR ${CMAKE_INSTALL_FULL_BINDIR}
   ${CMAKE_INSTALL_PREFIX}/${QUILLON_DATA_DIR})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildInfo.h.in ${PROJECT_BINARY_DIR}/generated/BuildInfo.h @ONLY)
 target_include_directories(quillon_options INTERFACE ${PROJECT_BINARY_DIR}/generated)
+if(QUILLON_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUILLON_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++-14")
+  endif()
+  # Everything is built with the fuzzer's coverage and the sanitizers; only the targets link libFuzzer's main.
+  target_compile_options(quillon_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(quillon_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # Registers a GoogleTest executable with CTest. Every test executable gets TestEnvironment.cpp,
 # which fixes the time zone, the locale and the offscreen Qt platform.

@@ -12,6 +12,7 @@ packages=(
   libxml2-dev libxml2-utils
   clang-format git
   dpkg-dev file desktop-file-utils appstream man-db
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev libxml2-dev
 )
 
 missing=()

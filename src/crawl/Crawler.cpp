@@ -185,6 +185,9 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     // would reset the store under the running loop: it is ignored.
     if (m_running)
         return Outcome::AlreadyRunning;
+    // One scan per store: while another scan (of this process or another) holds it, the launch is refused
+    // with StoreBusyError before anything is touched; this one holds it until the handler returns.
+    const ScanLock scanLock = m_store.lockForScan();
     RunningGuard guard(m_running);
     m_stopRequested = false;
 

@@ -1,10 +1,12 @@
 #include "store/UrlStore.h"
 
 #include "store/StoreError.h"
+#include "texts/Textes.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace quillon {
@@ -23,8 +25,14 @@ namespace {
     constexpr const char* kSynchronousSql = "PRAGMA synchronous=NORMAL";
     // Returns the compacted pages to the file system, not only to the log.
     constexpr const char* kCheckpointSql = "PRAGMA wal_checkpoint(TRUNCATE)";
+    // Other connections (a reading editor, another program on the file) hold their locks for a moment:
+    // a statement waits this long for them instead of failing at once.
+    constexpr int kBusyTimeoutMs = 5000;
     // Lets the already-stored lookup find a text without reading the whole table for every link.
+    // The program's own indexes are named "Urls" and what they index: a store holding any other is not ours.
     constexpr const char* kUpperUrlIndexSql = "CREATE INDEX IF NOT EXISTS UrlsUpperUrl ON Urls(UPPER(Url))";
+    constexpr std::string_view kOwnIndexPrefix = "Urls";
+    constexpr const char* kSchemaSql = "SELECT type, name, tbl_name, sql FROM sqlite_master";
     constexpr const char* kIsStoredSql = "SELECT * FROM Urls WHERE UPPER(Url)=UPPER(?) LIMIT 1";
     // One term of the page's compound insert; the terms are sorted and deduplicated here instead,
     // because a single compound SELECT cannot hold more than 500 of them.
@@ -56,6 +64,8 @@ namespace {
 
 struct UrlStore::Impl {
     std::optional<SQLite::Database> database;
+    // True while a ScanLock handed out by lockForScan is held.
+    std::shared_ptr<bool> scanHeld = std::make_shared<bool>(false);
 };
 
 UrlStore::UrlStore(std::string fileName)
@@ -76,14 +86,40 @@ namespace {
     {
         try {
             if (!database) {
-                database.emplace(fileName, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-                database->exec(kJournalSql);
+                database.emplace(fileName, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
                 database->exec(kSynchronousSql);
             }
             return body(*database);
         } catch (const SQLite::Exception& e) {
             rethrow(e);
         }
+    }
+
+    // The table as the program creates it: the engine keeps the statement with "IF NOT EXISTS" left out.
+    std::string ownTableSql()
+    {
+        constexpr std::string_view create = "CREATE TABLE IF NOT EXISTS ";
+        const std::string_view full = kCreateTableSql;
+        return "CREATE TABLE " + std::string(full.substr(create.size()));
+    }
+
+    // Whether the file holds nothing but the program's table Urls, its indexes and the engine's own
+    // tables (the key sequence, statistics); a file without any table is the program's to use.
+    bool holdsOnlyOwnObjects(SQLite::Database& db)
+    {
+        const std::string table = ownTableSql();
+        SQLite::Statement query(db, kSchemaSql);
+        while (query.executeStep()) {
+            const std::string type = columnText(query, 0);
+            const std::string name = columnText(query, 1);
+            const std::string owner = columnText(query, 2);
+            const bool own = (type == "table" && name == "Urls" && columnText(query, 3) == table)
+                || (type == "table" && name.starts_with("sqlite_"))
+                || (type == "index" && owner == "Urls" && name.starts_with(kOwnIndexPrefix));
+            if (!own)
+                return false;
+        }
+        return true;
     }
 
     long long countOf(SQLite::Database& db, const char* sql)
@@ -95,21 +131,57 @@ namespace {
 
 } // namespace
 
+void UrlStore::open()
+{
+    withDatabase(m_impl->database, m_fileName, [](SQLite::Database&) {});
+}
+
+ScanLock UrlStore::lockForScan()
+{
+    // Opened first (which changes nothing in the file), so that a store that cannot be opened is
+    // reported by the engine rather than as a lock file that cannot be made beside it.
+    open();
+    ScanLock lock(m_fileName);
+    lock.m_heldFor = m_impl->scanHeld;
+    *m_impl->scanHeld = true;
+    return lock;
+}
+
+std::optional<ScanLock> UrlStore::lockForReset()
+{
+    if (*m_impl->scanHeld)
+        return std::nullopt;
+    open();
+    return std::optional<ScanLock>(std::in_place, m_fileName);
+}
+
 void UrlStore::videtable()
 {
-    withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) {
-        db.exec(kDropTableSql);
-        db.exec(kVacuumSql);
-        db.exec(kCheckpointSql);
-    });
+    const std::optional<ScanLock> lock = lockForReset();
+    dropAndCompact();
 }
 
 void UrlStore::creetable()
 {
-    videtable();
+    // One hold for both steps, so that no scan can start between the drop and the creation.
+    const std::optional<ScanLock> lock = lockForReset();
+    dropAndCompact();
     withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) {
         db.exec(kCreateTableSql);
         db.exec(kUpperUrlIndexSql);
+    });
+}
+
+void UrlStore::dropAndCompact()
+{
+    withDatabase(m_impl->database, m_fileName, [this](SQLite::Database& db) {
+        // Checked before anything is written: even the switch to the write-ahead log rewrites the header.
+        if (!holdsOnlyOwnObjects(db))
+            throw ForeignStoreError(0, messageBaseEtrangere(m_fileName));
+        db.exec(kJournalSql);
+        db.exec(kDropTableSql);
+        db.exec(kVacuumSql);
+        db.exec(kCheckpointSql);
     });
 }
 
@@ -131,7 +203,8 @@ void UrlStore::insertPending(const std::vector<std::string>& links)
     std::sort(terms.begin(), terms.end());
     terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
     withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
-        SQLite::Transaction transaction(db);
+        // Immediate: the write lock is waited for before anything is read, so the busy time-out applies.
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         SQLite::Statement insert(db, kInsertPendingSql);
         for (const std::string& term : terms) {
             insert.bind(1, term);

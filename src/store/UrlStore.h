@@ -3,6 +3,8 @@
 // The URL store: the table Urls of an SQLite file, the crawl's queue and its record of what was seen.
 // Every value reaches a statement as a bound parameter, so no URL text can change or break it.
 
+#include "store/ScanLock.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,9 +28,15 @@ public:
     UrlStore(UrlStore&&) noexcept;
     UrlStore& operator=(UrlStore&&) noexcept;
 
-    // Drops the table Urls and compacts the file.
+    // Takes the store for one scan until the lock is released (see ScanLock); the resets of this store
+    // run under it meanwhile. Throws StoreBusyError when another scan holds the store.
+    ScanLock lockForScan();
+
+    // Drops the table Urls and compacts the file. Throws ForeignStoreError, leaving the file as it was,
+    // when it holds anything but the program's own table; outside a scan of this store, takes the scan
+    // lock for its own length and throws StoreBusyError, touching nothing, when another scan holds it.
     void videtable();
-    // videtable, then creates an empty table whose first row gets Id 1.
+    // videtable, then creates an empty table whose first row gets Id 1 (same refusals).
     void creetable();
 
     // Whether a row's Url equals `url` with ASCII letters compared without case.
@@ -60,6 +68,12 @@ public:
 
 private:
     struct Impl;
+    // Opens the connection if it is not open yet.
+    void open();
+    // The lock a reset takes for its own length: none when a scan of this store already holds it.
+    std::optional<ScanLock> lockForReset();
+    void dropAndCompact();
+
     std::string m_fileName;
     std::unique_ptr<Impl> m_impl;
 };

@@ -57,6 +57,8 @@ std::string txtselectionnez;
 std::string txtadresseinvalide;
 std::string txtaucuneerreur;
 std::string txtadressestroplongues;
+std::string txtscanencours;
+std::string txtbaseetrangere;
 
 std::string txtacceptehttps;
 std::string txtrespecterobots;
@@ -74,6 +76,11 @@ namespace {
     // The examples inside the address texts, the same in both languages.
     constexpr const char* kExampleSite = "http://www.example.com";
     constexpr const char* kExamplePage = "http://www.example.com/index.php";
+
+    constexpr const char* kScanEnCoursFr
+        = "Un autre scan utilise déjà cette base d'adresses ; relancez quand il sera terminé. Fichier : ";
+    constexpr const char* kBaseEtrangereFr
+        = "Ce fichier contient d'autres données que la base d'adresses de Quillon : il est laissé intact. Fichier : ";
 
 } // namespace
 
@@ -146,6 +153,8 @@ void chargefrancais()
         = std::string("Votre adresse n'est pas valide. Entrez une adresse sour la forme ") + kExamplePage;
     txtaucuneerreur = "Aucun fichier en erreur...";
     txtadressestroplongues = "Adresses laissées hors du sitemap car trop longues (plus de 2048 caractères) : ";
+    txtscanencours = kScanEnCoursFr;
+    txtbaseetrangere = kBaseEtrangereFr;
 
     txtacceptehttps = "Accepter les sites https";
     txtrespecterobots = "Respecter robots.txt";
@@ -222,6 +231,8 @@ void chargeanglais()
     txtadresseinvalide = std::string("Your URL is not valid. Enter an URL in the form ") + kExamplePage;
     txtaucuneerreur = "No error for any file...";
     txtadressestroplongues = "Addresses left out of the sitemap as too long (over 2048 characters): ";
+    txtscanencours = "Another scan is already using this URL store; start again once it has finished. File: ";
+    txtbaseetrangere = "This file holds other data than Quillon's URL store: it is left untouched. File: ";
 
     txtacceptehttps = "Accept https sites";
     txtrespecterobots = "Obey robots.txt";
@@ -229,6 +240,16 @@ void chargeanglais()
     txtrobotsillisible = "The site's robots.txt could not be read: no page is allowed, nothing was crawled.";
     txtracineinterdite = "The site's robots.txt disallows the start page: nothing was crawled.";
     txtliensrefusesrobots = "Links refused by robots.txt: ";
+}
+
+std::string messageScanEnCours(const std::string& store)
+{
+    return (txtscanencours.empty() ? std::string(kScanEnCoursFr) : txtscanencours) + store;
+}
+
+std::string messageBaseEtrangere(const std::string& store)
+{
+    return (txtbaseetrangere.empty() ? std::string(kBaseEtrangereFr) : txtbaseetrangere) + store;
 }
 
 } // namespace quillon

@@ -67,6 +67,9 @@ extern std::string txtaucuneerreur;
 // Shown after a sitemap is written, followed by the number of addresses left out of it for being
 // longer than the protocol allows.
 extern std::string txtadressestroplongues;
+// The store's two refusals, each followed by the store's file name.
+extern std::string txtscanencours;
+extern std::string txtbaseetrangere;
 
 // Texts of the scan's choices: https sites, pages without extension, robots rules.
 extern std::string txtacceptehttps;
@@ -80,6 +83,11 @@ extern std::string txtliensrefusesrobots;
 void chargefrancais();
 // Loads the English set into every variable.
 void chargeanglais();
+
+// The store's refusals for the store file `store`, in the set in force. The window resets the store
+// while it is being created, before any set is loaded: until then they are in French, as the windows are.
+std::string messageScanEnCours(const std::string& store);
+std::string messageBaseEtrangere(const std::string& store);
 
 // The language in force: "francais" or "english".
 extern std::string langue;

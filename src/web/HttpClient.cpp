@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -92,6 +93,20 @@ namespace {
         return s.substr(first, last - first + 1);
     }
 
+    // Makes room for `more` bytes in a body that stays within the cap. append() alone would double the
+    // buffer past the cap, to twice it near the end; this doubles too, but goes straight to the cap once
+    // half of it would be passed, so the last copy is of half the cap at most and nothing grows beyond it.
+    void growFor(std::string& body, std::size_t more)
+    {
+        const std::size_t needed = body.size() + more;
+        if (needed <= body.capacity())
+            return;
+        std::size_t next = std::max(body.capacity() * 2, needed);
+        if (next > weblimits::kMaxBodyBytes / 2)
+            next = weblimits::kMaxBodyBytes;
+        body.reserve(next);
+    }
+
     // Returning anything but `count` makes libcurl abort the transfer; nothing may be thrown from here.
     std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) noexcept
     {
@@ -135,11 +150,13 @@ namespace {
                     transfer->body.reserve(static_cast<std::size_t>(announced));
                 }
             }
-            if (bytes > weblimits::kMaxBodyBytes - transfer->body.size()) {
+            std::string& body = transfer->body;
+            if (bytes > weblimits::kMaxBodyBytes - body.size()) {
                 transfer->tooLarge = true;
                 return 0;
             }
-            transfer->body.append(data, bytes);
+            growFor(body, bytes);
+            body.append(data, bytes);
             return bytes;
         } catch (...) {
             transfer->callbackError = "cannot store the response body";
@@ -154,17 +171,43 @@ namespace {
         return response;
     }
 
-    // Links often hold raw spaces, which a browser sends as %20 and libcurl refuses outright;
-    // only the request line gets the escape, the URL itself stays as harvested.
-    std::string requestUrl(const std::string& url)
+    // The bytes a request cannot carry: libcurl refuses controls, space and DEL, a NUL would end the
+    // C string it is given (and with it the address), and bytes from 0x80 up are not URI characters.
+    bool unsendable(unsigned char byte)
     {
+        return byte <= 0x20 || byte >= 0x7F;
+    }
+
+    // Where the host part of `url` ends: after "scheme://", at the first "/", "?" or "#"; 0 without one.
+    std::size_t authorityEnd(std::string_view url)
+    {
+        const std::size_t separator = url.find("://");
+        if (separator == std::string_view::npos
+            || url.substr(0, separator).find_first_of("/?#") != std::string_view::npos)
+            return 0;
+        const std::size_t end = url.find_first_of("/?#", separator + 3);
+        return end == std::string_view::npos ? url.size() : end;
+    }
+
+    // The URL as the request sends it: every unsendable byte as %HH, as a browser does, so that a link is
+    // never cut or refused for its bytes; the URL itself stays as harvested. In the host, bytes from 0x80
+    // up stay for libcurl's international domain names, and an escape there fails the request as it should.
+    std::string requestUrl(std::string_view url)
+    {
+        static constexpr char hex[] = "0123456789ABCDEF";
+        const std::size_t hostEnd = authorityEnd(url);
         std::string escaped;
         escaped.reserve(url.size());
-        for (const char c : url) {
-            if (c == ' ')
-                escaped += "%20";
-            else
-                escaped += c;
+        for (std::size_t i = 0; i < url.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(url[i]);
+            const bool keepForHost = i < hostEnd && byte >= 0x80;
+            if (unsendable(byte) && !keepForHost) {
+                escaped += '%';
+                escaped += hex[byte >> 4];
+                escaped += hex[byte & 0x0F];
+            } else {
+                escaped += static_cast<char>(byte);
+            }
         }
         return escaped;
     }
@@ -241,8 +284,12 @@ namespace {
         }
 
         if (transfer.hasLastModified) {
+            // Years before 1970 or after 9999 are no real modification date, and would not print as yyyy-mm-dd.
+            // (libcurl gives -1 for an unreadable text and moves the last second of 1969 onto the epoch.)
+            constexpr std::time_t kFirst = 0; // 1970-01-01T00:00:00Z
+            constexpr std::time_t kLast = 253402300799; // 9999-12-31T23:59:59Z
             const std::time_t when = curl_getdate(transfer.lastModified.c_str(), nullptr);
-            if (when != -1)
+            if (when >= kFirst && when <= kLast)
                 response.lastModified = static_cast<std::int64_t>(when);
         }
         response.contentType = std::move(transfer.contentType);

@@ -16,7 +16,8 @@ struct HttpResponse {
     long status = -1;
     // The body bytes (GET only).
     std::string body;
-    // The final response's Last-Modified header as seconds since the epoch, if it had a readable one.
+    // The final response's Last-Modified header as seconds since the epoch, if it had a readable one:
+    // a date libcurl understands, from 1970 to 9999 (UTC).
     std::optional<std::int64_t> lastModified;
     // The final response's Content-Type header as sent, empty when it had none.
     std::string contentType;

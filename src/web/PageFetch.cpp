@@ -111,8 +111,12 @@ std::string localDate(std::time_t t)
     std::tm local {};
     if (localtime_r(&t, &local) == nullptr)
         return {};
+    // Four digits for the year, always: the last hours of 9999 UTC are already 10000 east of Greenwich.
+    const long year = local.tm_year + 1900L;
+    if (year < 0 || year > 9999)
+        return {};
     char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    std::snprintf(text, sizeof text, "%04ld-%02d-%02d", year, local.tm_mon + 1, local.tm_mday);
     return text;
 }
 

@@ -47,7 +47,8 @@ std::string datedernieremodif(const std::string& url, FailureLog& log);
 std::time_t currentTime();
 void setCurrentTimeForTesting(std::function<std::time_t()> now);
 
-// Formats a time as a local "yyyy-mm-dd"; empty when the local calendar cannot represent it.
+// Formats a time as a local "yyyy-mm-dd"; empty when the local calendar cannot represent it or its
+// year needs more than four digits.
 std::string localDate(std::time_t t);
 
 } // namespace quillon

@@ -10,6 +10,8 @@
 #include "texts/Settings.h"
 #include "texts/Textes.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -197,10 +199,11 @@ namespace {
     TEST_F(ScanTest, AStoreErrorEndsTheScanWithAMessageAndGivesTheControlsBack)
     {
         startApp();
-        // Another connection drops the table while the scan lets events through.
+        // Another program drops the table while the scan lets events through (the program's own resets
+        // cannot: the scan holds the store).
         QTimer::singleShot(0, [] {
-            UrlStore other(settings::kStoreFile);
-            other.videtable();
+            SQLite::Database other(settings::kStoreFile, SQLite::OPEN_READWRITE);
+            other.exec("DROP TABLE Urls");
         });
         form().EditUrlScan->setText(QString::fromStdString(m_site.root()));
         mouseClick(form().ButtonScan1);

@@ -1,35 +1,13 @@
 #include "sitemap/Gzip.h"
 
-#include <gtest/gtest.h>
+#include "Gunzip.h"
 
-#include <zlib.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
 namespace quillon {
 namespace {
-
-    // Inflates one gzip member the way any reader would; fails the test on a damaged stream.
-    std::string gunzip(const std::string& compressed)
-    {
-        z_stream stream {};
-        EXPECT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-        stream.avail_in = static_cast<uInt>(compressed.size());
-        std::string out;
-        char buffer[16384];
-        int result = Z_OK;
-        while (result == Z_OK) {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream.avail_out = sizeof buffer;
-            result = inflate(&stream, Z_NO_FLUSH);
-            out.append(buffer, sizeof buffer - stream.avail_out);
-        }
-        EXPECT_EQ(result, Z_STREAM_END);
-        EXPECT_EQ(stream.avail_in, 0u) << "bytes after the gzip member";
-        inflateEnd(&stream);
-        return out;
-    }
 
     TEST(Gzip, aReaderGetsTheSameBytesBack)
     {
@@ -44,7 +22,7 @@ namespace {
             const std::string compressed = gzipCompress(bytes);
             ASSERT_GE(compressed.size(), 18u);
             EXPECT_EQ(compressed.substr(0, 3), "\x1f\x8b\x08"); // gzip magic, deflate
-            EXPECT_EQ(gunzip(compressed), bytes);
+            EXPECT_EQ(test::gunzip(compressed), bytes);
         }
         EXPECT_LT(gzipCompress(large).size(), large.size() / 5);
     }

@@ -33,8 +33,8 @@ std::vector<const std::string*> allTexts()
         &txttoujours, &txttouteslesheures, &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans,
         &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
         &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur,
-        &txtadressestroplongues, &txtacceptehttps, &txtrespecterobots, &txtsansextension, &txtrobotsillisible,
-        &txtracineinterdite, &txtliensrefusesrobots };
+        &txtadressestroplongues, &txtscanencours, &txtbaseetrangere, &txtacceptehttps, &txtrespecterobots,
+        &txtsansextension, &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots };
 }
 
 std::vector<std::string> snapshot()
@@ -124,7 +124,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 60u);
+    ASSERT_EQ(french.size(), 62u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());
@@ -136,6 +136,38 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     }
     chargefrancais();
     EXPECT_EQ(snapshot(), french);
+}
+
+// The store's refusals may be raised before any set is loaded (the window resets the store while it
+// is being created): they are then in French, the windows' language, never empty.
+TEST(TextesTest, StoreRefusalsNameTheStoreInTheSetInForceOrFrenchBeforeAnyLoad)
+{
+    struct Case {
+        void (*load)();
+        const char* busy;
+        const char* foreign;
+    };
+    const char* const frenchBusy = "Un autre scan utilise d\xC3\xA9j\xC3\xA0 cette base d'adresses ; relancez quand il "
+                                   "sera termin\xC3\xA9. Fichier : quillon.s3db";
+    const char* const frenchForeign = "Ce fichier contient d'autres donn\xC3\xA9"
+                                      "es que la base d'adresses de Quillon : il est laiss\xC3\xA9 intact. Fichier : "
+                                      "quillon.s3db";
+    const auto unload = [] {
+        txtscanencours.clear();
+        txtbaseetrangere.clear();
+    };
+    const Case cases[] = {
+        { unload, frenchBusy, frenchForeign },
+        { &chargefrancais, frenchBusy, frenchForeign },
+        { &chargeanglais,
+            "Another scan is already using this URL store; start again once it has finished. File: quillon.s3db",
+            "This file holds other data than Quillon's URL store: it is left untouched. File: quillon.s3db" },
+    };
+    for (const Case& c : cases) {
+        c.load();
+        EXPECT_EQ(messageScanEnCours("quillon.s3db"), c.busy);
+        EXPECT_EQ(messageBaseEtrangere("quillon.s3db"), c.foreign);
+    }
 }
 
 } // namespace

@@ -47,7 +47,8 @@ namespace {
             bool announced; // with a Content-Length, or delimited by the close only
             bool ok;
         };
-        for (const Case c : { Case { kCap, true, true }, Case { kCap + 1, false, false } }) {
+        for (const Case c :
+            { Case { kCap, true, true }, Case { kCap, false, true }, Case { kCap + 1, false, false } }) {
             RawServer server([&c](int socket, const std::string&) {
                 const std::string length = c.announced ? "Content-Length: " + std::to_string(c.size) + "\r\n" : "";
                 if (RawServer::sendAll(socket, statusHead(length + "Connection: close\r\n")))
@@ -59,6 +60,8 @@ namespace {
             ASSERT_EQ(response.body.size(), c.ok ? c.size : 0u);
             if (c.ok) {
                 EXPECT_TRUE(response.body.ends_with("<a href='end.html'>"));
+                // The buffer grew up to the cap, not past it (doubling would have taken it to twice the cap).
+                EXPECT_LE(response.body.capacity(), kCap);
             }
         }
     }
@@ -127,10 +130,45 @@ namespace {
         EXPECT_NE(request.find("\r\nUser-Agent: " + userAgent() + "\r\n"), std::string::npos) << request;
     }
 
-    TEST(HttpClient, aSpaceInTheAddressIsSentEscaped)
+    // Bytes a request line cannot carry go as %HH, never cut the address nor fail the request; every
+    // other byte, a percent sequence included, goes as harvested.
+    TEST(HttpClient, bytesAnAddressCannotCarryAreSentEscaped)
     {
-        const std::string request = requestSentFor("/my page.html");
-        EXPECT_TRUE(request.starts_with("GET /my%20page.html HTTP/1.1\r\n")) << request;
+        struct Case {
+            std::string path;
+            const char* sent;
+        };
+        const Case cases[] = {
+            { "/my page.html", "/my%20page.html" },
+            { std::string("/a\0b.html", 9), "/a%00b.html" },
+            { std::string("/a.html?q=\0", 11), "/a.html?q=%00" },
+            { "/tab\there?q=a b", "/tab%09here?q=a%20b" },
+            { "/line\r\nX-Injected: 1", "/line%0D%0AX-Injected:%201" },
+            { "/esc\x1b[31m.html", "/esc%1B[31m.html" },
+            { "/del\x7f.html", "/del%7F.html" },
+            { "/caf\xC3\xA9.html?p=\xE9", "/caf%C3%A9.html?p=%E9" },
+            { "/kept%41%zz'~!$&()*+,;=:@\"<>\\^`{|}.html", "/kept%41%zz'~!$&()*+,;=:@\"<>\\^`{|}.html" },
+        };
+        for (const Case& c : cases) {
+            const std::string request = requestSentFor(c.path);
+            EXPECT_TRUE(request.starts_with("GET " + std::string(c.sent) + " HTTP/1.1\r\n")) << request;
+        }
+    }
+
+    // A NUL in the host part must not cut the address down to another one: the request fails instead.
+    TEST(HttpClient, aNulInTheHostFailsRatherThanReachAnotherAddress)
+    {
+        RawServer server(
+            [](int socket, const std::string&) { RawServer::sendAll(socket, statusHead("Content-Length: 0\r\n")); });
+        const std::string hostPort = "http://127.0.0.1:" + std::to_string(server.port());
+        for (const std::string& url :
+            { hostPort + std::string("\0.other.test/", 13), hostPort + std::string("\0", 1) }) {
+            const HttpResponse response = httpGet(url);
+            EXPECT_FALSE(response.ok);
+            EXPECT_EQ(response.status, -1);
+        }
+        EXPECT_TRUE(httpGet(server.url("/")).ok);
+        EXPECT_EQ(server.connections(), 1);
     }
 
     // Only http and https are spoken: another scheme, given directly or through a redirection,

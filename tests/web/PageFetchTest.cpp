@@ -151,6 +151,48 @@ namespace {
         }
     }
 
+    // Every stored date is yyyy-mm-dd: a Last-Modified outside the years 1970 to 9999 counts as unreadable.
+    TEST_F(PageFetchTest, aDateOutsideTheYears1970To9999CountsAsUnreadable)
+    {
+        struct Case {
+            const char* header;
+            const char* expected;
+        };
+        const Case cases[] = {
+            { "Thu, 01 Jan 1970 00:00:00 GMT", "1970-01-01" },
+            // (libcurl reads the very last second of 1969 as the epoch itself.)
+            { "Wed, 31 Dec 1969 23:59:58 GMT", kToday },
+            { "Mon, 01 Jan 1601 00:00:00 GMT", kToday },
+            { "Fri, 31 Dec 9999 12:00:00 GMT", "9999-12-31" },
+            // Still 9999 in Greenwich, already the year 10000 in Paris.
+            { "Fri, 31 Dec 9999 23:30:00 GMT", kToday },
+            { "Sat, 01 Jan 10000 00:00:00 GMT", kToday },
+            { "Mon, 01 Jan 99999 00:00:00 GMT", kToday },
+        };
+        for (const auto& c : cases) {
+            RecordingLog log;
+            const std::string date
+                = datedernieremodif(url("/dated?lm=" + httplib::detail::encode_query_param(c.header)), log);
+            EXPECT_EQ(date, c.expected) << c.header;
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+
+    // A NUL inside a link is sent escaped: the probe and the fetch are of that address, not of the one
+    // before the NUL (here a page that exists, whose date and links would be recorded for the link).
+    TEST_F(PageFetchTest, aNulInALinkIsNeverCutAway)
+    {
+        const std::string link = url("/page.html") + std::string("\0.html", 6);
+        RecordingLog log;
+        EXPECT_TRUE(recupereliens(link, log).empty());
+        EXPECT_EQ(datedernieremodif(link, log), "");
+        const std::string line = link + " - erreur [404]";
+        EXPECT_EQ(log.lines, (std::vector<std::string> { line, line }));
+        const auto requests = seen();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].path, std::string("/page.html\0.html", 16));
+    }
+
     TEST_F(PageFetchTest, followsRedirectionsAndUsesOnlyTheFinalResponse)
     {
         RecordingLog log;

@@ -1,0 +1,126 @@
+// The window and the command line in one folder: whichever scans first keeps the store; the other is
+// refused with a message and changes nothing, and the window's start-up reset and close drop leave a
+// store that the command line is scanning alone.
+
+#include "AppTestSupport.h"
+#include "HeldSite.h"
+
+#include "store/UrlStore.h"
+#include "texts/Settings.h"
+#include "texts/Textes.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace quillon::test {
+namespace {
+
+    using Texts = std::vector<std::string>;
+
+    class StoreSharingTest : public AppTest {
+    protected:
+        // Runs quillon-cli in the working folder; its standard error goes to `errFile` there.
+        int runCli(const std::string& arguments, const std::string& errFile)
+        {
+            const char* program = std::getenv("QUILLON_CLI");
+            const std::string command = "cd '" + m_dir.path().string() + "' && '"
+                + std::string(program && *program ? program : QUILLON_CLI_PATH) + "' --quiet " + arguments + " 2>"
+                + errFile;
+            const int status = std::system(command.c_str());
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+
+        Texts storedUrls()
+        {
+            Texts urls;
+            for (const StoredUrl& row : UrlStore(settings::kStoreFile).allRows())
+                urls.push_back(row.url);
+            return urls;
+        }
+
+        HeldSite m_site;
+    };
+
+    TEST_F(StoreSharingTest, TheWindowLeavesAloneAStoreTheCommandLineIsScanning)
+    {
+        std::future<int> cli
+            = std::async(std::launch::async, [this] { return runCli("--simple cli.xml " + m_site.root(), "cli.err"); });
+        const ReleaseOnExit release { m_site };
+        ASSERT_TRUE(m_site.waitUntilHeld());
+        const Texts held = storedUrls();
+        ASSERT_FALSE(held.empty());
+
+        chargefrancais();
+        const QString refused = QString::fromStdString(messageScanEnCours(settings::kStoreFile));
+        // The start-up reset, a scan and the close drop: each refused with the message, none touching the store.
+        startApp();
+        form().EditUrlScan->setText(QString::fromStdString(m_site.root()));
+        mouseClick(form().ButtonScan1);
+        settle();
+        EXPECT_TRUE(form().ButtonScan1->isEnabled());
+        form().ButtonQuitter->click();
+        settle();
+        EXPECT_EQ(m_modals.messages, (std::vector<QString> { refused, refused, refused }));
+        EXPECT_EQ(storedUrls(), held);
+
+        m_site.release();
+        EXPECT_EQ(cli.get(), 0) << fileBytes("cli.err");
+        EXPECT_EQ(storedUrls(), m_site.pages());
+        const std::string simple = fileBytes("cli.xml");
+        for (const std::string& page : m_site.pages())
+            EXPECT_NE(simple.find("<loc>" + page + "</loc>"), std::string::npos) << page;
+    }
+
+    TEST_F(StoreSharingTest, TheCommandLineIsRefusedWhileTheWindowScans)
+    {
+        int cliExit = -1;
+        m_site.whileHeld([&] {
+            cliExit = runCli("--simple cli.xml " + m_site.root(), "cli.err");
+            m_site.release();
+        });
+        startApp();
+        scan(m_site.root());
+
+        EXPECT_EQ(cliExit, 1);
+        EXPECT_EQ(fileBytes("cli.err"), "quillon-cli: " + messageScanEnCours(settings::kStoreFile) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(m_dir.file("cli.xml")));
+        EXPECT_TRUE(m_modals.messages.empty());
+        EXPECT_EQ(storedUrls(), m_site.pages());
+        EXPECT_EQ(memoLines().size(), 4);
+    }
+
+    // A quillon.s3db that another program made is never emptied: start-up, scan and close each say so.
+    TEST_F(StoreSharingTest, TheWindowLeavesAForeignStoreByteForByte)
+    {
+        {
+            SQLite::Database db(settings::kStoreFile, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE Notes (Body TEXT)");
+            db.exec("INSERT INTO Notes VALUES ('keep me')");
+        }
+        const std::string bytes = fileBytes(settings::kStoreFile);
+        m_site.release();
+
+        chargefrancais();
+        const QString refused = QString::fromStdString(messageBaseEtrangere(settings::kStoreFile));
+        startApp();
+        form().EditUrlScan->setText(QString::fromStdString(m_site.root()));
+        mouseClick(form().ButtonScan1);
+        settle();
+        form().ButtonQuitter->click();
+        settle();
+        EXPECT_EQ(m_modals.messages, (std::vector<QString> { refused, refused, refused }));
+        m_app.reset();
+        EXPECT_EQ(fileBytes(settings::kStoreFile), bytes);
+    }
+
+} // namespace
+} // namespace quillon::test

@@ -1,0 +1,178 @@
+// Scans that meet on one store: a second scan is refused and changes nothing, whether it comes from
+// this process or from a command line run beside it, and a scan waits for another connection's lock.
+
+#include "crawl/Crawler.h"
+
+#include "store/ScanLock.h"
+#include "store/StoreError.h"
+#include "texts/Textes.h"
+
+#include "CrawlTestSupport.h"
+#include "HeldSite.h"
+#include "TempDir.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+    using Texts = std::vector<std::string>;
+    using test::HeldSite;
+    using test::readFile;
+    using test::ReleaseOnExit;
+    using test::TempDir;
+
+    // Runs quillon-cli in `dir` with `arguments`; its standard error goes to `dir`/`errFile`.
+    int runCli(const TempDir& dir, const std::string& arguments, const std::string& errFile)
+    {
+        const char* program = std::getenv("QUILLON_CLI");
+        const std::string command = "cd '" + dir.path().string() + "' && '"
+            + std::string(program && *program ? program : QUILLON_CLI_PATH) + "' --quiet " + arguments + " 2>"
+            + errFile;
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int locCount(const std::string& document)
+    {
+        int n = 0;
+        for (std::size_t at = document.find("<loc>"); at != std::string::npos; at = document.find("<loc>", at + 1))
+            ++n;
+        return n;
+    }
+
+    class ScanSharing : public ::testing::Test {
+    protected:
+        void SetUp() override { chargefrancais(); }
+
+        Texts storedUrls(const std::string& file)
+        {
+            Texts urls;
+            for (const StoredUrl& row : UrlStore(file).allRows())
+                urls.push_back(row.url);
+            return urls;
+        }
+
+        TempDir m_dir;
+        std::string m_file = m_dir.file("quillon.s3db");
+        HeldSite m_site;
+    };
+
+    // Two scans of this process on two connections to one file: the second launch, made while the
+    // first is held mid-way, is refused before it changes anything; the first ends with the whole site.
+    TEST_F(ScanSharing, aSecondCrawlerOnTheStoreIsRefusedAndTheFirstCompletes)
+    {
+        UrlStore firstStore(m_file);
+        ScanState firstState;
+        test::RecordingFrontEnd firstFront;
+        Crawler first(firstStore, firstState, firstFront);
+
+        UrlStore secondStore(m_file);
+        ScanState secondState;
+        secondState.listeurls = { "http://earlier.test" };
+        test::RecordingFrontEnd secondFront;
+        Crawler second(secondStore, secondState, secondFront);
+
+        bool tried = false;
+        firstFront.onProcessEvents = [&] {
+            if (tried || firstStore.countAll() == 0)
+                return;
+            tried = true;
+            const Texts before = storedUrls(m_file);
+            EXPECT_THROW(second.ButtonScan1Click(m_site.root(), kDefaultFileTypes), StoreBusyError);
+            EXPECT_EQ(storedUrls(m_file), before);
+            EXPECT_TRUE(secondFront.calls.empty());
+            EXPECT_EQ(secondState.listeurls, Texts { "http://earlier.test" });
+        };
+        m_site.release();
+        ASSERT_EQ(first.ButtonScan1Click(m_site.root(), kDefaultFileTypes), Crawler::Outcome::Completed);
+        EXPECT_TRUE(tried);
+        EXPECT_EQ(storedUrls(m_file), m_site.pages());
+        EXPECT_EQ(firstStore.countDone(), 3);
+
+        // Once the first scan is over, the other one runs.
+        ASSERT_EQ(second.ButtonScan1Click(m_site.root(), kDefaultFileTypes), Crawler::Outcome::Completed);
+        EXPECT_EQ(storedUrls(m_file), m_site.pages());
+    }
+
+    // The command line beside a running command line, on one store: refused with exit 1 and a message,
+    // no sitemap, while the first writes the whole site once.
+    TEST_F(ScanSharing, aSecondCommandLineOnTheStoreIsRefused)
+    {
+        std::future<int> first = std::async(
+            std::launch::async, [&] { return runCli(m_dir, "--simple first.xml " + m_site.root(), "first.err"); });
+        // Lets the first run go on whatever happens below, before its end is waited for.
+        const ReleaseOnExit release { m_site };
+        ASSERT_TRUE(m_site.waitUntilHeld());
+        const Texts before = storedUrls(m_file);
+
+        EXPECT_EQ(runCli(m_dir, "--simple second.xml " + m_site.root(), "second.err"), 1);
+        EXPECT_EQ(readFile(m_dir.file("second.err")), "quillon-cli: " + messageScanEnCours("quillon.s3db") + "\n");
+        EXPECT_FALSE(std::filesystem::exists(m_dir.file("second.xml")));
+        EXPECT_EQ(storedUrls(m_file), before);
+
+        m_site.release();
+        EXPECT_EQ(first.get(), 0) << readFile(m_dir.file("first.err"));
+        EXPECT_EQ(storedUrls(m_file), m_site.pages());
+        EXPECT_EQ(locCount(readFile(m_dir.file("first.xml"))), 4);
+    }
+
+    // A --store that names another program's database is refused with exit 1 and left byte for byte.
+    TEST_F(ScanSharing, aForeignStoreIsRefusedByTheCommandLineAndLeftByteForByte)
+    {
+        const std::string file = m_dir.file("accounts.db");
+        {
+            SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("CREATE TABLE Urls (Url TEXT, Owner TEXT)");
+            db.exec("CREATE TABLE Accounts (Name TEXT)");
+            db.exec("INSERT INTO Accounts VALUES ('Ann')");
+        }
+        const std::string bytes = readFile(file);
+        m_site.release();
+        EXPECT_EQ(runCli(m_dir, "--store accounts.db --simple out.xml " + m_site.root(), "cli.err"), 1);
+        EXPECT_EQ(readFile(m_dir.file("cli.err")), "quillon-cli: " + messageBaseEtrangere("accounts.db") + "\n");
+        EXPECT_EQ(readFile(file), bytes);
+        EXPECT_FALSE(std::filesystem::exists(m_dir.file("out.xml")));
+        EXPECT_FALSE(std::filesystem::exists(ScanLock::lockFileFor(file)));
+    }
+
+    // Another connection holds the store's write lock for two seconds in the middle of a scan: the
+    // scan's statements wait for it, and the scan completes with the whole site.
+    TEST_F(ScanSharing, aScanWaitsForAnotherConnectionsLock)
+    {
+        std::promise<void> locked;
+        std::jthread holder;
+        m_site.whileHeld([&] {
+            holder = std::jthread([&locked, file = m_file] {
+                SQLite::Database db(file, SQLite::OPEN_READWRITE);
+                SQLite::Transaction transaction(db, SQLite::TransactionBehavior::EXCLUSIVE);
+                locked.set_value();
+                std::this_thread::sleep_for(std::chrono::seconds(2));
+                transaction.commit();
+            });
+            locked.get_future().wait();
+        });
+        m_site.release();
+
+        UrlStore store(m_file);
+        ScanState state;
+        test::RecordingFrontEnd front;
+        Crawler crawler(store, state, front);
+        ASSERT_EQ(crawler.ButtonScan1Click(m_site.root(), kDefaultFileTypes), Crawler::Outcome::Completed);
+        holder.join();
+        EXPECT_EQ(storedUrls(m_file), m_site.pages());
+        EXPECT_EQ(store.countDone(), 3);
+    }
+
+} // namespace
+} // namespace quillon
