@@ -32,12 +32,13 @@ if(QUILLON_FUZZ)
 endif()
 
 # Registers a GoogleTest executable with CTest. Every test executable gets TestEnvironment.cpp,
-# which fixes the time zone, the locale and the offscreen Qt platform.
+# which fixes the time zone, the locale and the offscreen Qt platform. GoogleTest's own main is
+# linked in unless OWN_MAIN says the test brings one (a source of its own or quillon_gui_test_main).
 function(quillon_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE quillon_options ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
-  if(NOT "GTest::gtest_main" IN_LIST ARG_LIBRARIES AND NOT "quillon_gui_test_main" IN_LIST ARG_LIBRARIES)
+  if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   gtest_discover_tests(${name}

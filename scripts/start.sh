@@ -12,7 +12,7 @@ cp "$here"/help/Quillon-help-*.html "$work"/
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "quillon: no display found (DISPLAY and WAYLAND_DISPLAY are unset)." >&2
-  echo "Start it under a desktop session or Xvfb, or scan from a terminal with $build/src/app/cli/quillon-cli --help" >&2
+  echo "Start it under a desktop session or Xvfb, or scan from a terminal with $build/src/cli/quillon-cli --help" >&2
   exit 1
 fi
 cd "$work"

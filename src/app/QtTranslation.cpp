@@ -4,16 +4,16 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
-
-#include <memory>
 
 namespace quillon::gui {
 
 namespace {
     struct InForce {
         std::string langue;
-        std::unique_ptr<QTranslator> translator;
+        // Owned by the application object, so it goes with it; the pointer only follows it.
+        QPointer<QTranslator> translator;
     };
 
     InForce& inForce()
@@ -30,15 +30,18 @@ void applyQtTranslation(const std::string& langue)
         return;
     state.langue = langue;
     if (state.translator) {
-        QCoreApplication::removeTranslator(state.translator.get());
-        state.translator.reset();
+        QCoreApplication::removeTranslator(state.translator);
+        delete state.translator;
     }
-    if (langue != kFrancais)
+    QCoreApplication* application = QCoreApplication::instance();
+    if (langue != kFrancais || !application)
         return;
-    auto translator = std::make_unique<QTranslator>();
+    auto* translator = new QTranslator(application);
     if (translator->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        && QCoreApplication::installTranslator(translator.get()))
-        state.translator = std::move(translator);
+        && QCoreApplication::installTranslator(translator))
+        state.translator = translator;
+    else
+        delete translator;
 }
 
 } // namespace quillon::gui

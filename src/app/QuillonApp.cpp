@@ -6,11 +6,17 @@
 #include "sitemap/editor/TFormChoixFrequence.h"
 #include "sitemap/editor/TFormChoixPriorite.h"
 #include "sitemap/editor/TFormSitemapEvolue.h"
+#include "texts/LanguageFile.h"
+#include "texts/Textes.h"
 #include "texts/dialog/TFormchoixlangage.h"
 
 QuillonApp::QuillonApp()
-    : m_form1(std::make_unique<TForm1>())
 {
+    // The windows are built with the loaded texts: French until the first activation reads the
+    // stored language.
+    if (quillon::langue.empty())
+        quillon::chargeLangue(quillon::kFrancais);
+    m_form1 = std::make_unique<TForm1>();
     Form1 = m_form1.get();
     FormSitemapEvolue = new TFormSitemapEvolue(nullptr, nullptr, Form1);
     FormChoixFrequence = new TFormChoixFrequence(Form1);

@@ -1,6 +1,6 @@
 #include "QuillonApplication.h"
 
-#include "MessageBox.h"
+#include "gui/MessageBox.h"
 
 #include "BuildInfo.h"
 
@@ -20,7 +20,7 @@ bool QuillonApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        quillon::gui::showOkMessage(QApplication::activeWindow(), QString::fromUtf8(error.what()));
+        quillon::gui::showErrorMessage(error);
     }
     return false;
 }

@@ -1,12 +1,13 @@
 #include "TForm1.h"
 
 #include "AccessibleNames.h"
-#include "DisplayText.h"
-#include "MessageBox.h"
 #include "QtTranslation.h"
 #include "ShellOpen.h"
 #include "TFormApropos.h"
 #include "TFormErreurs.h"
+#include "gui/DisplayText.h"
+#include "gui/Guarded.h"
+#include "gui/MessageBox.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/editor/TFormChoixFrequence.h"
 #include "sitemap/editor/TFormChoixPriorite.h"
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -43,6 +43,7 @@
 #include <memory>
 
 using quillon::gui::displayText;
+using quillon::gui::guarded;
 
 namespace {
 
@@ -131,6 +132,7 @@ TForm1::TForm1(QWidget* parent)
     resize(900, 700);
     setMinimumSize(780, 580);
     buildControls();
+    applyTexts();
     FormCreate();
 }
 
@@ -140,25 +142,26 @@ void TForm1::buildControls()
 {
     MenuOptions = menuBar()->addMenu(QStringLiteral("Options"));
     MenuOptions->setObjectName(QStringLiteral("MenuOptions"));
-    MenuItemLangage = MenuOptions->addAction(QStringLiteral("Langage/Language"));
+    MenuItemLangage = MenuOptions->addAction(QString());
     MenuItemLangage->setObjectName(QStringLiteral("MenuItemLangage"));
     MenuOptions->addSeparator();
-    MenuItemHttps = MenuOptions->addAction(QStringLiteral("Accepter les sites https"));
+    MenuItemHttps = MenuOptions->addAction(QString());
     MenuItemHttps->setObjectName(QStringLiteral("MenuItemHttps"));
     MenuItemHttps->setCheckable(true);
-    MenuItemRobots = MenuOptions->addAction(QStringLiteral("Respecter robots.txt"));
+    MenuItemRobots = MenuOptions->addAction(QString());
     MenuItemRobots->setObjectName(QStringLiteral("MenuItemRobots"));
     MenuItemRobots->setCheckable(true);
-    MenuAide = menuBar()->addMenu(QStringLiteral("Aide"));
+    MenuAide = menuBar()->addMenu(QString());
     MenuAide->setObjectName(QStringLiteral("MenuAide"));
-    MenuItemAide = MenuAide->addAction(QStringLiteral("Aide de Quillon"));
+    MenuItemAide = MenuAide->addAction(QString());
     MenuItemAide->setObjectName(QStringLiteral("MenuItemAide"));
     MenuItemAide->setShortcut(QKeySequence::HelpContents);
-    MenuItemApropos = MenuAide->addAction(QStringLiteral("A propos de Quillon"));
+    MenuItemApropos = MenuAide->addAction(QString());
     MenuItemApropos->setObjectName(QStringLiteral("MenuItemApropos"));
     // The captions carry no mnemonics (they are the interface texts as written), so F10 opens the menu bar.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(MenuOptions->menuAction()); });
+    connect(menuKey, &QShortcut::activated, this,
+        guarded([this] { menuBar()->setActiveAction(MenuOptions->menuAction()); }));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
@@ -174,13 +177,11 @@ void TForm1::buildControls()
     small.setPointSizeF(small.pointSizeF() * 0.85);
     Memo1->setFont(small);
 
-    LabelFichierencoursdescan
-        = namedLabel("LabelFichierencoursdescan", QStringLiteral("Fichier en cours de scan :"), central);
+    LabelFichierencoursdescan = namedLabel("LabelFichierencoursdescan", QString(), central);
     LabelFichierencours = namedLabel("LabelFichierencours", QStringLiteral("..."), central);
     LabelPourcent = namedLabel("LabelPourcent", QStringLiteral("%"), central);
     LabelTravail = namedLabel("LabelTravail", QStringLiteral("..."), central);
-    LabelTotalfichierstraites
-        = namedLabel("LabelTotalfichierstraites", QStringLiteral("Total des fichiers traités :"), central);
+    LabelTotalfichierstraites = namedLabel("LabelTotalfichierstraites", QString(), central);
     LabelTraites = namedLabel("LabelTraites", QStringLiteral("..."), central);
     letValueClip(LabelFichierencours);
     letValueClip(LabelTravail);
@@ -195,15 +196,13 @@ void TForm1::buildControls()
     rightPanel->setMinimumWidth(330);
     rightPanel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
-    LabelEntreeUrl = namedLabel("LabelEntreeUrl",
-        QStringLiteral("Entrez ci-dessous l'adresse de votre site.\nPar exemple : http://www.example.com"), rightPanel);
-    LabelUrl = namedLabel("LabelUrl", QStringLiteral("Url racine"), rightPanel);
+    LabelEntreeUrl = namedLabel("LabelEntreeUrl", QString(), rightPanel);
+    LabelUrl = namedLabel("LabelUrl", QString(), rightPanel);
     EditUrlScan = new QLineEdit(QStringLiteral("http://"), rightPanel);
     EditUrlScan->setObjectName(QStringLiteral("EditUrlScan"));
     LabelUrl->setBuddy(EditUrlScan);
 
-    CheckGroupFichiersInclure
-        = new QGroupBox(QStringLiteral("Types de fichiers à inclure dans le sitemap"), rightPanel);
+    CheckGroupFichiersInclure = new QGroupBox(rightPanel);
     CheckGroupFichiersInclure->setObjectName(QStringLiteral("CheckGroupFichiersInclure"));
     auto* typesLayout = new QVBoxLayout(CheckGroupFichiersInclure);
     typesLayout->setSpacing(2);
@@ -214,22 +213,19 @@ void TForm1::buildControls()
         typesLayout->addWidget(item);
         CheckGroupItems[static_cast<std::size_t>(i)] = item;
     }
-    CheckBoxMontreErreurs
-        = new QCheckBox(QStringLiteral("Montrer les fichiers en erreur à la fin de la procédure"), rightPanel);
+    CheckBoxMontreErreurs = new QCheckBox(rightPanel);
     CheckBoxMontreErreurs->setObjectName(QStringLiteral("CheckBoxMontreErreurs"));
 
     ButtonScan1 = namedButton("ButtonScan1", QStringLiteral("Scan"), rightPanel);
     ButtonScan1->setDefault(true);
-    LabelSiteencours = namedLabel("LabelSiteencours", QStringLiteral("Site en cours :"), rightPanel);
+    LabelSiteencours = namedLabel("LabelSiteencours", QString(), rightPanel);
     LabelSite = namedLabel("LabelSite", QStringLiteral("..."), rightPanel);
     letValueClip(LabelSite);
-    ButtonCreeSitemap
-        = namedButton("ButtonCreeSitemap", QStringLiteral("Générer un fichier SITEMAP simple"), rightPanel);
-    ButtonCreeSitemapEvolue
-        = namedButton("ButtonCreeSitemapEvolue", QStringLiteral("Générer un fichier SITEMAP évolué"), rightPanel);
+    ButtonCreeSitemap = namedButton("ButtonCreeSitemap", QString(), rightPanel);
+    ButtonCreeSitemapEvolue = namedButton("ButtonCreeSitemapEvolue", QString(), rightPanel);
     ButtonCreeSitemap->setVisible(false);
     ButtonCreeSitemapEvolue->setVisible(false);
-    ButtonQuitter = namedButton("ButtonQuitter", QStringLiteral("Quitter"), rightPanel);
+    ButtonQuitter = namedButton("ButtonQuitter", QString(), rightPanel);
 
     // Bottom left: the status lines, free to run under the right column so that a long URL or the
     // completion text shows whole, and the progress bar.
@@ -295,17 +291,17 @@ void TForm1::buildControls()
 
     SaveDialog1.Filter = QStringLiteral("*.xml*|*.xml*");
 
-    connect(ButtonScan1, &QPushButton::clicked, this, &TForm1::ButtonScan1Click);
+    connect(ButtonScan1, &QPushButton::clicked, this, guarded([this] { ButtonScan1Click(); }));
     // Enter in the address box starts the scan, as the default button would in a dialog.
     connect(EditUrlScan, &QLineEdit::returnPressed, ButtonScan1, &QPushButton::animateClick);
-    connect(ButtonCreeSitemap, &QPushButton::clicked, this, &TForm1::ButtonCreeSitemapClick);
-    connect(ButtonCreeSitemapEvolue, &QPushButton::clicked, this, &TForm1::ButtonCreeSitemapEvolueClick);
-    connect(ButtonQuitter, &QPushButton::clicked, this, &TForm1::ButtonQuitterClick);
-    connect(MenuItemLangage, &QAction::triggered, this, &TForm1::MenuItemLangageClick);
-    connect(MenuItemHttps, &QAction::toggled, this, [](bool on) { rememberChoice(kHttpsKey, on); });
-    connect(MenuItemRobots, &QAction::toggled, this, [](bool on) { rememberChoice(kRobotsKey, on); });
-    connect(MenuItemAide, &QAction::triggered, this, &TForm1::MenuItemAideClick);
-    connect(MenuItemApropos, &QAction::triggered, this, &TForm1::MenuAproposClick);
+    connect(ButtonCreeSitemap, &QPushButton::clicked, this, guarded([this] { ButtonCreeSitemapClick(); }));
+    connect(ButtonCreeSitemapEvolue, &QPushButton::clicked, this, guarded([this] { ButtonCreeSitemapEvolueClick(); }));
+    connect(ButtonQuitter, &QPushButton::clicked, this, guarded([this] { ButtonQuitterClick(); }));
+    connect(MenuItemLangage, &QAction::triggered, this, guarded([this] { MenuItemLangageClick(); }));
+    connect(MenuItemHttps, &QAction::toggled, this, guarded([](bool on) { rememberChoice(kHttpsKey, on); }));
+    connect(MenuItemRobots, &QAction::toggled, this, guarded([](bool on) { rememberChoice(kRobotsKey, on); }));
+    connect(MenuItemAide, &QAction::triggered, this, guarded([this] { MenuItemAideClick(); }));
+    connect(MenuItemApropos, &QAction::triggered, this, guarded([this] { MenuAproposClick(); }));
 }
 
 void TForm1::setWindows(const Windows& windows)
@@ -385,9 +381,25 @@ void TForm1::Prendlangue()
 void TForm1::traduit()
 {
     using namespace quillon;
-
     gui::applyQtTranslation(langue);
+    // Each window puts the texts on its own controls, in the order the language switch has always used.
+    applyTexts();
+    if (m_windows.FormErreurs)
+        m_windows.FormErreurs->applyTexts();
+    if (m_windows.FormApropos)
+        m_windows.FormApropos->applyTexts();
+    if (m_windows.FormSitemapEvolue)
+        m_windows.FormSitemapEvolue->applyTexts();
+    aideevolue = txtaideevolue;
+    if (m_windows.FormChoixFrequence)
+        m_windows.FormChoixFrequence->applyTexts();
+    if (m_windows.FormChoixPriorite)
+        m_windows.FormChoixPriorite->applyTexts();
+}
 
+void TForm1::applyTexts()
+{
+    using namespace quillon;
     MenuItemLangage->setText(displayText(txtlangage));
     MenuItemHttps->setText(displayText(txtacceptehttps));
     MenuItemRobots->setText(displayText(txtrespecterobots));
@@ -417,56 +429,6 @@ void TForm1::traduit()
     LabelSite->setAccessibleDescription(displayText(txtsiteencours));
     LabelFichierencours->setAccessibleDescription(displayText(txtfichierencoursdescan));
     LabelTraites->setAccessibleDescription(displayText(txttotalfichierstraites));
-
-    if (TFormErreurs* erreurs = m_windows.FormErreurs) {
-        erreurs->LabelTitre->setText(displayText(txttitreerreurs));
-        erreurs->LabelSoustitre->setText(displayText(txtsoustitreerreurs));
-        erreurs->LabelNbrefichiersenerreur->setText(displayText(txtnbrefichiersenerreur));
-        erreurs->setWindowTitle(displayText(txterreursrecues));
-        erreurs->Memo1->setAccessibleName(QString::fromUtf8(names.fichiersErreurs));
-        erreurs->Labelnbreerreurs->setAccessibleDescription(QString::fromUtf8(names.nombreErreurs));
-    }
-
-    if (TFormApropos* apropos = m_windows.FormApropos) {
-        apropos->setWindowTitle(displayText(txttitreapropos));
-        apropos->Labeltousdroitsreserves->setText(displayText(txttousdroitsreserves));
-        apropos->Labelgarantinospy->setText(displayText(txtgarantinospy));
-    }
-
-    if (TFormSitemapEvolue* evolue = m_windows.FormSitemapEvolue) {
-        evolue->setWindowTitle(displayText(txttitreevolue));
-        evolue->LabelNbreFichiers->setText(displayText(txtnbrefichiers));
-        evolue->ButtonEnregistreSitemapEvolue->setText(displayText(txtenregistresitemap));
-        evolue->ButtonAide->setText(displayText(txtboutonaide));
-        evolue->ButtonQuitte->setText(displayText(txtboutonquitte));
-        evolue->setColumnTitle(0, displayText(txtcolinclure));
-        evolue->setColumnTitle(1, displayText(txtcolurl));
-        evolue->setColumnTitle(2, displayText(txtcoldatemodif));
-        evolue->setColumnTitle(3, displayText(txtcolfrequence));
-        evolue->setColumnTitle(4, displayText(txtcolpriorite));
-    }
-    aideevolue = txtaideevolue;
-
-    // List items are replaced in place: a list shorter than expected keeps what it has.
-    const auto setItem = [](QListWidget* list, int row, const std::string& text) {
-        if (QListWidgetItem* item = list->item(row))
-            item->setText(displayText(text));
-    };
-    if (TFormChoixFrequence* frequence = m_windows.FormChoixFrequence) {
-        frequence->setWindowTitle(displayText(txtchoix));
-        frequence->LabelCliquez->setText(displayText(txtcliquez));
-        frequence->ButtonAnnule->setText(displayText(txtannule));
-        const std::string* const names8[] = { &txttoujours, &txttouteslesheures, &txttouslesjours,
-            &txttouteslessemaines, &txttouslesmois, &txttouslesans, &txtjamais, &txtnepaspreciser };
-        for (int i = 0; i < 8; ++i)
-            setItem(frequence->ListBoxFrequence, i, *names8[i]);
-    }
-    if (TFormChoixPriorite* priorite = m_windows.FormChoixPriorite) {
-        priorite->setWindowTitle(displayText(txtchoix));
-        priorite->LabelCliquez->setText(displayText(txtcliquezpriorite));
-        priorite->ButtonAnnule->setText(displayText(txtannulepriorite));
-        setItem(priorite->ListBoxPriorite, 11, txtnepaspreciser);
-    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

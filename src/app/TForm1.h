@@ -6,10 +6,11 @@
 #include "crawl/Crawler.h"
 #include "crawl/ScanFrontEnd.h"
 #include "crawl/ScanState.h"
-#include "sitemap/editor/SaveDialog.h"
+#include "gui/SaveDialog.h"
 #include "store/UrlStore.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <string>
@@ -37,14 +38,15 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The six other windows, created after this one; traduit and the handlers need them.
+    // The six other windows, created after this one; traduit and the handlers need them. Held
+    // weakly: a window that is gone is skipped, never used dangling.
     struct Windows {
-        TFormSitemapEvolue* FormSitemapEvolue = nullptr;
-        TFormChoixFrequence* FormChoixFrequence = nullptr;
-        TFormChoixPriorite* FormChoixPriorite = nullptr;
-        TFormApropos* FormApropos = nullptr;
-        TFormErreurs* FormErreurs = nullptr;
-        TFormchoixlangage* Formchoixlangage = nullptr;
+        QPointer<TFormSitemapEvolue> FormSitemapEvolue;
+        QPointer<TFormChoixFrequence> FormChoixFrequence;
+        QPointer<TFormChoixPriorite> FormChoixPriorite;
+        QPointer<TFormApropos> FormApropos;
+        QPointer<TFormErreurs> FormErreurs;
+        QPointer<TFormchoixlangage> Formchoixlangage;
     };
     void setWindows(const Windows& windows);
 
@@ -82,11 +84,13 @@ public:
 
     // Reads the language file, loads that set and applies it. Throws LanguageFileError.
     void Prendlangue();
-    // Applies the loaded texts to every window but the language dialog.
+    // Applies the loaded texts to every window but the language dialog, each window through its
+    // own applyTexts().
     void traduit();
+    // Puts the loaded texts on this window's captions, and the names assistive tools read.
+    void applyTexts();
 
     quillon::ScanState& state() { return m_state; }
-    quillon::UrlStore& store() { return m_store; }
     // True while ButtonScan1Click runs.
     bool scanning() const { return m_scanning; }
 

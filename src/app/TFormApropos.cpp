@@ -1,7 +1,10 @@
 #include "TFormApropos.h"
 
 #include "ShellOpen.h"
+#include "gui/DisplayText.h"
+#include "gui/Guarded.h"
 #include "texts/Settings.h"
+#include "texts/Textes.h"
 
 #include "BuildInfo.h"
 
@@ -31,7 +34,6 @@ TFormApropos::TFormApropos(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormApropos"));
-    setWindowTitle(QStringLiteral("A propos de Quillon"));
     setModal(true);
     setMinimumWidth(420);
 
@@ -52,11 +54,11 @@ TFormApropos::TFormApropos(QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
 
-    Labeltousdroitsreserves = new QLabel(QStringLiteral("Tous droits reservés"), this);
+    Labeltousdroitsreserves = new QLabel(this);
     Labeltousdroitsreserves->setObjectName(QStringLiteral("Labeltousdroitsreserves"));
     Labeltousdroitsreserves->setAlignment(Qt::AlignCenter);
 
-    Labelgarantinospy = new QLabel(QStringLiteral("Ce logiciel est garanti sans code malveillant ni spyware."), this);
+    Labelgarantinospy = new QLabel(this);
     Labelgarantinospy->setObjectName(QStringLiteral("Labelgarantinospy"));
     Labelgarantinospy->setAlignment(Qt::AlignCenter);
     Labelgarantinospy->setWordWrap(true);
@@ -84,9 +86,20 @@ TFormApropos::TFormApropos(QWidget* parent)
     setTabOrder(Label5, Label6);
     setTabOrder(Label6, Button1);
 
-    connect(Label5, &QLabel::linkActivated, this, &TFormApropos::Label5Click);
-    connect(Label6, &QLabel::linkActivated, this, &TFormApropos::Label6Click);
-    connect(Button1, &QPushButton::clicked, this, &TFormApropos::Button1Click);
+    applyTexts();
+
+    using quillon::gui::guarded;
+    connect(Label5, &QLabel::linkActivated, this, guarded([this] { Label5Click(); }));
+    connect(Label6, &QLabel::linkActivated, this, guarded([this] { Label6Click(); }));
+    connect(Button1, &QPushButton::clicked, this, guarded([this] { Button1Click(); }));
+}
+
+void TFormApropos::applyTexts()
+{
+    using quillon::gui::displayText;
+    setWindowTitle(displayText(quillon::txttitreapropos));
+    Labeltousdroitsreserves->setText(displayText(quillon::txttousdroitsreserves));
+    Labelgarantinospy->setText(displayText(quillon::txtgarantinospy));
 }
 
 void TFormApropos::Label5Click()

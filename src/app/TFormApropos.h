@@ -22,6 +22,9 @@ public:
     QLabel* Label6 = nullptr;
     QPushButton* Button1 = nullptr;
 
+    // Puts the loaded texts on the caption and the two translated lines.
+    void applyTexts();
+
     // The link handlers; the box stays open.
     void Label5Click();
     void Label6Click();

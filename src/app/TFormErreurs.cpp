@@ -1,6 +1,8 @@
 #include "TFormErreurs.h"
 
-#include "DisplayText.h"
+#include "AccessibleNames.h"
+#include "gui/DisplayText.h"
+#include "gui/Guarded.h"
 #include "texts/Textes.h"
 
 #include <QHBoxLayout>
@@ -16,7 +18,6 @@ TFormErreurs::TFormErreurs(const std::vector<std::string>& listeerreurs, QWidget
     , m_listeerreurs(listeerreurs)
 {
     setObjectName(QStringLiteral("FormErreurs"));
-    setWindowTitle(QStringLiteral("Erreurs reçues"));
     setModal(true);
     resize(760, 480);
 
@@ -64,7 +65,21 @@ TFormErreurs::TFormErreurs(const std::vector<std::string>& listeerreurs, QWidget
     // The report opens at the end of a scan: the OK button comes first, then the list.
     setTabOrder(Button1, Memo1);
 
-    connect(Button1, &QPushButton::clicked, this, &TFormErreurs::Button1Click);
+    applyTexts();
+
+    connect(Button1, &QPushButton::clicked, this, quillon::gui::guarded([this] { Button1Click(); }));
+}
+
+void TFormErreurs::applyTexts()
+{
+    using namespace quillon;
+    LabelTitre->setText(displayText(txttitreerreurs));
+    LabelSoustitre->setText(displayText(txtsoustitreerreurs));
+    LabelNbrefichiersenerreur->setText(displayText(txtnbrefichiersenerreur));
+    setWindowTitle(displayText(txterreursrecues));
+    const gui::AccessibleNames& names = gui::accessibleNames(langue);
+    Memo1->setAccessibleName(QString::fromUtf8(names.fichiersErreurs));
+    Labelnbreerreurs->setAccessibleDescription(QString::fromUtf8(names.nombreErreurs));
 }
 
 void TFormErreurs::showEvent(QShowEvent* event)

@@ -24,6 +24,9 @@ public:
     QLabel* Labelnbreerreurs = nullptr;
     QPushButton* Button1 = nullptr;
 
+    // Puts the loaded texts on the caption and the three labels, and the names assistive tools read.
+    void applyTexts();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

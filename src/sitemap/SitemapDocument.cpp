@@ -73,7 +73,7 @@ namespace {
 
 AdvancedRow defaultAdvancedRow(std::string url, std::string date)
 {
-    return { "OUI", std::move(url), std::move(date), txttouslesmois, "0.5" };
+    return { kOui, std::move(url), std::move(date), txttouslesmois, "0.5" };
 }
 
 std::string escapeXml(std::string_view value)
@@ -158,13 +158,12 @@ std::string documentSimple(const std::vector<std::string>& urls)
 
 std::string frequencyKeyword(std::string_view name)
 {
-    // Read at each call: the names follow the language in force.
-    const std::array<const std::string*, 7> names = { &txttoujours, &txttouteslesheures, &txttouslesjours,
-        &txttouteslessemaines, &txttouslesmois, &txttouslesans, &txtjamais };
-    static constexpr std::array<const char*, 7> keywords
+    // The names are read at each call: they follow the language in force. The last name (do not
+    // specify) has no keyword.
+    static constexpr std::array<const char*, kFrequencyNames.size() - 1> keywords
         = { "always", "hourly", "daily", "weekly", "monthly", "yearly", "never" };
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (*names[i] == name)
+    for (std::size_t i = 0; i < keywords.size(); ++i) {
+        if (*kFrequencyNames[i] == name)
             return keywords[i];
     }
     return {};
@@ -174,7 +173,7 @@ SitemapEntries evolueEntries(const std::vector<AdvancedRow>& rows)
 {
     SitemapEntries entries;
     for (const AdvancedRow& row : rows) {
-        if (row.inclure != "OUI")
+        if (row.inclure != kOui)
             continue;
         std::string block;
         addLine(block, "  <url>");

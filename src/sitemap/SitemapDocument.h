@@ -10,7 +10,11 @@
 
 namespace quillon {
 
-// One row of the advanced editor: include marker ("OUI" includes), URL, date, frequency name
+// The include markers of the advanced editor: exactly kOui includes a row; a toggle writes kNon.
+inline constexpr const char* kOui = "OUI";
+inline constexpr const char* kNon = "NON";
+
+// One row of the advanced editor: include marker (kOui includes), URL, date, frequency name
 // and priority text, as the grid shows them.
 struct AdvancedRow {
     std::string inclure;

@@ -4,6 +4,7 @@
 // loaded last (empty before the first load); readers take them at the moment of use.
 // Texts are UTF-8; line breaks inside a text are a single carriage return.
 
+#include <array>
 #include <string>
 
 namespace quillon {
@@ -54,6 +55,12 @@ extern std::string txtjamais;
 extern std::string txtnepaspreciser;
 extern std::string txtcliquezpriorite;
 extern std::string txtannulepriorite;
+
+// The frequency names in the pickers' order: the seven the advanced sitemap writes as keywords
+// ("always" to "never"), then the do-not-specify text. The one list the picker, the editor and
+// the writer read.
+inline constexpr std::array<const std::string*, 8> kFrequencyNames = { &txttoujours, &txttouteslesheures,
+    &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans, &txtjamais, &txtnepaspreciser };
 
 // Texts read where they are used.
 extern std::string txtfichiers;

@@ -11,20 +11,7 @@ namespace {
         return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
     }
 
-    constexpr char toUpper(char c)
-    {
-        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-
 } // namespace
-
-std::string asciiUpper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = toUpper(c);
-    return out;
-}
 
 std::string asciiLower(std::string_view s)
 {
@@ -52,15 +39,6 @@ void sortNoCase(std::vector<std::string>& list)
 {
     std::stable_sort(
         list.begin(), list.end(), [](const std::string& a, const std::string& b) { return compareNoCase(a, b) < 0; });
-}
-
-int indexOfNoCase(const std::vector<std::string>& list, std::string_view s)
-{
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].size() == s.size() && compareNoCase(list[i], s) == 0)
-            return static_cast<int>(i);
-    }
-    return -1;
 }
 
 } // namespace quillon

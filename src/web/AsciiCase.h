@@ -8,13 +8,10 @@
 
 namespace quillon {
 
-std::string asciiUpper(std::string_view s);
 std::string asciiLower(std::string_view s);
 // Byte-wise comparison after folding A-Z to a-z: negative, zero or positive.
 int compareNoCase(std::string_view a, std::string_view b);
 // Stable ascending sort by compareNoCase: texts that compare equal keep their list order.
 void sortNoCase(std::vector<std::string>& list);
-// Index of the first entry equal to `s` without regard to ASCII case, or -1.
-int indexOfNoCase(const std::vector<std::string>& list, std::string_view s);
 
 } // namespace quillon

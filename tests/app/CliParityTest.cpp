@@ -3,7 +3,7 @@
 
 #include "AppTestSupport.h"
 
-#include "sitemap/editor/SaveDialog.h"
+#include "gui/SaveDialog.h"
 #include "sitemap/editor/TFormSitemapEvolue.h"
 
 #include <QPushButton>

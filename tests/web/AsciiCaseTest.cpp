@@ -12,7 +12,6 @@ namespace {
     {
         // "é" in UTF-8 and the bytes around the letter ranges stay as they are.
         const std::string mixed = "Aa-Zz@[`{\xc3\xa9\xc3\x89 09";
-        EXPECT_EQ(asciiUpper(mixed), "AA-ZZ@[`{\xc3\xa9\xc3\x89 09");
         EXPECT_EQ(asciiLower(mixed), "aa-zz@[`{\xc3\xa9\xc3\x89 09");
     }
 
@@ -50,15 +49,6 @@ namespace {
         sortNoCase(list);
         const std::vector<std::string> expected = { "_x", "A.html", "a.html", "b.html", "B.html", "c", "\xc3\xa9" };
         EXPECT_EQ(list, expected);
-    }
-
-    TEST(AsciiCase, indexOfNoCaseFindsTheFirstMatch)
-    {
-        const std::vector<std::string> list = { "Index.html", "news.html", "INDEX.HTML" };
-        EXPECT_EQ(indexOfNoCase(list, "index.html"), 0);
-        EXPECT_EQ(indexOfNoCase(list, "NEWS.html"), 1);
-        EXPECT_EQ(indexOfNoCase(list, "news.htm"), -1);
-        EXPECT_EQ(indexOfNoCase({}, ""), -1);
     }
 
 } // namespace

@@ -20,7 +20,7 @@ void IncludeCheckDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     QStyleOptionButton box;
     box.state = QStyle::State_Enabled;
-    const bool ticked = index.data(SitemapGridModel::BytesRole).toByteArray() == "OUI";
+    const bool ticked = index.data(SitemapGridModel::BytesRole).toByteArray() == quillon::kOui;
     box.state |= ticked ? QStyle::State_On : QStyle::State_Off;
     const QRect indicator = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, widget);
     box.rect = QRect(QPoint(0, 0), indicator.size());

@@ -1,6 +1,6 @@
 #pragma once
 
-// Draws an include cell as a standard check box through the style: ticked for exactly "OUI",
+// Draws an include cell as a standard check box through the style: ticked for exactly quillon::kOui,
 // empty for any other marker. The marker itself is never painted as text.
 
 #include <QStyledItemDelegate>

@@ -1,5 +1,6 @@
 #include "PickerSteps.h"
 
+#include "gui/DisplayText.h"
 #include "texts/Textes.h"
 
 #include <QDialog>
@@ -38,6 +39,12 @@ void fitListToItems(QListWidget* list)
     }
     list->setFixedHeight(height + 2);
     list->setMinimumWidth(std::max(width + 2 * list->frameWidth() + 24, 160));
+}
+
+void setItemText(QListWidget* list, int row, const std::string& text)
+{
+    if (QListWidgetItem* item = list->item(row))
+        item->setText(quillon::gui::displayText(text));
 }
 
 void choose(QDialog* dialog, const QListWidgetItem* item)

@@ -1,6 +1,8 @@
 #pragma once
 
-// What the two pickers share: their layout and the choosing and cancelling steps.
+// What the two pickers share: their layout, their list captions and the choosing and cancelling steps.
+
+#include <string>
 
 class QDialog;
 class QLabel;
@@ -14,6 +16,8 @@ namespace pickers {
 void layOut(QDialog* dialog, QLabel* prompt, QListWidget* list, QPushButton* cancel);
 // Makes the list exactly tall enough for its items (call again if the font changes).
 void fitListToItems(QListWidget* list);
+// Replaces the text of item `row` in place; a list without that item keeps what it has.
+void setItemText(QListWidget* list, int row, const std::string& text);
 // Puts the clicked item's text into valeurchoisie and closes the picker; a click on no item chooses nothing.
 void choose(QDialog* dialog, const QListWidgetItem* item);
 // Empties valeurchoisie and closes the picker.

@@ -4,10 +4,6 @@
 
 using quillon::AdvancedRow;
 
-namespace {
-constexpr const char* kOui = "OUI";
-}
-
 SitemapGridModel::SitemapGridModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
@@ -58,7 +54,7 @@ QVariant SitemapGridModel::data(const QModelIndex& index, int role) const
         return QString::fromStdString(value);
     case Qt::CheckStateRole:
         if (index.column() == ColInclure)
-            return value == kOui ? Qt::Checked : Qt::Unchecked;
+            return value == quillon::kOui ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         if (index.column() == ColUrl || index.column() == ColDate)
@@ -146,10 +142,4 @@ void SitemapGridModel::setColumnTitle(int column, const QString& title)
     checkColumn(column);
     m_titles[static_cast<size_t>(column)] = title;
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
-}
-
-QString SitemapGridModel::columnTitle(int column) const
-{
-    checkColumn(column);
-    return m_titles[static_cast<size_t>(column)];
 }

@@ -40,7 +40,6 @@ public:
     void setColumn(int column, const std::string& value);
 
     void setColumnTitle(int column, const QString& title);
-    QString columnTitle(int column) const;
 
     // The smaller font of the URL column.
     void setUrlFont(const QFont& font) { m_urlFont = font; }

@@ -1,6 +1,8 @@
 #include "TFormChoixFrequence.h"
 
 #include "PickerSteps.h"
+#include "gui/DisplayText.h"
+#include "gui/Guarded.h"
 #include "texts/Textes.h"
 
 #include <QLabel>
@@ -12,23 +14,33 @@ TFormChoixFrequence::TFormChoixFrequence(QWidget* parent)
 {
     setObjectName(QStringLiteral("FormChoixFrequence"));
     setModal(true);
-    setWindowTitle(QString::fromStdString(quillon::txtchoix));
 
-    LabelCliquez = new QLabel(QString::fromStdString(quillon::txtcliquez), this);
+    LabelCliquez = new QLabel(this);
     LabelCliquez->setObjectName(QStringLiteral("LabelCliquez"));
     ListBoxFrequence = new QListWidget(this);
     ListBoxFrequence->setObjectName(QStringLiteral("ListBoxFrequence"));
-    // French at creation; the language switch replaces the texts in place, position by position.
-    ListBoxFrequence->addItems({ QStringLiteral("Toujours"), QStringLiteral("Toutes les heures"),
-        QStringLiteral("Tous les jours"), QStringLiteral("Toutes les semaines"), QStringLiteral("Tous les mois"),
-        QStringLiteral("Tous les ans"), QStringLiteral("Jamais"), QStringLiteral("Ne pas préciser") });
-    ButtonAnnule = new QPushButton(QString::fromStdString(quillon::txtannule), this);
+    // One item per name; the language switch replaces their texts in place, position by position.
+    for (std::size_t i = 0; i < quillon::kFrequencyNames.size(); ++i)
+        ListBoxFrequence->addItem(QString());
+    ButtonAnnule = new QPushButton(this);
     ButtonAnnule->setObjectName(QStringLiteral("ButtonAnnule"));
+    applyTexts();
     pickers::layOut(this, LabelCliquez, ListBoxFrequence, ButtonAnnule);
 
+    using quillon::gui::guarded;
     connect(ListBoxFrequence, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem* item) { ListBoxFrequenceDblClick(item); });
-    connect(ButtonAnnule, &QPushButton::clicked, this, [this] { ButtonAnnuleClick(); });
+        guarded([this](QListWidgetItem* item) { ListBoxFrequenceDblClick(item); }));
+    connect(ButtonAnnule, &QPushButton::clicked, this, guarded([this] { ButtonAnnuleClick(); }));
+}
+
+void TFormChoixFrequence::applyTexts()
+{
+    using quillon::gui::displayText;
+    setWindowTitle(displayText(quillon::txtchoix));
+    LabelCliquez->setText(displayText(quillon::txtcliquez));
+    ButtonAnnule->setText(displayText(quillon::txtannule));
+    for (std::size_t i = 0; i < quillon::kFrequencyNames.size(); ++i)
+        pickers::setItemText(ListBoxFrequence, static_cast<int>(i), *quillon::kFrequencyNames[i]);
 }
 
 void TFormChoixFrequence::showEvent(QShowEvent* event)

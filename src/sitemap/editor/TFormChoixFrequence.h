@@ -16,8 +16,11 @@ public:
     explicit TFormChoixFrequence(QWidget* parent = nullptr);
 
     QLabel* LabelCliquez = nullptr;
-    QListWidget* ListBoxFrequence = nullptr; // eight items, French at creation
+    QListWidget* ListBoxFrequence = nullptr; // eight items, quillon::kFrequencyNames
     QPushButton* ButtonAnnule = nullptr;
+
+    // Puts the loaded texts on the caption, the prompt, the button and the eight items.
+    void applyTexts();
 
 protected:
     // Empties valeurchoisie: a showing returns only what is chosen during it.

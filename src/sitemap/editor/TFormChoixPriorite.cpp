@@ -1,34 +1,51 @@
 #include "TFormChoixPriorite.h"
 
 #include "PickerSteps.h"
+#include "gui/DisplayText.h"
+#include "gui/Guarded.h"
 #include "texts/Textes.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
+namespace {
+// "0.0" to "1.0" come first.
+constexpr int kNePasPreciserRow = 11;
+} // namespace
+
 TFormChoixPriorite::TFormChoixPriorite(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormChoixPriorite"));
     setModal(true);
-    setWindowTitle(QString::fromStdString(quillon::txtchoix));
 
-    LabelCliquez = new QLabel(QString::fromStdString(quillon::txtcliquezpriorite), this);
+    LabelCliquez = new QLabel(this);
     LabelCliquez->setObjectName(QStringLiteral("LabelCliquez"));
     ListBoxPriorite = new QListWidget(this);
     ListBoxPriorite->setObjectName(QStringLiteral("ListBoxPriorite"));
     for (int tenth = 0; tenth <= 10; ++tenth)
         ListBoxPriorite->addItem(QString::number(tenth / 10.0, 'f', 1));
-    // Item 11 is French at creation; the language switch replaces it in place.
-    ListBoxPriorite->addItem(QStringLiteral("Ne pas préciser"));
-    ButtonAnnule = new QPushButton(QString::fromStdString(quillon::txtannulepriorite), this);
+    // Item 11 is the do-not-specify text; the language switch replaces it in place.
+    ListBoxPriorite->addItem(QString());
+    ButtonAnnule = new QPushButton(this);
     ButtonAnnule->setObjectName(QStringLiteral("ButtonAnnule"));
+    applyTexts();
     pickers::layOut(this, LabelCliquez, ListBoxPriorite, ButtonAnnule);
 
+    using quillon::gui::guarded;
     connect(ListBoxPriorite, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem* item) { ListBoxPrioriteDblClick(item); });
-    connect(ButtonAnnule, &QPushButton::clicked, this, [this] { ButtonAnnuleClick(); });
+        guarded([this](QListWidgetItem* item) { ListBoxPrioriteDblClick(item); }));
+    connect(ButtonAnnule, &QPushButton::clicked, this, guarded([this] { ButtonAnnuleClick(); }));
+}
+
+void TFormChoixPriorite::applyTexts()
+{
+    using quillon::gui::displayText;
+    setWindowTitle(displayText(quillon::txtchoix));
+    LabelCliquez->setText(displayText(quillon::txtcliquezpriorite));
+    ButtonAnnule->setText(displayText(quillon::txtannulepriorite));
+    pickers::setItemText(ListBoxPriorite, kNePasPreciserRow, quillon::txtnepaspreciser);
 }
 
 void TFormChoixPriorite::showEvent(QShowEvent* event)

@@ -18,6 +18,9 @@ public:
     QListWidget* ListBoxPriorite = nullptr; // twelve items
     QPushButton* ButtonAnnule = nullptr;
 
+    // Puts the loaded texts on the caption, the prompt, the button and item 11 (do not specify).
+    void applyTexts();
+
 protected:
     // Empties valeurchoisie: a showing returns only what is chosen during it.
     void showEvent(QShowEvent* event) override;

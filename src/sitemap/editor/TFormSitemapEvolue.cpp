@@ -4,6 +4,9 @@
 #include "SitemapGridModel.h"
 #include "TFormChoixFrequence.h"
 #include "TFormChoixPriorite.h"
+#include "gui/DisplayText.h"
+#include "gui/Guarded.h"
+#include "gui/MessageBox.h"
 #include "texts/Settings.h"
 #include "texts/Textes.h"
 
@@ -11,18 +14,19 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 using quillon::AdvancedRow;
+using quillon::kNon;
+using quillon::kOui;
+using quillon::gui::guarded;
+using quillon::gui::runGuarded;
 
 namespace {
 
-constexpr const char* kOui = "OUI";
-constexpr const char* kNon = "NON";
 constexpr int kFrequencyTitleShift = 300;
 
 QString display(const std::string& text)
@@ -41,19 +45,14 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     setObjectName(QStringLiteral("FormSitemapEvolue"));
     setModal(true);
     resize(1000, 700);
-    setWindowTitle(display(quillon::txttitreevolue));
 
-    LabelNbreFichiers = new QLabel(display(quillon::txtnbrefichiers), this);
+    LabelNbreFichiers = new QLabel(this);
     LabelNbreFichiers->setObjectName(QStringLiteral("LabelNbreFichiers"));
 
     m_model = new SitemapGridModel(this);
     QFont urlFont = font();
     urlFont.setPointSizeF(urlFont.pointSizeF() * 0.85);
     m_model->setUrlFont(urlFont);
-    const std::string* titles[] = { &quillon::txtcolinclure, &quillon::txtcolurl, &quillon::txtcoldatemodif,
-        &quillon::txtcolfrequence, &quillon::txtcolpriorite };
-    for (int column = 0; column < SitemapGridModel::ColumnCount; ++column)
-        m_model->setColumnTitle(column, display(*titles[column]));
 
     StringGrid1 = new QTableView(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -79,18 +78,18 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     // for a resize-to-contents, and those pixels are part of the title cell.
     columns->viewport()->installEventFilter(this);
 
-    ButtonEnregistreSitemapEvolue = new QPushButton(display(quillon::txtenregistresitemap), this);
+    ButtonEnregistreSitemapEvolue = new QPushButton(this);
     ButtonEnregistreSitemapEvolue->setObjectName(QStringLiteral("ButtonEnregistreSitemapEvolue"));
-    ButtonAide = new QPushButton(display(quillon::txtboutonaide), this);
+    ButtonAide = new QPushButton(this);
     ButtonAide->setObjectName(QStringLiteral("ButtonAide"));
-    ButtonQuitte = new QPushButton(display(quillon::txtboutonquitte), this);
+    ButtonQuitte = new QPushButton(this);
     ButtonQuitte->setObjectName(QStringLiteral("ButtonQuitte"));
     for (QPushButton* button : { ButtonEnregistreSitemapEvolue, ButtonAide, ButtonQuitte })
         button->setAutoDefault(false);
-    connect(
-        ButtonEnregistreSitemapEvolue, &QPushButton::clicked, this, [this] { ButtonEnregistreSitemapEvolueClick(); });
-    connect(ButtonAide, &QPushButton::clicked, this, [this] { ButtonAideClick(); });
-    connect(ButtonQuitte, &QPushButton::clicked, this, [this] { ButtonQuitteClick(); });
+    connect(ButtonEnregistreSitemapEvolue, &QPushButton::clicked, this,
+        guarded([this] { ButtonEnregistreSitemapEvolueClick(); }));
+    connect(ButtonAide, &QPushButton::clicked, this, guarded([this] { ButtonAideClick(); }));
+    connect(ButtonQuitte, &QPushButton::clicked, this, guarded([this] { ButtonQuitteClick(); }));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonEnregistreSitemapEvolue);
@@ -101,6 +100,8 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     layout->addWidget(LabelNbreFichiers);
     layout->addWidget(StringGrid1, 1);
     layout->addLayout(buttons);
+
+    applyTexts();
 }
 
 TFormSitemapEvolue::~TFormSitemapEvolue() = default;
@@ -115,9 +116,18 @@ std::string TFormSitemapEvolue::cellBytes(int column, int row) const
     return m_model->cell(column, row);
 }
 
-void TFormSitemapEvolue::setColumnTitle(int column, const QString& title)
+void TFormSitemapEvolue::applyTexts()
 {
-    m_model->setColumnTitle(column, title);
+    using quillon::gui::displayText;
+    setWindowTitle(displayText(quillon::txttitreevolue));
+    LabelNbreFichiers->setText(displayText(quillon::txtnbrefichiers));
+    ButtonEnregistreSitemapEvolue->setText(displayText(quillon::txtenregistresitemap));
+    ButtonAide->setText(displayText(quillon::txtboutonaide));
+    ButtonQuitte->setText(displayText(quillon::txtboutonquitte));
+    const std::string* const titles[SitemapGridModel::ColumnCount] = { &quillon::txtcolinclure, &quillon::txtcolurl,
+        &quillon::txtcoldatemodif, &quillon::txtcolfrequence, &quillon::txtcolpriorite };
+    for (int column = 0; column < SitemapGridModel::ColumnCount; ++column)
+        m_model->setColumnTitle(column, displayText(*titles[column]));
 }
 
 int TFormSitemapEvolue::rowCount() const
@@ -132,9 +142,10 @@ const std::vector<AdvancedRow>& TFormSitemapEvolue::gridRows() const
 
 void TFormSitemapEvolue::showEvent(QShowEvent* event)
 {
-    // Spontaneous show events (a minimised window restored) are not openings.
+    // Spontaneous show events (a minimised window restored) are not openings. A store that fails
+    // is reported here and the editor opens empty.
     if (!event->spontaneous())
-        FormShow();
+        runGuarded([this] { FormShow(); });
     QDialog::showEvent(event);
 }
 
@@ -142,7 +153,7 @@ void TFormSitemapEvolue::FormShow()
 {
     // Nothing of an earlier opening survives, even when the store fails part way.
     m_model->setRows({});
-    LabelNbreFichiers->setText(display(quillon::txtnbrefichiers));
+    LabelNbreFichiers->setText(quillon::gui::displayText(quillon::txtnbrefichiers));
     long long n = m_store.countIds();
     std::vector<AdvancedRow> rows;
     std::vector<quillon::StoredUrl> stored = m_store.allRows();
@@ -155,7 +166,7 @@ void TFormSitemapEvolue::FormShow()
         rows.push_back(quillon::defaultAdvancedRow(std::move(url.url), std::move(url.linklastmodified)));
     }
     m_model->setRows(std::move(rows));
-    LabelNbreFichiers->setText(QString::number(n) + QLatin1Char(' ') + display(quillon::txtfichiers));
+    LabelNbreFichiers->setText(QString::number(n) + QLatin1Char(' ') + quillon::gui::displayText(quillon::txtfichiers));
 }
 
 bool TFormSitemapEvolue::eventFilter(QObject* watched, QEvent* event)
@@ -163,14 +174,14 @@ bool TFormSitemapEvolue::eventFilter(QObject* watched, QEvent* event)
     if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QModelIndex index = StringGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (index.isValid())
-            StringGrid1DblClick(index.column(), index.row() + 1);
+            runGuarded([&] { StringGrid1DblClick(index.column(), index.row() + 1); });
         return true;
     }
     QHeaderView* header = StringGrid1->horizontalHeader();
     if (watched == header->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const int column = header->logicalIndexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (column >= 0)
-            StringGrid1DblClick(column, 0);
+            runGuarded([&] { StringGrid1DblClick(column, 0); });
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -192,8 +203,8 @@ void TFormSitemapEvolue::StringGrid1DblClick(int column, int row)
         break;
     case SitemapGridModel::ColFrequence:
     case SitemapGridModel::ColPriorite: {
-        QDialog* picker = column == SitemapGridModel::ColFrequence ? static_cast<QDialog*>(m_frequence)
-                                                                   : static_cast<QDialog*>(m_priorite);
+        QDialog* picker = column == SitemapGridModel::ColFrequence ? static_cast<QDialog*>(m_frequence.data())
+                                                                   : static_cast<QDialog*>(m_priorite.data());
         const int shift = column == SitemapGridModel::ColFrequence && row == 0 ? kFrequencyTitleShift : 0;
         const std::string choice = askPicker(picker, shift);
         if (choice.empty())
@@ -234,11 +245,8 @@ void TFormSitemapEvolue::ButtonEnregistreSitemapEvolueClick()
 void TFormSitemapEvolue::ButtonAideClick()
 {
     // The help text breaks its lines with a lone carriage return.
-    QString text = display(quillon::aideevolue);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), text, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("AideEvolue"));
-    box.exec();
+    quillon::gui::showOkMessage(
+        this, windowTitle(), quillon::gui::displayText(quillon::aideevolue), QStringLiteral("AideEvolue"));
 }
 
 void TFormSitemapEvolue::ButtonQuitteClick()

@@ -3,11 +3,12 @@
 // The advanced sitemap editor: every stored URL in a grid (include, URL, date, frequency,
 // priority), edited by double-clicks and the two pickers, saved as an advanced sitemap.
 
-#include "SaveDialog.h"
+#include "gui/SaveDialog.h"
 #include "sitemap/SitemapDocument.h"
 #include "store/UrlStore.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <set>
@@ -41,11 +42,12 @@ public:
     // The grid as cells: column 0..4, row 0 is the title row. Outside the grid: std::out_of_range.
     QString cell(int column, int row) const; // for display
     std::string cellBytes(int column, int row) const;
-    void setColumnTitle(int column, const QString& title);
     int rowCount() const; // titles included, as a string grid counts
     // The URL rows as held, bytes unchanged.
     const std::vector<quillon::AdvancedRow>& gridRows() const;
 
+    // Puts the loaded texts on the caption, the count label, the three buttons and the column titles.
+    void applyTexts();
     // The URLs the last scan left out of the sitemaps and the grid (null: none); read at each showing.
     void setLeftOut(const std::set<std::string>* leftOut) { m_leftOut = leftOut; }
     // Loads every stored URL into the grid, those left out excepted; runs at each showing, before the
@@ -66,8 +68,9 @@ private:
     // Shows a picker at the pointer (`leftShift` pixels to its left) and answers its choice, empty for none.
     std::string askPicker(QDialog* picker, int leftShift);
 
-    TFormChoixFrequence* m_frequence;
-    TFormChoixPriorite* m_priorite;
+    // Sibling windows: the editor does not own them and may outlive them.
+    QPointer<TFormChoixFrequence> m_frequence;
+    QPointer<TFormChoixPriorite> m_priorite;
     SitemapGridModel* m_model = nullptr;
     quillon::UrlStore m_store;
     const std::set<std::string>* m_leftOut = nullptr;

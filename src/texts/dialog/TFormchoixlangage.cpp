@@ -1,5 +1,6 @@
 #include "TFormchoixlangage.h"
 
+#include "gui/Guarded.h"
 #include "texts/Textes.h"
 
 #include <QPushButton>
@@ -25,8 +26,8 @@ TFormchoixlangage::TFormchoixlangage(QWidget* parent)
     layout->addWidget(ButtonEnglish);
     setMinimumWidth(240);
 
-    connect(ButtonFrancais, &QPushButton::clicked, this, &TFormchoixlangage::ButtonFrancaisClick);
-    connect(ButtonEnglish, &QPushButton::clicked, this, &TFormchoixlangage::ButtonEnglishClick);
+    connect(ButtonFrancais, &QPushButton::clicked, this, quillon::gui::guarded([this] { ButtonFrancaisClick(); }));
+    connect(ButtonEnglish, &QPushButton::clicked, this, quillon::gui::guarded([this] { ButtonEnglishClick(); }));
 }
 
 void TFormchoixlangage::ButtonFrancaisClick()

@@ -162,6 +162,26 @@ namespace {
             EXPECT_EQ(after[i].inclure, before[i].inclure);
     }
 
+    TEST_F(AdvancedSaveTest, AWriteErrorFromTheButtonIsShownAndTheEditorStaysOpen)
+    {
+        SaveDialog::setAnswerForTesting(
+            [this](const SaveDialog&) -> std::optional<QString> { return dir.file("absent/plan.xml").c_str(); });
+        // No general error handling runs behind these tests: the message comes from the window itself.
+        onModal(
+            &editor, [&] { QTest::mouseClick(editor.ButtonEnregistreSitemapEvolue, Qt::LeftButton); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                EXPECT_TRUE(box->text().contains("plan.xml")) << box->text().toStdString();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("absent")));
+
+        // The editor carries on: the next save writes.
+        EXPECT_EQ(save("plan.xml").substr(0, kHead.size()), kHead);
+    }
+
     TEST_F(AdvancedSaveTest, HelpShowsTheTextWithLineBreaksAndQuitCloses)
     {
         onModal(

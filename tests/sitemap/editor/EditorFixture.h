@@ -31,19 +31,12 @@ namespace quillon::test {
 
 enum class Language { French, English };
 
-// The frequency names in list order, as the language sets give them.
-inline std::vector<std::string> frequencyNames()
-{
-    return { txttoujours, txttouteslesheures, txttouslesjours, txttouteslessemaines, txttouslesmois, txttouslesans,
-        txtjamais, txtnepaspreciser };
-}
-
 struct EditorWindows {
     TFormChoixFrequence frequence;
     TFormChoixPriorite priorite;
     TFormSitemapEvolue editor { &frequence, &priorite };
 
-    // Loads a text set and puts it on these windows the way the language switch does.
+    // Loads a text set and puts it on these windows as the language switch does.
     void useLanguage(Language language)
     {
         if (language == Language::French) {
@@ -53,16 +46,10 @@ struct EditorWindows {
             chargeanglais();
             langue = kEnglish;
         }
-        editor.setWindowTitle(QString::fromStdString(txttitreevolue));
-        const std::string* titles[]
-            = { &txtcolinclure, &txtcolurl, &txtcoldatemodif, &txtcolfrequence, &txtcolpriorite };
-        for (int column = 0; column < 5; ++column)
-            editor.setColumnTitle(column, QString::fromStdString(*titles[column]));
+        editor.applyTexts();
         aideevolue = txtaideevolue;
-        const std::vector<std::string> names = frequencyNames();
-        for (int i = 0; i < 8; ++i)
-            frequence.ListBoxFrequence->item(i)->setText(QString::fromStdString(names[static_cast<size_t>(i)]));
-        priorite.ListBoxPriorite->item(11)->setText(QString::fromStdString(txtnepaspreciser));
+        frequence.applyTexts();
+        priorite.applyTexts();
     }
 
     void open()

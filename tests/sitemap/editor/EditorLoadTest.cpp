@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 
 namespace quillon::test {
@@ -47,6 +48,24 @@ namespace {
         EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Dat Modif.");
         EXPECT_EQ(editor.cell(2, 0), "Dat Modif.");
         EXPECT_EQ(editor.cell(0, 0), "Include");
+    }
+
+    TEST_F(LoadTest, WindowsBuiltAfterALoadCarryThatSetAtOnce)
+    {
+        // Each window applies its own texts from the loaded set when it is built, with no switch.
+        chargeanglais();
+        EditorWindows built;
+        EXPECT_EQ(built.editor.windowTitle(), "Creating an advanced sitemap file");
+        EXPECT_EQ(built.editor.cell(0, 0), "Include");
+        EXPECT_EQ(built.editor.ButtonQuitte->text(), "Quit");
+        EXPECT_EQ(built.frequence.windowTitle(), "Choice");
+        ASSERT_EQ(built.frequence.ListBoxFrequence->count(), 8);
+        EXPECT_EQ(built.frequence.ListBoxFrequence->item(0)->text(), "Always");
+        EXPECT_EQ(built.frequence.ListBoxFrequence->item(7)->text(), "Do not specify");
+        ASSERT_EQ(built.priorite.ListBoxPriorite->count(), 12);
+        EXPECT_EQ(built.priorite.ListBoxPriorite->item(10)->text(), "1.0");
+        EXPECT_EQ(built.priorite.ListBoxPriorite->item(11)->text(), "Do not specify");
+        EXPECT_EQ(built.priorite.ButtonAnnule->text(), "Cancel");
     }
 
     TEST_F(LoadTest, EmptyStoreGivesTheTitleRowOnly)
@@ -98,6 +117,26 @@ namespace {
         // The table is dropped (as at program close): the count statement fails.
         UrlStore(settings::kStoreFile).videtable();
         EXPECT_THROW(editor.FormShow(), StoreError);
+        EXPECT_EQ(editor.rowCount(), 1);
+        EXPECT_EQ(editor.LabelNbreFichiers->text().toStdString(), txtnbrefichiers);
+    }
+
+    TEST_F(LoadTest, OpeningOnAFailedStoreShowsTheErrorAndAnEmptyGrid)
+    {
+        fillStore(kThreeUrls);
+        windows.open();
+        editor.close();
+        UrlStore(settings::kStoreFile).videtable();
+        // No general error handling runs behind these tests: the message comes from the window itself.
+        onModal(
+            nullptr, [&] { editor.show(); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                EXPECT_TRUE(box->text().startsWith("SQLite error ")) << box->text().toStdString();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+        EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.rowCount(), 1);
         EXPECT_EQ(editor.LabelNbreFichiers->text().toStdString(), txtnbrefichiers);
     }
