@@ -88,7 +88,7 @@ double peakOfFetch(const std::string& url, long& links)
     if (child == 0) {
         ::close(countPipe[0]);
         Silent log;
-        const long count = static_cast<long>(recupereliens(url, log).size());
+        const long count = static_cast<long>(recupereliens(url, log).links.size());
         if (::write(countPipe[1], &count, sizeof count) != sizeof count)
             std::_Exit(1);
         std::_Exit(0);

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -61,38 +60,6 @@ void expectValid(const std::string& document)
     }
 }
 
-bool isHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// Whether `url`, as stored, is already a URI the schema takes: RFC 3986 characters, percent signs
-// starting an escape, at most one "#", and a length within the schema's 12 to 2048. The documents write
-// addresses as harvested; until they escape what a URI cannot hold, only such addresses are checked.
-bool uriAsStored(std::string_view url)
-{
-    constexpr std::string_view allowed
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~!$&'()*+,;=:@/?";
-    if (url.size() < 12 || url.size() > 2048)
-        return false;
-    bool fragment = false;
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        const char c = url[i];
-        if (c == '%') {
-            if (i + 2 >= url.size() || !isHex(url[i + 1]) || !isHex(url[i + 2]))
-                return false;
-            i += 2;
-        } else if (c == '#') {
-            if (fragment)
-                return false;
-            fragment = true;
-        } else if (allowed.find(c) == std::string_view::npos) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -111,11 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string site = "http://site.test";
     std::vector<std::string> urls = { site };
     std::vector<AdvancedRow> rows;
-    bool allChecked = true;
-    bool anyIncluded = false;
     while (input.remaining_bytes() > 0 && rows.size() < 64) {
         std::string url = site + "/" + input.ConsumeRandomLengthString(3000);
-        allChecked = allChecked && uriAsStored(url);
         std::string date;
         if (input.ConsumeBool()) {
             const auto when = input.ConsumeIntegralInRange<std::int64_t>(0, 253402300799);
@@ -128,19 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int priority = input.ConsumeIntegralInRange(0, 11);
         row.priorite
             = priority == 11 ? txtnepaspreciser : std::to_string(priority / 10) + "." + std::to_string(priority % 10);
-        anyIncluded = anyIncluded || row.inclure == "OUI";
         urls.push_back(std::move(url));
         rows.push_back(std::move(row));
     }
 
-    const std::string simple = documentSimple(urls);
-    const std::string advanced = documentEvolue(rows);
-    if (!allChecked)
-        return 0;
-    expectValid(simple);
-    // The schema wants at least one entry: a grid with every row left out gives an invalid document
-    // today, another gap of the documents not checked here yet.
-    if (anyIncluded)
-        expectValid(advanced);
+    // Every address gives a valid document, whatever its bytes: it is encoded, or left out when too
+    // long. Only two things are invalid by design and so not checked: an address under the schema's
+    // 12 characters (none here, all begin with the site) and an advanced sitemap without an entry
+    // (every row left out or too long), as the schema wants at least one.
+    expectValid(documentSimple(urls));
+    const SitemapEntries advanced = evolueEntries(rows);
+    if (!advanced.blocks.empty())
+        expectValid(urlsetDocument(advanced.blocks, 0, advanced.blocks.size()));
     return 0;
 }

@@ -4,7 +4,6 @@
 #include "CliOptions.h"
 
 #include "crawl/Crawler.h"
-#include "sitemap/FileWriter.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
@@ -48,6 +47,16 @@ void loadLanguage()
     chargeLangue(word);
 }
 
+// The addresses a sitemap left out for their length, on standard error: the sitemap is still good.
+void reportTooLong(const std::string& chosenName, const SitemapWriteResult& written)
+{
+    if (written.tooLong == 0)
+        return;
+    const std::string line
+        = completeXmlName(chosenName) + ": " + txtadressestroplongues + std::to_string(written.tooLong) + "\n";
+    std::fputs(line.c_str(), stderr);
+}
+
 std::vector<AdvancedRow> advancedRows(UrlStore& store, const ScanState& state)
 {
     // Every row as the editor loads it, those the scan left out excepted.
@@ -88,7 +97,10 @@ int run(const cli::CliOptions& options)
     // robots.txt unreadable or forbidding the root: the site's answer, not a wrong command line.
     if (outcome == Crawler::Outcome::Disallowed)
         return 1;
-    if (outcome != Crawler::Outcome::Completed)
+    // A start page that failed was said on standard error by the end of the scan; its error lines
+    // still follow, but no sitemap of an unread site is written.
+    const bool startFailed = outcome == Crawler::Outcome::StartFailed;
+    if (outcome != Crawler::Outcome::Completed && !startFailed)
         return 2;
 
     for (const std::string& line : state.listeerreurs) {
@@ -100,11 +112,19 @@ int run(const cli::CliOptions& options)
         return 1;
     }
 
+    if (startFailed)
+        return 1;
+
     try {
-        if (options.simple)
-            writeSitemapDocument(completeXmlName(*options.simple), documentSimple(state.listeurls));
-        if (options.advanced)
-            writeSitemapDocument(completeXmlName(*options.advanced), documentEvolue(advancedRows(store, state)));
+        if (options.simple) {
+            const SitemapWriteResult written = writeSitemapSimple(*options.simple, state.listeurls, state.racinesite);
+            reportTooLong(*options.simple, written);
+        }
+        if (options.advanced) {
+            const SitemapWriteResult written
+                = writeSitemapEvolue(*options.advanced, advancedRows(store, state), state.racinesite);
+            reportTooLong(*options.advanced, written);
+        }
     } catch (const std::exception& e) {
         printError(e.what());
         return 1;

@@ -2,6 +2,8 @@
 
 #include "texts/Textes.h"
 #include "web/AsciiCase.h"
+#include "web/SiteCredentials.h"
+#include "web/SiteScope.h"
 #include "web/UrlPaths.h"
 
 #include <cmath>
@@ -131,6 +133,8 @@ struct Crawler::PageKind {
     bool admitsItself;
     // The root logs the site prefix before its links.
     bool logsSiteFirst;
+    // Whether the scan could start is the root's matter: its fetch failed, or its final URL is off the site.
+    bool decidesStart;
     // A page of the loop counts every row, the done and the pending ones, and shows the totals;
     // the root only counts the pending ones, which decide whether the loop has work.
     bool countsTotals;
@@ -143,6 +147,7 @@ const Crawler::PageKind Crawler::kRootPage = {
     .probesDate = false,
     .admitsItself = true,
     .logsSiteFirst = true,
+    .decidesStart = true,
     .countsTotals = false,
 };
 
@@ -153,6 +158,7 @@ const Crawler::PageKind Crawler::kLoopPage = {
     .probesDate = true,
     .admitsItself = false,
     .logsSiteFirst = false,
+    .decidesStart = false,
     .countsTotals = true,
 };
 
@@ -190,6 +196,12 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     const ScanLock scanLock = m_store.lockForScan();
     RunningGuard guard(m_running);
     m_stopRequested = false;
+    m_rootFinalUrl.clear();
+    m_rootFailure.clear();
+    // The password must reach no label, log, store or sitemap: from here on the address has none.
+    RootWithoutUserInfo typed = takeUserInfo(editUrlScan);
+    m_fetcher.useCredentials(std::move(typed.credentials));
+    const std::string& address = typed.root;
 
     m_frontEnd.showOverallProgress(0);
     m_frontEnd.setSitemapsReady(false);
@@ -214,16 +226,14 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     }
     m_state.listeextensions = extensionsFor(ticked);
     m_state.acceptsNoExtension = ticked[kNoExtensionType];
-    m_state.httpsSite = false;
 
-    m_frontEnd.showCurrentUrl(editUrlScan);
-    m_state.urlencours = vireslashterminal(editUrlScan);
+    m_frontEnd.showCurrentUrl(address);
+    m_state.urlencours = vireslashterminal(address);
     m_state.racinesite = m_state.urlencours;
     if (!contains(m_state.urlencours, kHttp) && !(m_options.https && m_state.urlencours.starts_with(kHttps))) {
         m_frontEnd.showMessage(txtadresseinvalide);
         return Outcome::Refused;
     }
-    m_state.httpsSite = !contains(m_state.urlencours, kHttp);
     m_frontEnd.showSite(m_state.racinesite);
     reached(kRootPage, Step::Taken);
 
@@ -278,6 +288,21 @@ Crawler::Outcome Crawler::scan2()
         m_frontEnd.appendLog(url);
     if (m_options.robots)
         m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
+    return reportStart();
+}
+
+Crawler::Outcome Crawler::reportStart()
+{
+    // A scan that could not start is a failure, not a one-address site: say why, whatever the
+    // error report showed.
+    if (!m_rootFailure.empty()) {
+        m_frontEnd.showMessage(txtdepartillisible + m_rootFailure);
+        return Outcome::StartFailed;
+    }
+    if (m_rootFinalUrl != m_state.racinesite && !SiteScope(m_state.racinesite).contains(m_rootFinalUrl)) {
+        m_frontEnd.showMessage(txtdepartredirige + m_rootFinalUrl + txtdepartredirigefin);
+        return Outcome::StartFailed;
+    }
     return Outcome::Completed;
 }
 
@@ -300,13 +325,12 @@ bool Crawler::applyRobotsRules()
     return true;
 }
 
-std::vector<std::string> Crawler::fetchLinks(const PageKind& page)
+void Crawler::applyChoices(const PageKind& page, FetchedPage& fetched)
 {
-    const std::string& url = m_state.urlencours;
+    // Off, every page is taken as it comes, exactly as before the choices existed.
     if (!m_options.robots && !m_state.acceptsNoExtension)
-        return m_fetcher.recupereliens(url, *this);
-
-    FetchedPage fetched = m_fetcher.fetchPage(url, *this);
+        return;
+    const std::string& url = m_state.urlencours;
     bool leftOut = false;
     if (m_options.robots) {
         if (fetched.meta.nofollow)
@@ -316,13 +340,12 @@ std::vector<std::string> Crawler::fetchLinks(const PageKind& page)
     // A folder address may name a picture or an archive: only an HTML answer is a page of the site.
     const bool admittedWithoutExtension
         = m_state.acceptsNoExtension && !page.admitsItself && extensionfichier(url).empty();
-    if (admittedWithoutExtension && fetched.fetched && !fetched.html) {
+    if (admittedWithoutExtension && fetched.failure.empty() && !fetched.html) {
         fetched.links.clear();
         leftOut = true;
     }
     if (leftOut)
         m_state.leftOut.insert(url);
-    return std::move(fetched.links);
 }
 
 bool Crawler::handlePage(const PageKind& page)
@@ -331,7 +354,15 @@ bool Crawler::handlePage(const PageKind& page)
 
     // The one place where a page waits on the network.
     m_frontEnd.showActivity(txtreception);
-    std::vector<std::string> links = fetchLinks(page);
+    FetchedPage fetched = m_fetcher.recupereliens(url, *this);
+    if (fetched.finalUrl.empty())
+        fetched.finalUrl = url; // a fetcher that names no final URL followed no redirection
+    applyChoices(page, fetched);
+    std::vector<std::string> links = std::move(fetched.links);
+    if (page.decidesStart) {
+        m_rootFinalUrl = fetched.finalUrl;
+        m_rootFailure = fetched.failure;
+    }
     if (page.probesDate)
         m_store.setLastModified(url, m_fetcher.datedernieremodif(url, *this));
     m_frontEnd.showActivity(txttraitement);
@@ -341,7 +372,8 @@ bool Crawler::handlePage(const PageKind& page)
         links.push_back(url);
         reached(page, Step::Seeded);
     }
-    m_admission.admit(links, url, [&](int stage) { reached(page, afterStage(stage)); });
+    // Relative links hang from where the page really is, after its redirections.
+    m_admission.admit(links, fetched.finalUrl, [&](int stage) { reached(page, afterStage(stage)); });
 
     if (page.logsSiteFirst) {
         m_frontEnd.appendLog(m_state.racinesite);

@@ -37,6 +37,9 @@ public:
                     // nothing was crawled
         AlreadyRunning, // a launch while a scan runs (from its waiting events): nothing was done
         Stopped, // requestStop() was called while the scan ran
+        // The scan ran to its end, but its start page could not be read or its final URL is off
+        // the site: after the end of the scan, the message said which.
+        StartFailed,
     };
 
     // `fetcher` defaults to the libcurl fetcher. All references must outlive the crawler.
@@ -46,8 +49,9 @@ public:
     Crawler& operator=(const Crawler&) = delete;
 
     // The scan launch with the typed address, the ticked types and the scan's choices: the root
-    // page, then the crawl loop to the end of the scan. A store error stops the scan and propagates
-    // as StoreError.
+    // page, then the crawl loop to the end of the scan. User information typed in the address is
+    // taken out first and goes to the fetcher as credentials only. A store error stops the scan and
+    // propagates as StoreError.
     Outcome ButtonScan1Click(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options = {});
 
     // videtable, then the table recreated and listeerreurs started afresh.
@@ -75,8 +79,11 @@ private:
     // Reads the site's robots.txt when the scan obeys it; false (with its message shown) when the
     // file cannot be read or disallows the root, so that nothing is crawled.
     bool applyRobotsRules();
-    // The page in hand's links, with what the scan's choices make of its response.
-    std::vector<std::string> fetchLinks(const PageKind& page);
+    // What the scan's choices make of the page in hand's response: its links dropped (nofollow, or
+    // an extensionless answer that is not HTML), the page left out of the sitemaps (noindex, the same).
+    void applyChoices(const PageKind& page, FetchedPage& fetched);
+    // After the end of the scan: the message of a start page that failed, if it did.
+    Outcome reportStart();
     // One page, root or loop, from its fetch to its end; false when a stop was asked meanwhile.
     bool handlePage(const PageKind& page);
     // The step that follows admission stage `stage` (1 to 9).
@@ -103,6 +110,9 @@ private:
     std::optional<RobotsRules> m_robots;
     bool m_stopRequested = false;
     bool m_running = false;
+    // The root page's final URL and, when its fetch failed, its error line.
+    std::string m_rootFinalUrl;
+    std::string m_rootFailure;
 };
 
 } // namespace quillon

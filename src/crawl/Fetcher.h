@@ -5,29 +5,24 @@
 #include "web/HttpClient.h"
 #include "web/PageFetch.h"
 #include "web/RobotsRules.h"
+#include "web/SiteCredentials.h"
 
+#include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace quillon {
 
 class Fetcher {
 public:
     virtual ~Fetcher() = default;
-    // The page's links; empty (and a line in the log when it records) on failure.
-    virtual std::vector<std::string> recupereliens(const std::string& url, FailureLog& log) = 0;
+    // The page's links and final URL; no links (and a line in the log when it records) on failure.
+    virtual FetchedPage recupereliens(const std::string& url, FailureLog& log) = 0;
     // The page's "yyyy-mm-dd" date; empty (and a line in the log when it records) on failure.
     virtual std::string datedernieremodif(const std::string& url, FailureLog& log) = 0;
-    // The page with its media type and robots directives, for the scan's choices; by default the
-    // links of recupereliens, as an HTML page without directives.
-    virtual FetchedPage fetchPage(const std::string& url, FailureLog& log)
-    {
-        FetchedPage page;
-        page.links = recupereliens(url, log);
-        page.fetched = true;
-        page.html = true;
-        return page;
-    }
+    // The credentials typed in the root of the scan that starts, or none; a fetcher sends them only
+    // to the root's scheme, host and port. A fetcher that ignores them fetches without.
+    virtual void useCredentials(std::optional<SiteCredentials> /*credentials*/) { }
     // The rules of the robots.txt at `url`; its failures are no failed page and are not logged.
     virtual RobotsRules fetchRobots(const std::string& url)
     {
@@ -39,15 +34,25 @@ public:
 // The HTTP fetcher: one GET and one HEAD per page over libcurl.
 class CurlFetcher : public Fetcher {
 public:
-    std::vector<std::string> recupereliens(const std::string& url, FailureLog& log) override
+    FetchedPage recupereliens(const std::string& url, FailureLog& log) override
     {
-        return quillon::recupereliens(url, log);
+        return quillon::recupereliens(url, log, credentials());
     }
     std::string datedernieremodif(const std::string& url, FailureLog& log) override
     {
-        return quillon::datedernieremodif(url, log);
+        return quillon::datedernieremodif(url, log, credentials());
     }
-    FetchedPage fetchPage(const std::string& url, FailureLog& log) override { return quillon::fetchPage(url, log); }
+    RobotsRules fetchRobots(const std::string& url) override
+    {
+        const HttpResponse response = httpGet(url, credentials());
+        return RobotsRules::fromResponse(response.ok, response.status, response.body);
+    }
+    void useCredentials(std::optional<SiteCredentials> credentials) override { m_credentials = std::move(credentials); }
+
+private:
+    const SiteCredentials* credentials() const { return m_credentials ? &*m_credentials : nullptr; }
+
+    std::optional<SiteCredentials> m_credentials;
 };
 
 } // namespace quillon

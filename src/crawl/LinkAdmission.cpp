@@ -1,34 +1,19 @@
 #include "crawl/LinkAdmission.h"
 
 #include "web/AsciiCase.h"
+#include "web/SiteScope.h"
 #include "web/UrlPaths.h"
+#include "web/UrlResolve.h"
 
 #include <string_view>
 #include <unordered_set>
 
 namespace quillon {
 
-namespace {
-
-    constexpr std::string_view kHttp = "http://";
-    constexpr std::string_view kHttps = "https://";
-
-    bool startsWithNoCase(std::string_view text, std::string_view prefix)
-    {
-        return compareNoCase(text.substr(0, prefix.size()), prefix) == 0;
-    }
-
-    bool contains(std::string_view text, std::string_view part)
-    {
-        return text.find(part) != std::string_view::npos;
-    }
-
-} // namespace
-
 const std::array<LinkAdmission::Stage, LinkAdmission::kStageCount> LinkAdmission::kStages = {
-    &LinkAdmission::refuseMailLinks, // 1: "mailto:" anywhere, in lower case only
-    &LinkAdmission::refuseOtherSites, // 2: a link with "http://" that does not begin with the site prefix
-    &LinkAdmission::makeAbsolute, // 3: refuses nothing; joins relative links to the page's folder
+    &LinkAdmission::refuseOtherSchemes, // 1: a scheme other than http(s), an empty or fragment-only value
+    &LinkAdmission::resolve, // 2: refuses nothing; resolves each link against the page's final URL
+    &LinkAdmission::refuseOtherSites, // 3: another scheme, host or port than the site's, or outside its folder
     &LinkAdmission::refuseSiteRoot, // 4: the site prefix itself (and, folders accepted, with "/")
     &LinkAdmission::refuseOtherTypes, // 5: an extension that begins with no accepted one, or a link the
                                       //    user's exclusions or robots.txt refuse
@@ -53,35 +38,29 @@ void LinkAdmission::admit(Links& links, const std::string& pageUrl, const std::f
     }
 }
 
-void LinkAdmission::refuseMailLinks(Links& links, const std::string&)
+void LinkAdmission::refuseOtherSchemes(Links& links, const std::string&)
 {
     for (std::string& entry : links) {
-        if (contains(entry, "mailto:"))
+        if (!isWebLink(entry))
             entry.clear();
+    }
+}
+
+void LinkAdmission::resolve(Links& links, const std::string& pageUrl)
+{
+    for (std::string& entry : links) {
+        // A blank is a refused link: resolved, it would become the page itself.
+        if (!entry.empty())
+            entry = resolveReference(pageUrl, entry);
     }
 }
 
 void LinkAdmission::refuseOtherSites(Links& links, const std::string&)
 {
-    const std::string& site = m_state.racinesite;
+    const SiteScope site(m_state.racinesite);
     for (std::string& entry : links) {
-        const bool absolute = contains(entry, kHttp) || (m_state.httpsSite && contains(entry, kHttps));
-        if (absolute && !entry.starts_with(site))
+        if (!entry.empty() && !site.contains(entry))
             entry.clear();
-    }
-}
-
-void LinkAdmission::makeAbsolute(Links& links, const std::string& pageUrl)
-{
-    for (std::string& entry : links) {
-        if (entry.empty() || startsWithNoCase(entry, kHttp) || (m_state.httpsSite && startsWithNoCase(entry, kHttps)))
-            continue;
-        std::string_view link = entry;
-        if (link.starts_with("./"))
-            link.remove_prefix(2);
-        if (link.starts_with("/"))
-            link.remove_prefix(1);
-        entry = transformeavecracinesite(link, pageUrl);
     }
 }
 

@@ -27,9 +27,9 @@ public:
     // links robots.txt refuses are gathered in the state's refusedByRobots.
     void setLinkRules(LinkRules rules) { m_rules = std::move(rules); }
 
-    // Runs the nine stages over `links`, harvested from the page `pageUrl`; what is left are the
-    // page's admitted links. `afterStage(n)` runs after stage n (1 to 9), so that the caller can
-    // show its progress between stages.
+    // Runs the nine stages over `links`, harvested from the page whose final URL (after the
+    // redirections followed) is `pageUrl`; what is left are the page's admitted links, resolved. `afterStage(n)` runs
+    // after stage n (1 to 9), so that the caller can show its progress between stages.
     void admit(std::vector<std::string>& links, const std::string& pageUrl,
         const std::function<void(int stage)>& afterStage = {});
 
@@ -39,9 +39,9 @@ private:
     // The stages in their order (LinkAdmission.cpp says what each refuses).
     static const std::array<Stage, kStageCount> kStages;
 
-    void refuseMailLinks(Links& links, const std::string& pageUrl);
+    void refuseOtherSchemes(Links& links, const std::string& pageUrl);
+    void resolve(Links& links, const std::string& pageUrl);
     void refuseOtherSites(Links& links, const std::string& pageUrl);
-    void makeAbsolute(Links& links, const std::string& pageUrl);
     void refuseSiteRoot(Links& links, const std::string& pageUrl);
     void refuseOtherTypes(Links& links, const std::string& pageUrl);
     void refuseStored(Links& links, const std::string& pageUrl);

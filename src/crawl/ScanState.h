@@ -19,8 +19,6 @@ struct ScanState {
     std::string racinesite;
     // The accepted extensions, lower case.
     std::vector<std::string> listeextensions;
-    // The site is an https one, accepted by the https choice: its https:// links are absolute too.
-    bool httpsSite = false;
     // Links without an extension are accepted too (the "no extension" type).
     bool acceptsNoExtension = false;
     // The URLs of the scan left out of both sitemaps and the grid: a noindex page, or a page without

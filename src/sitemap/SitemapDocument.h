@@ -36,8 +36,8 @@ inline constexpr std::size_t kMaxBytesPerDocument = 52428800;
 std::string escapeXml(std::string_view value);
 
 // `url` with every byte a URI cannot hold written as %HH (upper-case hex): bytes 0x00-0x20,
-// " < > \ ^ ` { | }, 0x7F and 0x80 up; a "%" not followed by two hex digits becomes "%25".
-// Everything else, percent sequences included, stays as it is.
+// " < > \ ^ ` { | }, 0x7F and 0x80 up; a "%" not followed by two hex digits becomes "%25"; "[" and "]"
+// past the host and every "#" after the first. Everything else, percent sequences included, stays as it is.
 std::string percentEncodeLoc(std::string_view url);
 
 // The entry blocks of a document (each "  <url>" to "  </url>", CR LF lines), and how many

@@ -57,6 +57,9 @@ std::string txtselectionnez;
 std::string txtadresseinvalide;
 std::string txtaucuneerreur;
 std::string txtadressestroplongues;
+std::string txtdepartredirige;
+std::string txtdepartredirigefin;
+std::string txtdepartillisible;
 std::string txtscanencours;
 std::string txtbaseetrangere;
 
@@ -153,6 +156,9 @@ void chargefrancais()
         = std::string("Votre adresse n'est pas valide. Entrez une adresse sour la forme ") + kExamplePage;
     txtaucuneerreur = "Aucun fichier en erreur...";
     txtadressestroplongues = "Adresses laissées hors du sitemap car trop longues (plus de 2048 caractères) : ";
+    txtdepartredirige = "La page de départ redirige vers ";
+    txtdepartredirigefin = " : tapez plutôt cette adresse.";
+    txtdepartillisible = "La page de départ n'a pas pu être lue : ";
     txtscanencours = kScanEnCoursFr;
     txtbaseetrangere = kBaseEtrangereFr;
 
@@ -231,6 +237,9 @@ void chargeanglais()
     txtadresseinvalide = std::string("Your URL is not valid. Enter an URL in the form ") + kExamplePage;
     txtaucuneerreur = "No error for any file...";
     txtadressestroplongues = "Addresses left out of the sitemap as too long (over 2048 characters): ";
+    txtdepartredirige = "The start page redirects to ";
+    txtdepartredirigefin = ": type that address instead.";
+    txtdepartillisible = "The start page could not be read: ";
     txtscanencours = "Another scan is already using this URL store; start again once it has finished. File: ";
     txtbaseetrangere = "This file holds other data than Quillon's URL store: it is left untouched. File: ";
 

@@ -74,6 +74,11 @@ extern std::string txtaucuneerreur;
 // Shown after a sitemap is written, followed by the number of addresses left out of it for being
 // longer than the protocol allows.
 extern std::string txtadressestroplongues;
+// A start page whose final URL is off the site: the first text, that URL, then the second.
+extern std::string txtdepartredirige;
+extern std::string txtdepartredirigefin;
+// A start page that could not be fetched, followed by its error line.
+extern std::string txtdepartillisible;
 // The store's two refusals, each followed by the store's file name.
 extern std::string txtscanencours;
 extern std::string txtbaseetrangere;

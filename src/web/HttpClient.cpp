@@ -164,9 +164,10 @@ namespace {
         }
     }
 
-    HttpResponse failure(std::string error)
+    HttpResponse failure(const std::string& url, std::string error)
     {
         HttpResponse response;
+        response.finalUrl = url;
         response.error = std::move(error);
         return response;
     }
@@ -212,11 +213,11 @@ namespace {
         return escaped;
     }
 
-    HttpResponse perform(const std::string& givenUrl, bool head)
+    HttpResponse perform(const std::string& givenUrl, bool head, const SiteCredentials* credentials)
     {
         const std::string url = requestUrl(givenUrl);
         if (!curlReady())
-            return failure("libcurl could not be initialised");
+            return failure(givenUrl, "libcurl could not be initialised");
         // Declared before the handle so that they outlive it.
         Transfer transfer;
         const std::string agent = userAgent();
@@ -224,11 +225,11 @@ namespace {
         const std::shared_ptr<const std::string> authorities = currentAuthorities();
         HeaderList headers(curl_slist_append(nullptr, "Accept: text/html, */*"));
         if (!headers)
-            return failure("cannot build the request headers");
+            return failure(givenUrl, "cannot build the request headers");
 
         EasyHandle easy(curl_easy_init());
         if (!easy)
-            return failure("libcurl could not create a handle");
+            return failure(givenUrl, "libcurl could not create a handle");
         CURL* h = easy.get();
         transfer.handle = h;
 
@@ -254,13 +255,20 @@ namespace {
         };
         for (const CURLcode code : setup) {
             if (code != CURLE_OK)
-                return failure(std::string("cannot configure the request: ") + curl_easy_strerror(code));
+                return failure(givenUrl, std::string("cannot configure the request: ") + curl_easy_strerror(code));
+        }
+        // Without CURLOPT_UNRESTRICTED_AUTH, libcurl sends them to this host only, not after a
+        // redirection to another host, port or scheme.
+        if (credentials && credentials->appliesTo(givenUrl)) {
+            if (curl_easy_setopt(h, CURLOPT_USERNAME, credentials->user.c_str()) != CURLE_OK
+                || curl_easy_setopt(h, CURLOPT_PASSWORD, credentials->password.c_str()) != CURLE_OK)
+                return failure(givenUrl, "cannot configure the request's credentials");
         }
         if (authorities) {
             // The blob replaces libcurl's bundle file, which is why it starts with that bundle.
             curl_blob blob { const_cast<char*>(authorities->data()), authorities->size(), CURL_BLOB_NOCOPY };
             if (const CURLcode code = curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob); code != CURLE_OK)
-                return failure(std::string("cannot configure the request: ") + curl_easy_strerror(code));
+                return failure(givenUrl, std::string("cannot configure the request: ") + curl_easy_strerror(code));
         }
 
         const CURLcode result = curl_easy_perform(h);
@@ -270,6 +278,13 @@ namespace {
         if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
             status = 0;
         response.status = status == 0 ? -1 : status;
+        long redirects = 0;
+        char* effective = nullptr;
+        if (curl_easy_getinfo(h, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0
+            && curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective != nullptr)
+            response.finalUrl = effective;
+        else
+            response.finalUrl = givenUrl;
 
         if (transfer.tooLarge) {
             response.error = "response body larger than the limit";
@@ -335,14 +350,14 @@ void setExtraCertificateAuthority(const std::string& pemFile)
     extraAuthorities = std::make_shared<const std::string>(std::move(bundle));
 }
 
-HttpResponse httpGet(const std::string& url)
+HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials)
 {
-    return perform(url, false);
+    return perform(url, false, credentials);
 }
 
-HttpResponse httpHead(const std::string& url)
+HttpResponse httpHead(const std::string& url, const SiteCredentials* credentials)
 {
-    return perform(url, true);
+    return perform(url, true, credentials);
 }
 
 } // namespace quillon

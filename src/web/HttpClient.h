@@ -2,6 +2,8 @@
 
 // A blocking HTTP client over libcurl: one new handle and connection per request.
 
+#include "web/SiteCredentials.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,9 @@ struct HttpResponse {
     std::optional<std::int64_t> lastModified;
     // The final response's Content-Type header as sent, empty when it had none.
     std::string contentType;
+    // The URL of the final response: the URL asked when no redirection was followed (so, byte for
+    // byte, as given), libcurl's effective URL after the redirections followed otherwise.
+    std::string finalUrl;
     // What went wrong, for diagnostics only.
     std::string error;
 };
@@ -33,7 +38,9 @@ std::string userAgent();
 // file cannot be read or holds no certificate. Set before requests start.
 void setExtraCertificateAuthority(const std::string& pemFile);
 
-HttpResponse httpGet(const std::string& url);
-HttpResponse httpHead(const std::string& url);
+// `credentials`, when given, go with the request only when `url` has their scheme, host and port;
+// libcurl then keeps them from a redirection to any other host, port or scheme.
+HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials = nullptr);
+HttpResponse httpHead(const std::string& url, const SiteCredentials* credentials = nullptr);
 
 } // namespace quillon

@@ -32,47 +32,40 @@ std::string errorLine(const std::string& url, long status)
     return url + " - erreur [" + std::to_string(status) + "]";
 }
 
-std::vector<std::string> recupereliens(const std::string& url, FailureLog& log)
+FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCredentials* credentials)
 {
+    FetchedPage page;
     long status = -1;
     try {
-        HttpResponse response = httpGet(url);
-        if (response.ok)
-            return harvestLinks(response.body);
-        status = response.status;
-    } catch (...) {
-        // Out of memory while fetching or harvesting: the page counts as failed.
-    }
-    reportFailure(url, status, log);
-    return {};
-}
-
-FetchedPage fetchPage(const std::string& url, FailureLog& log)
-{
-    long status = -1;
-    try {
-        HttpResponse response = httpGet(url);
+        page.finalUrl = url;
+        HttpResponse response = httpGet(url, credentials);
+        page.finalUrl = std::move(response.finalUrl);
         if (response.ok) {
-            FetchedPage page;
             page.links = harvestLinks(response.body);
-            page.fetched = true;
             page.html = isHtmlContentType(response.contentType);
             page.meta = readMetaRobots(response.body);
             return page;
         }
         status = response.status;
     } catch (...) {
-        // As for recupereliens: the page counts as failed.
+        // Out of memory while fetching or harvesting: the page counts as failed.
+        page.links.clear();
     }
     reportFailure(url, status, log);
-    return {};
+    try {
+        page.failure = errorLine(url, status);
+    } catch (...) {
+        // Without memory for the line, the page still reads as failed through its marker.
+        page.failure = "-";
+    }
+    return page;
 }
 
-std::string datedernieremodif(const std::string& url, FailureLog& log)
+std::string datedernieremodif(const std::string& url, FailureLog& log, const SiteCredentials* credentials)
 {
     long status = -1;
     try {
-        const HttpResponse response = httpHead(url);
+        const HttpResponse response = httpHead(url, credentials);
         if (response.ok) {
             std::string date;
             if (response.lastModified)

@@ -4,6 +4,7 @@
 // a failed request gives an empty result and, when the log is recording, one error line.
 
 #include "web/MetaRobots.h"
+#include "web/SiteCredentials.h"
 
 #include <ctime>
 #include <functional>
@@ -23,25 +24,27 @@ public:
 // "URL - erreur [code]".
 std::string errorLine(const std::string& url, long status);
 
-// GET `url` and harvest its links; empty on failure.
-std::vector<std::string> recupereliens(const std::string& url, FailureLog& log);
-
-// A page as the scan's choices need it: its links and what its response says of it.
+// What the fetch of one page gives.
 struct FetchedPage {
+    // The harvested link values; empty when the fetch failed.
     std::vector<std::string> links;
-    // The request succeeded (a failure is logged as by recupereliens).
-    bool fetched = false;
-    // The final response's Content-Type is text/html or application/xhtml+xml.
-    bool html = false;
+    // The page's URL after the redirections followed (the URL asked when none was): the base its
+    // relative links hang from.
+    std::string finalUrl;
+    // The error line of a failed fetch, whether or not the log recorded it; empty when the page was read.
+    std::string failure;
+    // The final response's Content-Type is text/html or application/xhtml+xml (a fetcher that does
+    // not tell counts as HTML).
+    bool html = true;
     // The page's <meta name="robots"> (or "quillon") directives.
     MetaRobots meta;
 };
 
-// GET `url`: its links exactly as recupereliens harvests them, with its media type and directives.
-FetchedPage fetchPage(const std::string& url, FailureLog& log);
+// GET `url` and harvest its links. `credentials` go with the request when it is for their site.
+FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCredentials* credentials = nullptr);
 // HEAD `url`: the Last-Modified date as local "yyyy-mm-dd", today's local date when the header
 // is absent, the empty text on failure.
-std::string datedernieremodif(const std::string& url, FailureLog& log);
+std::string datedernieremodif(const std::string& url, FailureLog& log, const SiteCredentials* credentials = nullptr);
 
 // The clock behind "today"; tests may replace it (pass nullptr to restore the system clock).
 std::time_t currentTime();

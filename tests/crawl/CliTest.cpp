@@ -275,13 +275,21 @@ namespace {
         EXPECT_EQ(readFile(m_dir.file("old.xml")), "old");
     }
 
-    TEST_F(Cli, FailingRootStillWritesTheRoot)
+    // A root that cannot be read used to give exit 0 and a one-address sitemap: now the message
+    // goes to standard error, the error lines still to standard output, no sitemap is written (an
+    // existing one stays) and the exit status is 1.
+    TEST_F(Cli, FailingRootIsAFailedStart)
     {
+        chargefrancais();
         const std::string root = "http://127.0.0.1:" + std::to_string(test::closedPort());
-        const CliRun run = runCli({ "--quiet", "--errors", "--simple", "s.xml", root }, m_dir.path());
-        EXPECT_EQ(run.exitCode, 0) << run.err;
+        writeFile(m_dir.file("s.xml"), "old");
+        const CliRun run
+            = runCli({ "--quiet", "--errors", "--simple", "s.xml", "--advanced", "a.xml", root }, m_dir.path());
+        EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(run.out, root + " - erreur [-1]\n");
-        EXPECT_NE(readFile(m_dir.file("s.xml")).find("     <loc>" + root + "</loc>\r\n"), std::string::npos);
+        EXPECT_EQ(run.err, txtdepartillisible + root + " - erreur [-1]\n");
+        EXPECT_EQ(readFile(m_dir.file("s.xml")), "old");
+        EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "a.xml"));
     }
 
     // The command line's choices on a site with robots rules, a noindex page and a folder to exclude.
@@ -357,8 +365,10 @@ namespace {
         EXPECT_EQ(refused.err, txtadresseinvalide + "\n");
 
         const CliRun untrusted = runCli({ "--quiet", "--errors", "--https", root }, m_dir.path());
-        EXPECT_EQ(untrusted.exitCode, 0) << untrusted.err;
+        // A certificate that fails the verification is a failed request: here, a start page not read.
+        EXPECT_EQ(untrusted.exitCode, 1) << untrusted.err;
         EXPECT_EQ(untrusted.out, root + " - erreur [-1]\n");
+        EXPECT_NE(untrusted.err.find(txtdepartillisible), std::string::npos) << untrusted.err;
 
         const CliRun trusted
             = runCli({ "--quiet", "--errors", "--https", "--cacert", tls.authorityFile, "--simple", "s.xml", root },

@@ -216,20 +216,26 @@ namespace {
         EXPECT_EQ(m_frontEnd.count("showErrorReport"), 1);
     }
 
-    TEST_F(Scan, FailingRootEndsTheScanAtOnce)
+    // The scan still ends at once as before, but a start page that cannot be read is now a failed
+    // start: after the end of the scan, whatever the error box says, a message gives its error line.
+    TEST_F(Scan, FailingRootEndsTheScanAtOnceAndSaysWhy)
     {
         const std::string root = "http://127.0.0.1:" + std::to_string(test::closedPort());
-        m_frontEnd.errorsTicked = true;
-        ASSERT_EQ(m_crawler.ButtonScan1Click(root + "/", kDefaultFileTypes), Crawler::Outcome::Completed);
-        EXPECT_EQ(m_state.listeerreurs, (Texts { root + " - erreur [-1]" }));
-        EXPECT_EQ(m_state.listeurls, (Texts { root }));
-        EXPECT_EQ(m_frontEnd.memo, (Texts { root }));
-        EXPECT_EQ(m_store.countAll(), 0);
-        EXPECT_TRUE(m_frontEnd.buttonsVisible);
-        EXPECT_EQ(m_frontEnd.valuesOf("LabelFichierencours=").back(), txttermine);
-        EXPECT_EQ(m_frontEnd.valuesOf("LabelPourcent=").back(), "100%");
-        EXPECT_TRUE(m_frontEnd.valuesOf("LabelTraites=").empty());
-        EXPECT_EQ(m_frontEnd.count("showErrorReport"), 1);
+        for (const bool ticked : { true, false }) {
+            m_frontEnd.errorsTicked = ticked;
+            m_frontEnd.calls.clear();
+            ASSERT_EQ(m_crawler.ButtonScan1Click(root + "/", kDefaultFileTypes), Crawler::Outcome::StartFailed);
+            EXPECT_EQ(m_state.listeerreurs, ticked ? Texts { root + " - erreur [-1]" } : Texts {});
+            EXPECT_EQ(m_state.listeurls, (Texts { root }));
+            EXPECT_EQ(m_frontEnd.memo, (Texts { root }));
+            EXPECT_EQ(m_store.countAll(), 0);
+            EXPECT_TRUE(m_frontEnd.buttonsVisible);
+            EXPECT_EQ(m_frontEnd.valuesOf("LabelFichierencours=").back(), txttermine);
+            EXPECT_EQ(m_frontEnd.valuesOf("LabelPourcent=").back(), "100%");
+            EXPECT_TRUE(m_frontEnd.valuesOf("LabelTraites=").empty());
+            EXPECT_EQ(m_frontEnd.count("showErrorReport"), ticked ? 1 : 0);
+            EXPECT_EQ(m_frontEnd.calls.back(), "showMessage=" + txtdepartillisible + root + " - erreur [-1]");
+        }
     }
 
     TEST_F(Scan, EveryCallOfATwoPageScanInOrder)
@@ -313,8 +319,9 @@ namespace {
         };
         for (const Case& c : cases) {
             m_frontEnd.errorsTicked = true;
+            // A missing start page fills the error list (and is a failed start).
             ASSERT_EQ(
-                m_crawler.ButtonScan1Click(h + "/missing-root.html", kDefaultFileTypes), Crawler::Outcome::Completed);
+                m_crawler.ButtonScan1Click(h + "/missing-root.html", kDefaultFileTypes), Crawler::Outcome::StartFailed);
             ASSERT_FALSE(m_state.listeerreurs.empty());
             m_frontEnd.calls.clear();
 
@@ -337,7 +344,8 @@ namespace {
     {
         m_frontEnd.errorsTicked = true;
         const std::string typed = "see http://127.0.0.1:" + std::to_string(test::closedPort());
-        EXPECT_EQ(m_crawler.ButtonScan1Click(typed, kDefaultFileTypes), Crawler::Outcome::Completed);
+        // Past the check, such a start page cannot be read: a failed start.
+        EXPECT_EQ(m_crawler.ButtonScan1Click(typed, kDefaultFileTypes), Crawler::Outcome::StartFailed);
         EXPECT_EQ(m_state.listeurls, (Texts { typed }));
         EXPECT_EQ(m_frontEnd.count("showMessage=" + txtadresseinvalide), 0);
     }
@@ -350,7 +358,7 @@ namespace {
             , m_url(std::move(url))
         {
         }
-        std::vector<std::string> recupereliens(const std::string& url, FailureLog& log) override
+        FetchedPage recupereliens(const std::string& url, FailureLog& log) override
         {
             if (url == m_url && !m_dropped) {
                 m_dropped = true;

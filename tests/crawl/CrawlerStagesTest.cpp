@@ -77,47 +77,71 @@ namespace {
         EXPECT_EQ(std::string(kFileTypeCaptions[3]), "asp/aspx");
     }
 
-    TEST_F(Stages, Stage1RefusesMailLinksInLowerCaseOnly)
+    // Stage 1 used to refuse "mailto:" in lower case only and let every other scheme through to be
+    // joined to the page's folder: now any scheme but http and https is refused, in any letter case,
+    // and so are the empty value and a fragment alone.
+    TEST_F(Stages, Stage1RefusesOtherSchemesEmptyAndFragmentOnlyValues)
     {
         expectEach(1,
-            { { "mailto:me@site.test", "" }, { "contact.html?to=mailto:x", "" },
-                { "MAILTO:me@site.test", "MAILTO:me@site.test" }, { "Mailto:me@site.test", "Mailto:me@site.test" },
-                { "a.html", "a.html" }, { "", "" } });
+            { { "mailto:me@site.test", "" }, { "MAILTO:me@site.test", "" }, { "javascript:void(0)", "" },
+                { "tel:+33100000000", "" }, { "ftp://site.test/a.html", "" }, { "data:text/html,x", "" },
+                { "a+b.c-d:x.html", "" }, { "", "" }, { "#top", "" },
+                { "contact.html?to=mailto:x", "contact.html?to=mailto:x" }, { "a.html#top", "a.html#top" },
+                { "./a:b.html", "./a:b.html" }, { "1a:b.html", "1a:b.html" }, { "?q=1", "?q=1" },
+                { "HTTPS://site.test/a.html", "HTTPS://site.test/a.html" },
+                { "http://other.test/a.html", "http://other.test/a.html" } });
     }
 
-    TEST_F(Stages, Stage2KeepsAbsoluteLinksThatBeginWithTheSitePrefix)
+    // Stage 2 is the resolution of RFC 3986 against the page's final URL (it used to be the site
+    // test, and "/a.html" used to join the page's folder): the origin, the scheme, the query and the
+    // root each hang where a browser would take them; nothing but dot segments and the fragment changes.
+    TEST_F(Stages, Stage2ResolvesAgainstThePage)
     {
         expectEach(2,
-            { { "http://other.test/a.html", "" }, { "HTTP://other.test/a.html", "HTTP://other.test/a.html" },
-                { "http://site.test/a.html", "http://site.test/a.html" },
-                { "http://site.test.other/a.html", "http://site.test.other/a.html" }, { "http://SITE.test/a.html", "" },
-                { "http://site.tes", "" }, { "go.php?u=http://site.test/a.html", "" },
-                { "https://other.test/a.html", "https://other.test/a.html" }, { "a.html", "a.html" } });
+            { { "a.html", "http://site.test/d/a.html" }, { "./a.html", "http://site.test/d/a.html" },
+                { "/a.html", "http://site.test/a.html" }, { "../a.html", "http://site.test/a.html" },
+                { "../../../a.html", "http://site.test/a.html" }, { "././a.html", "http://site.test/d/a.html" },
+                { "//other.test/a.html", "http://other.test/a.html" }, { "?q=1", "http://site.test/d/p.html?q=1" },
+                { "a.html#top", "http://site.test/d/a.html" },
+                { "HTTP://Site.test/x/../a.html", "HTTP://Site.test/a.html" },
+                { "https://x.test/a.html", "https://x.test/a.html" },
+                { "caf\xC3\xA9 menu.html", "http://site.test/d/caf\xC3\xA9 menu.html" },
+                { "a%2Fb.html?x=%zz", "http://site.test/d/a%2Fb.html?x=%zz" }, { "mailto:x", "" } });
     }
 
-    TEST_F(Stages, Stage3JoinsRelativeLinksToThePageFolder)
+    TEST_F(Stages, Stage2OnTheRootHangsFromTheRoot)
+    {
+        expectEach(2, { { "a.html", "http://site.test/a.html" }, { "b/c.html", "http://site.test/b/c.html" } },
+            "http://site.test");
+    }
+
+    // Stage 3 compares scheme, host and port without letter case and the path with the site's folder
+    // at a segment boundary. It used to test a text prefix with "http://" in lower case, so that
+    // "HTTP://other.test" and "site.test.other" were taken in and "http://SITE.test" was not.
+    TEST_F(Stages, Stage3KeepsTheSiteOnly)
     {
         expectEach(3,
-            { { "a.html", "http://site.test/d/a.html" }, { "./a.html", "http://site.test/d/a.html" },
-                { "/a.html", "http://site.test/d/a.html" }, { "../a.html", "http://site.test/a.html" },
-                { "./../a.html", "http://site.test/a.html" }, { "././a.html", "http://site.test/d/./a.html" },
-                { "//a.html", "http://site.test/d//a.html" },
-                { "HTTP://other.test/a.html", "HTTP://other.test/a.html" },
-                { "http://site.test/x.html", "http://site.test/x.html" },
-                { "Http://site.test/x.html", "Http://site.test/x.html" },
-                { "https://x.test/a.html", "http://site.test/d/https://x.test/a.html" },
-                { "MAILTO:me@site.test", "http://site.test/d/MAILTO:me@site.test" }, { "", "" } });
+            { { "http://other.test/a.html", "" }, { "HTTP://other.test/a.html", "" },
+                { "http://site.test.other/a.html", "" }, { "https://site.test/a.html", "" },
+                { "http://site.test:8080/a.html", "" }, { "//other.test/a.html", "" },
+                { "HTTP://SITE.test/a.html", "HTTP://SITE.test/a.html" },
+                { "http://site.test/a.html", "http://site.test/a.html" }, { "/x.html", "http://site.test/x.html" },
+                { "go.php?u=http://other.test/", "http://site.test/d/go.php?u=http://other.test/" } });
     }
 
-    TEST_F(Stages, Stage3OnTheRootJoinsToTheRoot)
+    TEST_F(Stages, Stage3KeepsTheFolderOfARootInAFolder)
     {
-        expectEach(3, { { "a.html", "http://site.test/a.html" }, { "/b/c.html", "http://site.test/b/c.html" } },
-            "http://site.test");
+        m_state.racinesite = "http://site.test/blog";
+        expectEach(3,
+            { { "/blog/x.html", "http://site.test/blog/x.html" }, { "/blog", "http://site.test/blog" },
+                { "/blog2/x.html", "" }, { "/x.html", "" }, { "../x.html", "" },
+                { "y.html", "http://site.test/blog/y.html" } },
+            "http://site.test/blog/p.html");
     }
 
     TEST_F(Stages, Stage4BlanksTheSiteRootOnly)
     {
-        // An upper-case scheme passes stage 2 and differs from the prefix byte for byte.
+        // An upper-case scheme is on the site and differs from the prefix byte for byte.
         expectEach(4,
             { { "http://site.test", "" }, { "http://site.test/", "http://site.test/" },
                 { "HTTP://site.test", "HTTP://site.test" }, { "http://site.test/a.html", "http://site.test/a.html" } });
@@ -133,7 +157,8 @@ namespace {
                 { "http://site.test/page.php?f=a.b", "" }, { "http://site.test/a.aspx", "http://site.test/a.aspx" },
                 { "http://site.test/cgi/a.pl", "http://site.test/cgi/a.pl" },
                 { "http://site.test/a.py", "http://site.test/a.py" },
-                { "http://site.test/a.html#top", "http://site.test/a.html#top" }, { "http://site.test/feed.xml", "" },
+                // The fragment went at the resolution.
+                { "http://site.test/a.html#top", "http://site.test/a.html" }, { "http://site.test/feed.xml", "" },
                 { "http://site.test/folder/", "" }, { "http://site.test/README", "" },
                 { "http://site.test/logo.png", "" }, { "http://site.test/a.phtml", "" }, { "", "" } });
     }
@@ -167,7 +192,8 @@ namespace {
     TEST_F(Stages, Stage8BlanksExactRepeatsEvenWhenCaseVariantsStandBetween)
     {
         const std::string d = "http://site.test/d/";
-        EXPECT_EQ(afterStage(8, { "mailto:x", "a.html", "A.html", "./a.html", "/A.html", "b.html", "./b.html" }),
+        // "/A.html" would now hang from the root: "../d/A.html" is the repeat of "A.html" here.
+        EXPECT_EQ(afterStage(8, { "mailto:x", "a.html", "A.html", "./a.html", "../d/A.html", "b.html", "./b.html" }),
             (Texts { "", d + "a.html", d + "A.html", "", "", d + "b.html", "" }));
     }
 
@@ -179,10 +205,11 @@ namespace {
             "A.html" };
         std::vector<int> stages;
         m_admission.admit(list, kPage, [&](int n) { stages.push_back(n); });
-        // Stage 9 leaves the admitted links alone, blanks removed, in their sorted order.
+        // Stage 9 leaves the admitted links alone, blanks removed, in their sorted order. "/a.html" and
+        // "../../x.html" hang from the root, and "HTTP://other.test" is another site.
         EXPECT_EQ(list,
-            (Texts { "HTTP://other.test/y.html", "http://site.test/d/a.html", "http://site.test/d/A.html",
-                "http://site.test/d/page.php?id=3", "http://site.test/Z.html" }));
+            (Texts { "http://site.test/a.html", "http://site.test/d/a.html", "http://site.test/d/A.html",
+                "http://site.test/d/page.php?id=3", "http://site.test/x.html", "http://site.test/Z.html" }));
         EXPECT_EQ(stages, (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
 
         Texts none = { "mailto:x@site.test", "img.png" };

@@ -250,7 +250,7 @@ namespace {
         ScanOptions options;
         options.https = true;
         // On, but the certificate's authority is unknown: the root fails like an unreachable page.
-        EXPECT_EQ(m_crawler.ButtonScan1Click(root, kDefaultFileTypes, options), Crawler::Outcome::Completed);
+        EXPECT_EQ(m_crawler.ButtonScan1Click(root, kDefaultFileTypes, options), Crawler::Outcome::StartFailed);
         EXPECT_EQ(m_state.listeerreurs, Texts { root + " - erreur [-1]" });
 
         setExtraCertificateAuthority(tls.authorityFile);

@@ -87,7 +87,12 @@ namespace {
         };
         const std::vector<Case> cases = {
             { "http://s.test/a.html?x=1&y=2#f", "http://s.test/a.html?x=1&y=2#f" },
-            { "http://s.test/~user/[a]!$'()*+,;=:@", "http://s.test/~user/[a]!$'()*+,;=:@" },
+            { "http://s.test/~user/!$'()*+,;=:@", "http://s.test/~user/!$'()*+,;=:@" },
+            // Brackets stay in an IP-literal host only, and a second "#" is data: the schema's anyURI
+            // check refuses them elsewhere (brackets in a path used to be written as they were).
+            { "http://[::1]:8080/[a]?x=[1]#[f]", "http://[::1]:8080/%5Ba%5D?x=%5B1%5D#%5Bf%5D" },
+            { "http://s.test/a#b#c#", "http://s.test/a#b%23c%23" },
+            { "[a]#b#c", "%5Ba%5D#b%23c" },
             { std::string("a\0b", 3), "a%00b" },
             { "\t\n\r ", "%09%0A%0D%20" },
             { "\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D" },

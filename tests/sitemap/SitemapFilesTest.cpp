@@ -72,6 +72,7 @@ namespace {
         kRoot + "/a b\tc.html",
         kRoot + "/<b>\"q\"{x}|y^`z`\\.html",
         kRoot + "/a&b.html?it's=100%",
+        kRoot + "/[x].html?y=[1]#a#b",
         kRoot + "/" + std::string(10000, 'x') + ".html",
     };
 

@@ -33,8 +33,9 @@ std::vector<const std::string*> allTexts()
         &txttoujours, &txttouteslesheures, &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans,
         &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
         &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur,
-        &txtadressestroplongues, &txtscanencours, &txtbaseetrangere, &txtacceptehttps, &txtrespecterobots,
-        &txtsansextension, &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots };
+        &txtadressestroplongues, &txtdepartredirige, &txtdepartredirigefin, &txtdepartillisible, &txtscanencours,
+        &txtbaseetrangere, &txtacceptehttps, &txtrespecterobots, &txtsansextension, &txtrobotsillisible,
+        &txtracineinterdite, &txtliensrefusesrobots };
 }
 
 std::vector<std::string> snapshot()
@@ -67,6 +68,9 @@ TEST(TextesTest, FrenchSetToTheByte)
         { &txtadressestroplongues,
             "Adresses laiss\xC3\xA9"
             "es hors du sitemap car trop longues (plus de 2048 caract\xC3\xA8res) : " },
+        { &txtdepartredirige, "La page de d\xC3\xA9part redirige vers " },
+        { &txtdepartredirigefin, " : tapez plut\xC3\xB4t cette adresse." },
+        { &txtdepartillisible, "La page de d\xC3\xA9part n'a pas pu \xC3\xAAtre lue : " },
         { &txtsoustitreerreurs,
             "Pensez \xC3\xA0 v\xC3\xA9rifier si ces liens sont valides. Il peut s'agir d'un trop long d\xC3\xA9lai "
             "d'attente lors du transfert\rou d'un fichier inexistant. Si le m\xC3\xAAme probl\xC3\xA8me survient "
@@ -96,6 +100,9 @@ TEST(TextesTest, EnglishSetToTheByte)
         { &txtnepaspreciser, "Do not specify" },
         { &txtadresseinvalide, "Your URL is not valid. Enter an URL in the form http://www.example.com/index.php" },
         { &txtadressestroplongues, "Addresses left out of the sitemap as too long (over 2048 characters): " },
+        { &txtdepartredirige, "The start page redirects to " },
+        { &txtdepartredirigefin, ": type that address instead." },
+        { &txtdepartillisible, "The start page could not be read: " },
         { &txtsoustitreerreurs,
             "Remember to check if those links are valid. This may be a too long delay in the "
             "transfer or an invalid file.\rIf the same problem occurs every time you need to "
@@ -124,7 +131,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 62u);
+    ASSERT_EQ(french.size(), 65u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());

@@ -73,7 +73,7 @@ namespace {
             RawServer::sendAll(socket, "<a href='start.html'>");
         });
         RecordingLog log;
-        EXPECT_TRUE(recupereliens(server.url("/huge.html"), log).empty());
+        EXPECT_TRUE(recupereliens(server.url("/huge.html"), log).links.empty());
         EXPECT_EQ(log.lines, std::vector<std::string> { server.url("/huge.html") + " - erreur [200]" });
     }
 

@@ -44,18 +44,18 @@ namespace {
 
         // The system's store alone knows neither authority: both fail as a request without an answer.
         RecordingLog log;
-        EXPECT_TRUE(recupereliens(trusted.url("/index.html"), log).empty());
+        EXPECT_TRUE(recupereliens(trusted.url("/index.html"), log).links.empty());
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(log.lines[0], trusted.url("/index.html") + " - erreur [-1]");
 
         setExtraCertificateAuthority(m_trusted.authorityFile);
         log.lines.clear();
-        EXPECT_EQ(recupereliens(trusted.url("/index.html"), log), std::vector<std::string> { "a.html" });
+        EXPECT_EQ(recupereliens(trusted.url("/index.html"), log).links, std::vector<std::string> { "a.html" });
         EXPECT_TRUE(log.lines.empty());
         EXPECT_FALSE(datedernieremodif(trusted.url("/index.html"), log).empty());
 
         // A server whose certificate another authority signed still fails.
-        EXPECT_TRUE(recupereliens(other.url("/index.html"), log).empty());
+        EXPECT_TRUE(recupereliens(other.url("/index.html"), log).links.empty());
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(log.lines[0], other.url("/index.html") + " - erreur [-1]");
         const HttpResponse response = httpGet(other.url("/index.html"));
@@ -65,7 +65,7 @@ namespace {
         // Plain http is untouched by the setting.
         TestServer plain;
         serveSite(plain);
-        EXPECT_EQ(recupereliens(plain.url("/index.html"), log), std::vector<std::string> { "a.html" });
+        EXPECT_EQ(recupereliens(plain.url("/index.html"), log).links, std::vector<std::string> { "a.html" });
     }
 
     TEST_F(HttpsTest, anUnreadableAuthorityIsRefusedAndChangesNothing)

@@ -108,7 +108,7 @@ namespace {
     TEST_F(PageFetchTest, fetchesAPageAndHarvestsItsLinks)
     {
         RecordingLog log;
-        EXPECT_EQ(recupereliens(url("/page.html"), log), kPageLinks);
+        EXPECT_EQ(recupereliens(url("/page.html"), log).links, kPageLinks);
         EXPECT_TRUE(log.lines.empty());
     }
 
@@ -184,7 +184,7 @@ namespace {
     {
         const std::string link = url("/page.html") + std::string("\0.html", 6);
         RecordingLog log;
-        EXPECT_TRUE(recupereliens(link, log).empty());
+        EXPECT_TRUE(recupereliens(link, log).links.empty());
         EXPECT_EQ(datedernieremodif(link, log), "");
         const std::string line = link + " - erreur [404]";
         EXPECT_EQ(log.lines, (std::vector<std::string> { line, line }));
@@ -197,7 +197,7 @@ namespace {
     {
         RecordingLog log;
         // The redirect responses' own bodies and dates never reach the result.
-        EXPECT_EQ(recupereliens(url("/moved"), log), kPageLinks);
+        EXPECT_EQ(recupereliens(url("/moved"), log).links, kPageLinks);
         EXPECT_EQ(datedernieremodif(url("/moved"), log), kToday);
         EXPECT_EQ(datedernieremodif(url("/moved-dated"), log), "2019-01-02");
         EXPECT_TRUE(log.lines.empty());
@@ -206,13 +206,13 @@ namespace {
     TEST_F(PageFetchTest, followsUpToFifteenRedirectionsInARow)
     {
         RecordingLog log;
-        EXPECT_EQ(recupereliens(url("/hop/15"), log), kPageLinks);
+        EXPECT_EQ(recupereliens(url("/hop/15"), log).links, kPageLinks);
         EXPECT_EQ(datedernieremodif(url("/hop/15"), log), kToday);
         EXPECT_TRUE(log.lines.empty());
 
-        EXPECT_TRUE(recupereliens(url("/hop/16"), log).empty());
+        EXPECT_TRUE(recupereliens(url("/hop/16"), log).links.empty());
         EXPECT_EQ(datedernieremodif(url("/hop/16"), log), "");
-        EXPECT_TRUE(recupereliens(url("/loop"), log).empty());
+        EXPECT_TRUE(recupereliens(url("/loop"), log).links.empty());
         // The status shown is the one of the last response received: /hop/1's, the sixteenth redirection.
         const std::vector<std::string> expected = {
             url("/hop/16") + " - erreur [302]",
@@ -237,7 +237,7 @@ namespace {
         };
         for (const auto& c : cases) {
             RecordingLog log;
-            EXPECT_TRUE(recupereliens(c.url, log).empty()) << c.url;
+            EXPECT_TRUE(recupereliens(c.url, log).links.empty()) << c.url;
             const std::string date = datedernieremodif(c.url, log);
             if (c.status == 0) {
                 EXPECT_EQ(date, kToday);
@@ -260,7 +260,7 @@ namespace {
     {
         RecordingLog log;
         const std::string page = url("/head-refused");
-        EXPECT_EQ(recupereliens(page, log), kPageLinks);
+        EXPECT_EQ(recupereliens(page, log).links, kPageLinks);
         EXPECT_EQ(datedernieremodif(page, log), "");
         EXPECT_EQ(log.lines, std::vector<std::string> { page + " - erreur [405]" });
     }
@@ -269,13 +269,13 @@ namespace {
     {
         RecordingLog log(false);
         const std::string missing = url("/status/404");
-        EXPECT_TRUE(recupereliens(missing, log).empty());
+        EXPECT_TRUE(recupereliens(missing, log).links.empty());
         EXPECT_EQ(datedernieremodif(missing, log), "");
         EXPECT_TRUE(log.lines.empty());
 
         // The box is read at the moment of each failure.
         log.on = true;
-        EXPECT_TRUE(recupereliens(missing, log).empty());
+        EXPECT_TRUE(recupereliens(missing, log).links.empty());
         EXPECT_EQ(log.lines, std::vector<std::string> { missing + " - erreur [404]" });
     }
 
@@ -290,13 +290,13 @@ namespace {
         };
         for (const auto& u : cases) {
             RecordingLog log;
-            EXPECT_TRUE(recupereliens(u, log).empty()) << u;
+            EXPECT_TRUE(recupereliens(u, log).links.empty()) << u;
             EXPECT_EQ(datedernieremodif(u, log), "") << u;
             EXPECT_EQ(log.lines, (std::vector<std::string> { u + " - erreur [-1]", u + " - erreur [-1]" }));
         }
         // Nor may a site redirect the client to a local file.
         RecordingLog log;
-        EXPECT_TRUE(recupereliens(url("/to-file"), log).empty());
+        EXPECT_TRUE(recupereliens(url("/to-file"), log).links.empty());
         EXPECT_EQ(log.lines, std::vector<std::string> { url("/to-file") + " - erreur [302]" });
     }
 
@@ -306,7 +306,7 @@ namespace {
             RawServer::sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<a href='half.html'>");
         });
         RecordingLog log;
-        EXPECT_TRUE(recupereliens(server.url("/big.html"), log).empty());
+        EXPECT_TRUE(recupereliens(server.url("/big.html"), log).links.empty());
         EXPECT_EQ(log.lines, std::vector<std::string> { server.url("/big.html") + " - erreur [200]" });
     }
 
@@ -324,7 +324,7 @@ namespace {
         for (const auto& c : cases) {
             RawServer server([&c](int socket, const std::string&) { RawServer::sendAll(socket, c.reply); });
             RecordingLog log;
-            EXPECT_TRUE(recupereliens(server.url(), log).empty()) << c.name;
+            EXPECT_TRUE(recupereliens(server.url(), log).links.empty()) << c.name;
             EXPECT_EQ(log.lines, std::vector<std::string> { server.url() + " - erreur [-1]" }) << c.name;
         }
     }
