@@ -1,8 +1,12 @@
 // Peak memory of one page fetch and harvest: a small page, a body cut at the 64 MiB cap, and a 60 MiB
 // page of 2.37 million distinct links, each fetched in a process of its own from a server on loopback
-// (in another process, so that its copy of the pages is not counted).
+// (in another process, so that its copy of the pages is not counted); then the whole handling of that
+// page as the root of a scan (fetch, harvest, admission with its store lookups, recording).
 // Usage: quillon-page-bench
 
+#include "crawl/Crawler.h"
+#include "store/UrlStore.h"
+#include "texts/Textes.h"
 #include "web/PageFetch.h"
 #include "web/WebLimits.h"
 
@@ -11,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,8 +83,60 @@ public:
     void record(std::string) override { }
 };
 
-// Fetches and harvests `url` in a child process; returns its peak resident memory in MiB.
-double peakOfFetch(const std::string& url, long& links)
+// The process's peak resident memory so far, in MiB, from /proc.
+double peakSoFar()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    char line[256];
+    double kib = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1)
+            break;
+    }
+    std::fclose(status);
+    return kib / 1024.0;
+}
+
+// Ends the scan once its first page, the root, is handled; prints the peak reached at each progress
+// point, so that the step that sets it shows.
+class RootOnly : public ScanFrontEnd {
+public:
+    Crawler* crawler = nullptr;
+    void showPageProgress(int percent) override
+    {
+        std::fprintf(stderr, "  %3d%%  peak so far %7.1f MiB\n", percent, peakSoFar());
+    }
+    void pageDone() override { crawler->requestStop(); }
+};
+
+// The root page handled as a scan handles it, into a store in a fresh folder; the number of rows stored.
+long handleRoot(const std::string& url)
+{
+    char folder[] = "/tmp/quillon-page-bench-XXXXXX";
+    if (::mkdtemp(folder) == nullptr)
+        return -1;
+    long rows = -1;
+    {
+        chargefrancais();
+        UrlStore store(std::string(folder) + "/quillon.s3db");
+        ScanState state;
+        RootOnly frontEnd;
+        Crawler crawler(store, state, frontEnd);
+        frontEnd.crawler = &crawler;
+        FileTypes html {};
+        html[0] = true;
+        crawler.ButtonScan1Click(url, html);
+        rows = static_cast<long>(store.countAll());
+    }
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    return rows;
+}
+
+// Runs `work` in a child process; returns its peak resident memory in MiB and what it counted.
+template <class Work> double peakOf(Work work, long& count)
 {
     int countPipe[2];
     if (::pipe(countPipe) != 0)
@@ -87,15 +144,14 @@ double peakOfFetch(const std::string& url, long& links)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(countPipe[0]);
-        Silent log;
-        const long count = static_cast<long>(recupereliens(url, log).links.size());
-        if (::write(countPipe[1], &count, sizeof count) != sizeof count)
+        const long counted = work();
+        if (::write(countPipe[1], &counted, sizeof counted) != sizeof counted)
             std::_Exit(1);
         std::_Exit(0);
     }
     ::close(countPipe[1]);
-    if (::read(countPipe[0], &links, sizeof links) != sizeof links)
-        links = -1;
+    if (::read(countPipe[0], &count, sizeof count) != sizeof count)
+        count = -1;
     ::close(countPipe[0]);
     int status = 0;
     rusage usage {};
@@ -134,10 +190,21 @@ int main()
     };
     for (const Case& c : cases) {
         long links = 0;
-        const double peak = peakOfFetch(base + c.path, links);
-        std::printf("%-34s %9ld links   peak RSS %7.1f MiB\n", c.name, links, peak);
+        const std::string url = base + c.path;
+        const double peak = peakOf(
+            [&url] {
+                Silent log;
+                return static_cast<long>(recupereliens(url, log).links.size());
+            },
+            links);
+        std::printf("fetch and harvest: %-34s %9ld links   peak RSS %7.1f MiB\n", c.name, links, peak);
         std::fflush(stdout);
     }
+    long rows = 0;
+    const std::string root = base + "/links.html";
+    const double peak = peakOf([&root] { return handleRoot(root); }, rows);
+    std::printf(
+        "whole handling:    %-34s %9ld rows    peak RSS %7.1f MiB\n", "60 MiB page, 2.37 million links", rows, peak);
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
     return 0;

@@ -8,7 +8,7 @@
 #include "gui/DisplayText.h"
 #include "gui/Guarded.h"
 #include "gui/MessageBox.h"
-#include "sitemap/SitemapDocument.h"
+#include "sitemap/SitemapFiles.h"
 #include "sitemap/editor/TFormChoixFrequence.h"
 #include "sitemap/editor/TFormChoixPriorite.h"
 #include "sitemap/editor/TFormSitemapEvolue.h"
@@ -491,8 +491,12 @@ void TForm1::ButtonCreeSitemapClick()
 {
     if (m_scanning)
         return;
-    const std::string document = quillon::documentSimple(m_state.listeurls);
-    saveSitemapDocument(SaveDialog1, document, this);
+    saveSitemap(
+        SaveDialog1,
+        [this](const std::string& fileName) {
+            return quillon::writeSitemapSimple(fileName, m_state.listeurls, m_state.racinesite);
+        },
+        this);
 }
 
 void TForm1::ButtonCreeSitemapEvolueClick()
@@ -500,6 +504,8 @@ void TForm1::ButtonCreeSitemapEvolueClick()
     if (m_scanning || !m_windows.FormSitemapEvolue)
         return;
     m_windows.FormSitemapEvolue->setLeftOut(&m_state.leftOut);
+    // The parts of a split sitemap are listed under the site's root.
+    m_windows.FormSitemapEvolue->setSiteRoot(m_state.racinesite);
     m_windows.FormSitemapEvolue->exec();
 }
 

@@ -1,5 +1,7 @@
 #include "CliFrontEnd.h"
 
+#include "StopSignals.h"
+
 #include <algorithm>
 
 namespace quillon::cli {
@@ -83,6 +85,11 @@ void CliFrontEnd::pageDone()
     if (m_state.nbretotal > 0)
         line += "  " + std::to_string(m_state.nbrefaits) + " / " + std::to_string(m_state.nbretotal);
     write(line + "  " + m_percent + "\n");
+}
+
+bool CliFrontEnd::stopRequested()
+{
+    return StopSignals::received() != 0;
 }
 
 void CliFrontEnd::finish()

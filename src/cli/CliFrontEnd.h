@@ -25,6 +25,8 @@ public:
     void showMessage(const std::string& text) override;
     void showSummary(const std::string& line) override;
     bool recordsFailures() override { return m_recordErrors; }
+    // A SIGINT or SIGTERM came (see StopSignals).
+    bool stopRequested() override;
 
     // Ends a progress line left open on the terminal.
     void finish();

@@ -1,8 +1,12 @@
 #include "CliOptions.h"
 
+#include "sitemap/SitemapDocument.h"
 #include "texts/Settings.h"
+#include "texts/Textes.h"
 
+#include <filesystem>
 #include <string_view>
+#include <unistd.h>
 
 namespace quillon::cli {
 
@@ -23,13 +27,16 @@ std::string usage()
            "                   (asp stands for asp/aspx, none for links without extension such as\n"
            "                   /blog/); default html,shtml,php,asp,perl,python\n"
            "  --errors         record the failed requests and print them on standard output\n"
+           "                   (on standard error when a sitemap goes to standard output)\n"
            "  --simple FILE    write the simple sitemap (every URL found, the root included)\n"
            "  --advanced FILE  write the advanced sitemap (every stored URL with its date, monthly, 0.5)\n"
            "                   \".xml\" is appended to a FILE that does not end in it\n"
+           "                   a FILE of \"-\" writes that sitemap to standard output (then the error\n"
+           "                   lines go to standard error)\n"
            "  --store FILE     the URL store (default "
         + std::string(settings::kStoreFile)
         + " in the current folder)\n"
-          "  --quiet          no progress on standard error\n"
+          "  --quiet          no progress and no summary on standard error\n"
           "  --https          also accept a ROOT_URL that begins with https://\n"
           "  --cacert FILE    trust the certificate authority in FILE (PEM) besides the system's\n"
           "  --robots         obey the site's robots.txt and the pages' <meta name=\"robots\"> (noindex,\n"
@@ -37,7 +44,10 @@ std::string usage()
           "  --exclude PATTERN  never fetch nor list a link whose path (and query) matches PATTERN,\n"
           "                   where * stands for any run of characters and ? for one; repeatable\n"
           "  --help           show this help\n"
-          "  --version        print the version\n";
+          "  --version        print the version\n"
+          "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
+          "(French when it begins with \"fr\"). A sitemap's folder must exist and be writable, or nothing\n"
+          "is crawled (exit 2). Unless --quiet, a summary line ends the run on standard error.\n";
 }
 
 FileTypes parseTypes(const std::string& list)
@@ -145,7 +155,32 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
         throw UsageError("--store needs a file name");
     if ((options.simple && options.simple->empty()) || (options.advanced && options.advanced->empty()))
         throw UsageError("a sitemap needs a file name");
+    if (options.simple && options.advanced && *options.simple == kStandardOutput
+        && *options.advanced == kStandardOutput)
+        throw UsageError("only one sitemap can go to standard output");
     return options;
+}
+
+std::string sitemapProblem(const CliOptions& options)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path store = fs::weakly_canonical(fs::absolute(options.store, error), error);
+    for (const auto& name : { options.simple, options.advanced }) {
+        if (!name || *name == kStandardOutput)
+            continue;
+        const std::string file = completeXmlName(*name);
+        fs::path folder = fs::path(file).parent_path();
+        if (folder.empty())
+            folder = ".";
+        if (!fs::is_directory(folder, error))
+            return txtdossierabsent + file;
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            return txtdossierinterdit + file;
+        if (fs::weakly_canonical(fs::absolute(file, error), error) == store)
+            return txtsitemapbase + file;
+    }
+    return {};
 }
 
 } // namespace quillon::cli

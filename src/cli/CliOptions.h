@@ -39,6 +39,14 @@ std::string usage();
 // The ticked types for a comma-separated list of names; "" ticks none. Throws UsageError.
 FileTypes parseTypes(const std::string& list);
 
+// The name of a sitemap that goes to standard output.
+inline constexpr const char* kStandardOutput = "-";
+
+// What keeps the sitemaps of `options` from being written, in the set of texts in force: a folder
+// missing or not writable, or a sitemap named as the store. Empty when nothing does. Checked before
+// the scan, so that hours of crawling are not lost to a typing error.
+std::string sitemapProblem(const CliOptions& options);
+
 // The options of `args` (the program name excluded). Throws UsageError.
 CliOptions parseCliOptions(const std::vector<std::string>& args);
 

@@ -2,6 +2,8 @@
 
 #include "CliFrontEnd.h"
 #include "CliOptions.h"
+#include "CliOutput.h"
+#include "StopSignals.h"
 
 #include "crawl/Crawler.h"
 #include "sitemap/SitemapDocument.h"
@@ -9,15 +11,21 @@
 #include "store/UrlStore.h"
 #include "texts/LanguageFile.h"
 #include "texts/Settings.h"
+#include "texts/StagedWrite.h"
 #include "texts/Textes.h"
 #include "web/HttpClient.h"
 
 #include "BuildInfo.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
@@ -31,11 +39,22 @@ void printError(const std::string& message)
     std::fprintf(stderr, "quillon-cli: %s\n", message.c_str());
 }
 
-// The language that quillon.cfg names; French without a file or with a word it does not know.
-// The file is only read, never created or rewritten.
+// The language of the locale's messages: French when it begins with "fr", English otherwise.
+std::string localeLanguage()
+{
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return std::string_view(value).starts_with("fr") ? kFrancais : kEnglish;
+    }
+    return kEnglish;
+}
+
+// The language that quillon.cfg names (French for a word it does not know); without a readable
+// file, the locale's. The file is only read, never created or rewritten.
 void loadLanguage()
 {
-    std::string word = kFrancais;
+    std::string word = localeLanguage();
     std::error_code error;
     if (std::filesystem::exists(settings::kConfigFile, error)) {
         try {
@@ -48,13 +67,25 @@ void loadLanguage()
 }
 
 // The addresses a sitemap left out for their length, on standard error: the sitemap is still good.
-void reportTooLong(const std::string& chosenName, const SitemapWriteResult& written)
+void reportTooLong(const std::string& chosenName, std::size_t tooLong)
 {
-    if (written.tooLong == 0)
+    if (tooLong == 0)
         return;
-    const std::string line
-        = completeXmlName(chosenName) + ": " + txtadressestroplongues + std::to_string(written.tooLong) + "\n";
+    const std::string shown = chosenName == cli::kStandardOutput ? chosenName : completeXmlName(chosenName);
+    const std::string line = shown + ": " + txtadressestroplongues + std::to_string(tooLong) + "\n";
     std::fputs(line.c_str(), stderr);
+}
+
+// A message of the interface texts on standard error, as the front end shows it.
+void printMessage(const std::string& text)
+{
+    // The interface texts break their lines with a lone carriage return.
+    std::string message = text;
+    for (char& c : message) {
+        if (c == '\r')
+            c = '\n';
+    }
+    std::fputs((message + "\n").c_str(), stderr);
 }
 
 std::vector<AdvancedRow> advancedRows(UrlStore& store, const ScanState& state)
@@ -68,9 +99,75 @@ std::vector<AdvancedRow> advancedRows(UrlStore& store, const ScanState& state)
     return rows;
 }
 
+// A stop signal that came while the sitemaps were being written.
+struct StoppedWhileWriting { };
+
+// Writes the sitemaps the options name, all at once or none: every file of both goes through one
+// staged write, and a sitemap for standard output is written after they are all staged and before
+// they are renamed into place. A stop signal or a failure up to then leaves every existing file as
+// it was and no temporary file behind. Returns the number of files written; throws
+// StoppedWhileWriting on a stop, std::exception on a failure.
+int writeSitemaps(const cli::CliOptions& options, const ScanState& state, UrlStore& store)
+{
+    struct Chosen {
+        const std::optional<std::string>& name;
+        bool simple;
+    };
+    StagedWrite staged;
+    std::string forStandardOutput;
+    int files = 0;
+    std::vector<std::pair<std::string, std::size_t>> tooLong;
+    for (const Chosen& chosen : { Chosen { options.simple, true }, Chosen { options.advanced, false } }) {
+        if (!chosen.name)
+            continue;
+        if (cli::StopSignals::received() != 0)
+            throw StoppedWhileWriting {};
+        const SitemapEntries entries
+            = chosen.simple ? simpleEntries(state.listeurls) : evolueEntries(advancedRows(store, state));
+        const std::vector<SitemapFile> sitemap = sitemapFiles(*chosen.name, entries, state.racinesite);
+        if (*chosen.name == cli::kStandardOutput) {
+            // An index and its parts are several files, which standard output cannot be.
+            if (sitemap.size() != 1)
+                throw std::runtime_error("the sitemap is over the protocol's limits and needs several files: give "
+                                         "it a file name instead of -");
+            forStandardOutput = sitemap.front().bytes;
+        } else {
+            for (const SitemapFile& file : sitemap) {
+                if (cli::StopSignals::received() != 0)
+                    throw StoppedWhileWriting {};
+                staged.stage(file.path, file.bytes);
+            }
+        }
+        files += static_cast<int>(sitemap.size());
+        tooLong.emplace_back(*chosen.name, entries.tooLong);
+    }
+    if (!forStandardOutput.empty()) {
+        const cli::OutputResult result = cli::writeOutput(STDOUT_FILENO, forStandardOutput);
+        if (result == cli::OutputResult::Stopped)
+            throw StoppedWhileWriting {};
+        if (result == cli::OutputResult::Failed)
+            throw std::runtime_error("cannot write the sitemap on standard output");
+    }
+    if (cli::StopSignals::received() != 0)
+        throw StoppedWhileWriting {};
+    staged.commit();
+    for (const auto& [name, count] : tooLong)
+        reportTooLong(name, count);
+    return files;
+}
+
 int run(const cli::CliOptions& options)
 {
     loadLanguage();
+    if (const std::string problem = cli::sitemapProblem(options); !problem.empty()) {
+        printError(problem);
+        return 2;
+    }
+    // A refused input is said before the store is touched, so that an existing store stays as it was.
+    if (const std::string refused = Crawler::refusal(options.root, options.types, options.scan); !refused.empty()) {
+        printMessage(refused);
+        return 2;
+    }
     try {
         setExtraCertificateAuthority(options.cacert);
     } catch (const std::exception& e) {
@@ -82,18 +179,29 @@ int run(const cli::CliOptions& options)
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     winsize size {};
     const int width = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-    cli::CliFrontEnd frontEnd(state, options.errors, options.quiet, terminal, width);
+    // Failed requests are always recorded, for the summary; they are printed only with --errors.
+    cli::CliFrontEnd frontEnd(state, true, options.quiet, terminal, width);
     Crawler crawler(store, state, frontEnd);
+
+    auto stopped = [] {
+        printMessage(txtscanarrete);
+        return cli::StopSignals::exitStatus();
+    };
 
     Crawler::Outcome outcome {};
     try {
         outcome = crawler.ButtonScan1Click(options.root, options.types, options.scan);
     } catch (const std::exception& e) {
         frontEnd.finish();
+        // A statement cut short by the stop (a lock waited for) is the stop, not a failure.
+        if (cli::StopSignals::received() != 0)
+            return stopped();
         printError(e.what());
         return 1;
     }
     frontEnd.finish();
+    if (outcome == Crawler::Outcome::Stopped || cli::StopSignals::received() != 0)
+        return stopped();
     // robots.txt unreadable or forbidding the root: the site's answer, not a wrong command line.
     if (outcome == Crawler::Outcome::Disallowed)
         return 1;
@@ -103,33 +211,52 @@ int run(const cli::CliOptions& options)
     if (outcome != Crawler::Outcome::Completed && !startFailed)
         return 2;
 
-    for (const std::string& line : state.listeerreurs) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        printError("cannot write the error lines on standard output");
-        return 1;
+    int written = 0;
+    auto summary = [&] {
+        if (!options.quiet) {
+            // The root is handled before the table's pages.
+            std::fprintf(stderr, "%s\n",
+                messageResume(state.nbrefaits + 1, static_cast<long long>(state.listeerreurs.size()),
+                    static_cast<long long>(state.listeurls.size()), written)
+                    .c_str());
+        }
+    };
+
+    // The sitemaps first: whatever happens to the error lines, the files are in place.
+    if (!startFailed) {
+        try {
+            written = writeSitemaps(options, state, store);
+        } catch (const StoppedWhileWriting&) {
+            return stopped();
+        } catch (const std::exception& e) {
+            if (cli::StopSignals::received() != 0)
+                return stopped();
+            printError(e.what());
+            summary();
+            return 1;
+        }
     }
 
-    if (startFailed)
-        return 1;
-
-    try {
-        if (options.simple) {
-            const SitemapWriteResult written = writeSitemapSimple(*options.simple, state.listeurls, state.racinesite);
-            reportTooLong(*options.simple, written);
+    if (options.errors) {
+        // Standard output carries a sitemap: the error lines go beside it, on standard error. Each
+        // stays one line whatever bytes its link holds.
+        const auto isStandardOutput
+            = [](const std::optional<std::string>& name) { return name && *name == cli::kStandardOutput; };
+        const bool toError = isStandardOutput(options.simple) || isStandardOutput(options.advanced);
+        std::string lines;
+        for (const std::string& line : state.listeerreurs)
+            lines += cli::printableLine(line) + "\n";
+        const cli::OutputResult result = cli::writeOutput(toError ? STDERR_FILENO : STDOUT_FILENO, lines);
+        if (result != cli::OutputResult::Written) {
+            if (result == cli::OutputResult::Failed)
+                printError("cannot write the error lines; the sitemaps are written");
+            summary();
+            return result == cli::OutputResult::Stopped ? cli::StopSignals::exitStatus() : 1;
         }
-        if (options.advanced) {
-            const SitemapWriteResult written
-                = writeSitemapEvolue(*options.advanced, advancedRows(store, state), state.racinesite);
-            reportTooLong(*options.advanced, written);
-        }
-    } catch (const std::exception& e) {
-        printError(e.what());
-        return 1;
     }
-    return 0;
+
+    summary();
+    return startFailed ? 1 : 0;
 }
 
 } // namespace
@@ -154,7 +281,11 @@ int main(int argc, char** argv)
         std::printf("quillon-cli %s\n", build::kVersion);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // A reader that goes away fails a write instead of killing the program: the files stay, and the
+    // failure is said on standard error.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
+        const cli::StopSignals stopSignals;
         return run(options);
     } catch (const std::exception& e) {
         printError(e.what());

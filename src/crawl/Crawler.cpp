@@ -40,6 +40,21 @@ namespace {
         return text.find(part) != std::string_view::npos;
     }
 
+    bool anyTypeTicked(const FileTypes& ticked)
+    {
+        bool any = false;
+        for (const bool t : ticked)
+            any = any || t;
+        return any;
+    }
+
+    // The launch's address test: "http://" in exactly that case, anywhere in the text.
+    // An https root only when the user chose https sites.
+    bool addressAccepted(std::string_view address, bool https)
+    {
+        return contains(address, kHttp) || (https && address.starts_with(kHttps));
+    }
+
     // Keeps running() true for the life of a handler, whichever way it leaves.
     class RunningGuard {
     public:
@@ -184,6 +199,15 @@ void Crawler::pourcentfaitdufichier(int n)
     }
 }
 
+std::string Crawler::refusal(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options)
+{
+    if (!anyTypeTicked(ticked))
+        return txtselectionnez;
+    if (!addressAccepted(vireslashterminal(takeUserInfo(editUrlScan).root), options.https))
+        return txtadresseinvalide;
+    return {};
+}
+
 Crawler::Outcome Crawler::ButtonScan1Click(
     const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options)
 {
@@ -217,10 +241,7 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
 
-    bool anyTicked = false;
-    for (const bool t : ticked)
-        anyTicked = anyTicked || t;
-    if (!anyTicked) {
+    if (!anyTypeTicked(ticked)) {
         m_frontEnd.showMessage(txtselectionnez);
         return Outcome::Refused;
     }
@@ -230,7 +251,7 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_frontEnd.showCurrentUrl(address);
     m_state.urlencours = vireslashterminal(address);
     m_state.racinesite = m_state.urlencours;
-    if (!contains(m_state.urlencours, kHttp) && !(m_options.https && m_state.urlencours.starts_with(kHttps))) {
+    if (!addressAccepted(m_state.urlencours, m_options.https)) {
         m_frontEnd.showMessage(txtadresseinvalide);
         return Outcome::Refused;
     }
@@ -280,12 +301,19 @@ Crawler::Outcome Crawler::scan2()
     m_frontEnd.setSitemapsReady(true);
     if (m_frontEnd.recordsFailures())
         m_frontEnd.showErrorReport();
-    if (!m_state.leftOut.empty())
-        std::erase_if(m_state.listeurls, [this](const std::string& url) { return m_state.leftOut.contains(url); });
-    sortNoCase(m_state.listeurls);
+    if (!m_state.leftOut.empty()) {
+        // A listed address is never empty, so blanking marks exactly the left-out ones.
+        for (std::size_t i = 0; i < m_state.listeurls.size(); ++i) {
+            if (m_state.leftOut.contains(std::string(m_state.listeurls[i])))
+                m_state.listeurls.blank(i);
+        }
+        m_state.listeurls.removeBlanks();
+    }
+    // Stable, as sortNoCase.
+    m_state.listeurls.stableSort([](std::string_view a, std::string_view b) { return compareNoCase(a, b) < 0; });
     m_frontEnd.clearLog();
-    for (const std::string& url : m_state.listeurls)
-        m_frontEnd.appendLog(url);
+    for (const std::string_view url : m_state.listeurls)
+        m_frontEnd.appendLog(std::string(url));
     if (m_options.robots)
         m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
     return reportStart();
@@ -355,16 +383,23 @@ bool Crawler::handlePage(const PageKind& page)
     // The one place where a page waits on the network.
     m_frontEnd.showActivity(txtreception);
     FetchedPage fetched = m_fetcher.recupereliens(url, *this);
+    if (stopAsked())
+        return false;
     if (fetched.finalUrl.empty())
         fetched.finalUrl = url; // a fetcher that names no final URL followed no redirection
     applyChoices(page, fetched);
-    std::vector<std::string> links = std::move(fetched.links);
+    LinkList links = std::move(fetched.links);
     if (page.decidesStart) {
         m_rootFinalUrl = fetched.finalUrl;
         m_rootFailure = fetched.failure;
     }
-    if (page.probesDate)
-        m_store.setLastModified(url, m_fetcher.datedernieremodif(url, *this));
+    if (page.probesDate) {
+        const std::string date = m_fetcher.datedernieremodif(url, *this);
+        // A probe cut short by the stop has no date to give.
+        if (stopAsked())
+            return false;
+        m_store.setLastModified(url, date);
+    }
     m_frontEnd.showActivity(txttraitement);
     reached(page, Step::Fetched);
 
@@ -372,16 +407,28 @@ bool Crawler::handlePage(const PageKind& page)
         links.push_back(url);
         reached(page, Step::Seeded);
     }
-    // Relative links hang from where the page really is, after its redirections.
-    m_admission.admit(links, fetched.finalUrl, [&](int stage) { reached(page, afterStage(stage)); });
+    // Relative links hang from where the page really is, after its redirections. The admission only
+    // reads the store, so a stop between two of its stages leaves the page pending.
+    struct StoppedInAdmission { };
+    try {
+        m_admission.admit(links, fetched.finalUrl, [&](int stage) {
+            reached(page, afterStage(stage));
+            if (stopAsked())
+                throw StoppedInAdmission {};
+        });
+    } catch (const StoppedInAdmission&) {
+        return false;
+    }
 
     if (page.logsSiteFirst) {
         m_frontEnd.appendLog(m_state.racinesite);
         m_state.listeurls.push_back(m_state.racinesite);
     }
-    enregistreliensLog(links);
+    // The page's links are held once: moved to listeurls, where the insertion reads them.
+    const std::size_t firstLink = m_state.listeurls.size();
+    enregistreliensLog(std::move(links));
     reached(page, Step::Logged);
-    enregistreliensInsert(links);
+    enregistreliensInsert(firstLink);
     reached(page, Step::Inserted);
 
     m_store.markDone(url);
@@ -393,21 +440,26 @@ bool Crawler::handlePage(const PageKind& page)
         m_state.resteafaire = m_store.countPending() >= 1;
     }
     reached(page, Step::Done);
-    return !m_stopRequested;
+    return !stopAsked();
 }
 
-void Crawler::enregistreliensLog(const std::vector<std::string>& links)
+bool Crawler::stopAsked()
 {
-    for (const std::string& link : links) {
-        m_frontEnd.appendLog(link);
-        m_state.listeurls.push_back(link);
-    }
+    if (!m_stopRequested && m_frontEnd.stopRequested())
+        m_stopRequested = true;
+    return m_stopRequested;
 }
 
-void Crawler::enregistreliensInsert(const std::vector<std::string>& links)
+void Crawler::enregistreliensLog(LinkList&& links)
 {
-    if (!links.empty())
-        m_store.insertPending(links);
+    for (const std::string_view link : links)
+        m_frontEnd.appendLog(std::string(link));
+    m_state.listeurls.append(std::move(links));
+}
+
+void Crawler::enregistreliensInsert(std::size_t first)
+{
+    m_store.insertPending(m_state.listeurls, first);
 }
 
 } // namespace quillon

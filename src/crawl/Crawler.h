@@ -36,7 +36,7 @@ public:
         Disallowed, // robots.txt could not be read or disallows the root: the message was shown,
                     // nothing was crawled
         AlreadyRunning, // a launch while a scan runs (from its waiting events): nothing was done
-        Stopped, // requestStop() was called while the scan ran
+        Stopped, // requestStop() was called, or the front end asked to stop, while the scan ran
         // The scan ran to its end, but its start page could not be read or its final URL is off
         // the site: after the end of the scan, the message said which.
         StartFailed,
@@ -66,6 +66,10 @@ public:
     // The extensions the ticked types accept, in item order.
     static std::vector<std::string> extensionsFor(const FileTypes& ticked);
 
+    // The message the launch refuses this input with (txtselectionnez, then txtadresseinvalide), or the
+    // empty text when it takes it: for a front end that checks its input before the store is touched.
+    static std::string refusal(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options);
+
 private:
     // The points of a page's handling that can show its progress, and what sets the root page
     // apart from a page of the loop (defined in Crawler.cpp).
@@ -84,18 +88,21 @@ private:
     void applyChoices(const PageKind& page, FetchedPage& fetched);
     // After the end of the scan: the message of a start page that failed, if it did.
     Outcome reportStart();
-    // One page, root or loop, from its fetch to its end; false when a stop was asked meanwhile.
+    // One page, root or loop, from its fetch to its end; false when a stop was asked meanwhile. A page
+    // left before its recording leaves nothing of it in the store but, at most, its date: it stays pending.
     bool handlePage(const PageKind& page);
+    // Whether a stop was asked, by requestStop() or by the front end.
+    bool stopAsked();
     // The step that follows admission stage `stage` (1 to 9).
     static Step afterStage(int stage);
     // Shows the progress that `page` marks after `step`, if any.
     void reached(const PageKind& page, Step step);
     // Shows n% and, at 100, ends the page: the front end hears it and handles its waiting events.
     void pourcentfaitdufichier(int n);
-    // Recording, first step: log lines and listeurls.
-    void enregistreliensLog(const std::vector<std::string>& links);
-    // Recording, second step: one insertion of every link.
-    void enregistreliensInsert(const std::vector<std::string>& links);
+    // Recording, first step: log lines, and the links moved to the end of listeurls.
+    void enregistreliensLog(LinkList&& links);
+    // Recording, second step: one insertion of every link, read from listeurls from entry `first` on.
+    void enregistreliensInsert(std::size_t first);
 
     bool recording() override;
     void record(std::string line) override;

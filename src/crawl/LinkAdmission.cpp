@@ -1,12 +1,12 @@
 #include "crawl/LinkAdmission.h"
 
+#include "texts/LinkSet.h"
 #include "web/AsciiCase.h"
 #include "web/SiteScope.h"
 #include "web/UrlPaths.h"
 #include "web/UrlResolve.h"
 
 #include <string_view>
-#include <unordered_set>
 
 namespace quillon {
 
@@ -40,27 +40,31 @@ void LinkAdmission::admit(Links& links, const std::string& pageUrl, const std::f
 
 void LinkAdmission::refuseOtherSchemes(Links& links, const std::string&)
 {
-    for (std::string& entry : links) {
-        if (!isWebLink(entry))
-            entry.clear();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!isWebLink(links[i]))
+            links.blank(i);
     }
 }
 
 void LinkAdmission::resolve(Links& links, const std::string& pageUrl)
 {
-    for (std::string& entry : links) {
+    // The resolved texts replace the harvested ones as they are made, the old ones freed as they go.
+    std::string resolved;
+    links.rewrite([&](std::size_t, std::string_view entry) -> std::string_view {
         // A blank is a refused link: resolved, it would become the page itself.
-        if (!entry.empty())
-            entry = resolveReference(pageUrl, entry);
-    }
+        if (entry.empty())
+            return entry;
+        resolved = resolveReference(pageUrl, entry);
+        return resolved;
+    });
 }
 
 void LinkAdmission::refuseOtherSites(Links& links, const std::string&)
 {
     const SiteScope site(m_state.racinesite);
-    for (std::string& entry : links) {
-        if (!entry.empty() && !site.contains(entry))
-            entry.clear();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!links[i].empty() && !site.contains(links[i]))
+            links.blank(i);
     }
 }
 
@@ -68,61 +72,61 @@ void LinkAdmission::refuseSiteRoot(Links& links, const std::string&)
 {
     // With folder addresses accepted, the root's own folder form would list the root a second time.
     const std::string rootFolder = m_state.racinesite + "/";
-    for (std::string& entry : links) {
-        if (entry == m_state.racinesite || (m_state.acceptsNoExtension && entry == rootFolder))
-            entry.clear();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (links[i] == m_state.racinesite || (m_state.acceptsNoExtension && links[i] == rootFolder))
+            links.blank(i);
     }
 }
 
 void LinkAdmission::refuseOtherTypes(Links& links, const std::string&)
 {
-    for (std::string& entry : links) {
-        if (entry.empty())
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (links[i].empty())
             continue;
-        const std::string extension = asciiLower(extensionfichier(entry));
+        const std::string extension = asciiLower(extensionfichier(links[i]));
         bool accepted = extension.empty() && m_state.acceptsNoExtension;
         for (const std::string& e : m_state.listeextensions)
             accepted = accepted || std::string_view(extension).starts_with(e);
         if (accepted && m_rules.active()) {
             // Before the store lookup, so that a refused link is never fetched.
+            const std::string entry(links[i]);
             const LinkRules::Verdict verdict = m_rules.check(entry);
             if (verdict == LinkRules::Verdict::Disallowed)
                 m_state.refusedByRobots.insert(entry);
             accepted = verdict == LinkRules::Verdict::Admitted;
         }
         if (!accepted)
-            entry.clear();
+            links.blank(i);
     }
 }
 
 void LinkAdmission::refuseStored(Links& links, const std::string&)
 {
-    for (std::string& entry : links) {
-        if (!entry.empty() && m_store.isStored(entry))
-            entry.clear();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!links[i].empty() && m_store.isStored(std::string(links[i])))
+            links.blank(i);
     }
 }
 
 void LinkAdmission::sortWithoutCase(Links& links, const std::string&)
 {
-    sortNoCase(links);
+    // Stable, as sortNoCase: texts equal without regard to case keep their list order.
+    links.stableSort([](std::string_view a, std::string_view b) { return compareNoCase(a, b) < 0; });
 }
 
 void LinkAdmission::refuseRepeats(Links& links, const std::string&)
 {
     // Case variants sort as equals and may stand between two exact repeats: remember every text seen.
-    std::unordered_set<std::string> seen;
-    for (std::string& entry : links) {
-        if (entry.empty())
-            continue;
-        if (!seen.insert(entry).second)
-            entry.clear();
+    LinkSet seen(links, LinkSet::Compare::Exact, links.size());
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!links[i].empty() && !seen.insert(i))
+            links.blank(i);
     }
 }
 
 void LinkAdmission::removeBlanks(Links& links, const std::string&)
 {
-    std::erase(links, std::string());
+    links.removeBlanks();
 }
 
 } // namespace quillon

@@ -7,11 +7,11 @@
 #include "crawl/LinkRules.h"
 #include "crawl/ScanState.h"
 #include "store/UrlStore.h"
+#include "texts/LinkList.h"
 
 #include <array>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace quillon {
 
@@ -28,13 +28,14 @@ public:
     void setLinkRules(LinkRules rules) { m_rules = std::move(rules); }
 
     // Runs the nine stages over `links`, harvested from the page whose final URL (after the
-    // redirections followed) is `pageUrl`; what is left are the page's admitted links, resolved. `afterStage(n)` runs
-    // after stage n (1 to 9), so that the caller can show its progress between stages.
-    void admit(std::vector<std::string>& links, const std::string& pageUrl,
-        const std::function<void(int stage)>& afterStage = {});
+    // redirections followed) is `pageUrl`; what is left are the page's admitted links, resolved.
+    // `afterStage(n)` runs after stage n (1 to 9), so that the caller can show its progress between
+    // stages. Beyond the list, a stage needs at most a table of four bytes per link (the repeats),
+    // the sort's buffer, or the list's new texts while the old go.
+    void admit(LinkList& links, const std::string& pageUrl, const std::function<void(int stage)>& afterStage = {});
 
 private:
-    using Links = std::vector<std::string>;
+    using Links = LinkList;
     using Stage = void (LinkAdmission::*)(Links& links, const std::string& pageUrl);
     // The stages in their order (LinkAdmission.cpp says what each refuses).
     static const std::array<Stage, kStageCount> kStages;

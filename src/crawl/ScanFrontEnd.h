@@ -45,6 +45,10 @@ public:
     // end of each page today; whoever waits on the network may call it too. A handler run here
     // may call Crawler::requestStop.
     virtual void handleWaitingEvents() { }
+    // Whether the scan is to stop now, for a reason outside the event loop (a signal to the command
+    // line). Asked at each point where a page can be left without half its work in the store: after
+    // its fetch, after its date probe, after each admission stage and once it is done.
+    virtual bool stopRequested() { return false; }
 };
 
 } // namespace quillon

@@ -2,6 +2,8 @@
 
 // The state one scan shares with its callers (the window, the command line, the sitemap writers).
 
+#include "texts/LinkList.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -10,7 +12,7 @@ namespace quillon {
 
 struct ScanState {
     // The site prefix, then every admitted URL of the last scan; sorted when the scan ends.
-    std::vector<std::string> listeurls;
+    LinkList listeurls;
     // One line per failed request of the current scan.
     std::vector<std::string> listeerreurs;
     // The page in hand.

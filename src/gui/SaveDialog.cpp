@@ -1,6 +1,7 @@
 #include "SaveDialog.h"
 
-#include "sitemap/FileWriter.h"
+#include "gui/DisplayText.h"
+#include "gui/MessageBox.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
 #include "texts/Textes.h"
@@ -52,7 +53,7 @@ bool SaveDialog::Execute(QWidget* parent)
     return true;
 }
 
-bool saveSitemapDocument(SaveDialog& dialog, const std::string& document, QWidget* parent)
+bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent)
 {
     dialog.Title = QString::fromStdString(quillon::txtenregistrez);
     dialog.InitialDir = QCoreApplication::applicationDirPath() + QDir::separator();
@@ -61,6 +62,9 @@ bool saveSitemapDocument(SaveDialog& dialog, const std::string& document, QWidge
     // The rule works on the name's bytes, as the file system sees them.
     const std::string name = quillon::completeXmlName(QFile::encodeName(dialog.FileName).toStdString());
     dialog.FileName = QFile::decodeName(QByteArray::fromStdString(name));
-    quillon::writeSitemapDocument(name, document);
+    const quillon::SitemapWriteResult written = write(name);
+    if (written.tooLong > 0)
+        quillon::gui::showOkMessage(
+            parent, quillon::gui::displayText(quillon::txtadressestroplongues + std::to_string(written.tooLong)));
     return true;
 }

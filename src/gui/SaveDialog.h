@@ -1,7 +1,10 @@
 #pragma once
 
 // The file-save dialog of the two sitemap writers, with the properties they set, and the shared
-// save step: title, starting folder, the ".xml" rule, and a whole-or-nothing write.
+// save step: title, starting folder, the ".xml" rule, a whole-or-nothing write of every file, and
+// the count of the addresses left out.
+
+#include "sitemap/SitemapFiles.h"
 
 #include <QString>
 
@@ -26,6 +29,10 @@ public:
     static void setAnswerForTesting(Answer answer);
 };
 
-// Asks for a file name with `dialog` and writes `document` there (the ".xml" rule applied and
-// kept in the dialog's FileName). Returns false when the user cancels. Throws FileWriteError.
-bool saveSitemapDocument(SaveDialog& dialog, const std::string& document, QWidget* parent);
+// Writes a sitemap's files under a chosen name (ending in ".xml") and says what it wrote.
+using SitemapWriter = std::function<quillon::SitemapWriteResult(const std::string& fileName)>;
+
+// Asks for a file name with `dialog` and has `write` write the sitemap under it (the ".xml" rule
+// applied and kept in the dialog's FileName); then, when addresses were left out for their length,
+// says how many in a message. Returns false when the user cancels. Throws FileWriteError.
+bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent);

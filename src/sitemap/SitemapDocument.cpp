@@ -142,11 +142,11 @@ std::string percentEncodeLoc(std::string_view url)
     return out;
 }
 
-SitemapEntries simpleEntries(const std::vector<std::string>& urls)
+SitemapEntries simpleEntries(const LinkList& urls)
 {
     SitemapEntries entries;
     entries.blocks.reserve(urls.size());
-    for (const std::string& url : urls) {
+    for (const std::string_view url : urls) {
         std::string block;
         addLine(block, "  <url>");
         if (!addLocation(block, url)) {
@@ -169,7 +169,7 @@ std::string urlsetDocument(const std::vector<std::string>& blocks, std::size_t f
     return doc;
 }
 
-std::string documentSimple(const std::vector<std::string>& urls)
+std::string documentSimple(const LinkList& urls)
 {
     const SitemapEntries entries = simpleEntries(urls);
     return urlsetDocument(entries.blocks, 0, entries.blocks.size());

@@ -3,6 +3,8 @@
 // Sitemap 0.9 documents: CR LF lines, no byte-order mark; each <loc> percent-encoded so that the
 // document is well-formed UTF-8 whatever bytes the site sent.
 
+#include "texts/LinkList.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -48,7 +50,7 @@ struct SitemapEntries {
 };
 
 // One entry per text of `urls`, in list order.
-SitemapEntries simpleEntries(const std::vector<std::string>& urls);
+SitemapEntries simpleEntries(const LinkList& urls);
 // One entry per included row, in grid order, with the frequency names and the do-not-specify
 // text of the language in force.
 SitemapEntries evolueEntries(const std::vector<AdvancedRow>& rows);
@@ -57,7 +59,7 @@ SitemapEntries evolueEntries(const std::vector<AdvancedRow>& rows);
 std::string urlsetDocument(const std::vector<std::string>& blocks, std::size_t first, std::size_t count);
 
 // The simple sitemap as one document, whatever its size (the entries of simpleEntries).
-std::string documentSimple(const std::vector<std::string>& urls);
+std::string documentSimple(const LinkList& urls);
 
 // The advanced sitemap as one document, whatever its size (the entries of evolueEntries).
 std::string documentEvolue(const std::vector<AdvancedRow>& rows);

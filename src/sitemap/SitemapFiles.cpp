@@ -101,8 +101,7 @@ void writeSitemapDocument(const std::string& fileName, std::string_view document
         writeFileAtomically(fileName, document);
 }
 
-SitemapWriteResult writeSitemapSimple(
-    const std::string& fileName, const std::vector<std::string>& urls, std::string_view siteRoot)
+SitemapWriteResult writeSitemapSimple(const std::string& fileName, const LinkList& urls, std::string_view siteRoot)
 {
     return writeFiles(fileName, simpleEntries(urls), siteRoot);
 }

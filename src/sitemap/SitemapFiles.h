@@ -50,8 +50,7 @@ void writeSitemapDocument(const std::string& fileName, std::string_view document
 // Writes the simple sitemap of `urls` (the list of the scan, the root S included) under the
 // chosen name: every file goes through one staged write, so a failure replaces none of them and
 // leaves no temporary file. Throws FileWriteError.
-SitemapWriteResult writeSitemapSimple(
-    const std::string& fileName, const std::vector<std::string>& urls, std::string_view siteRoot);
+SitemapWriteResult writeSitemapSimple(const std::string& fileName, const LinkList& urls, std::string_view siteRoot);
 
 // Writes the advanced sitemap of the included `rows`, as writeSitemapSimple does.
 SitemapWriteResult writeSitemapEvolue(

@@ -6,6 +6,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -194,20 +195,25 @@ bool UrlStore::isStored(const std::string& url)
     });
 }
 
-void UrlStore::insertPending(const std::vector<std::string>& links)
+void UrlStore::insertPending(const LinkList& links, std::size_t first)
 {
-    if (links.empty())
+    if (first >= links.size())
         return;
     // The order and the repeats a UNION of all the terms would give: byte order, exact repeats dropped.
-    std::vector<std::string> terms(links);
-    std::sort(terms.begin(), terms.end());
-    terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+    // The terms are sorted as entry numbers, so that the links are not copied.
+    std::vector<std::uint32_t> order(links.size() - first);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(first + i);
+    std::sort(order.begin(), order.end(), [&links](std::uint32_t a, std::uint32_t b) { return links[a] < links[b]; });
+    order.erase(std::unique(order.begin(), order.end(),
+                    [&links](std::uint32_t a, std::uint32_t b) { return links[a] == links[b]; }),
+        order.end());
     withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
         // Immediate: the write lock is waited for before anything is read, so the busy time-out applies.
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         SQLite::Statement insert(db, kInsertPendingSql);
-        for (const std::string& term : terms) {
-            insert.bind(1, term);
+        for (const std::uint32_t term : order) {
+            insert.bind(1, std::string(links[term]));
             insert.exec();
             insert.reset();
         }

@@ -4,6 +4,7 @@
 // Every value reaches a statement as a bound parameter, so no URL text can change or break it.
 
 #include "store/ScanLock.h"
+#include "texts/LinkList.h"
 
 #include <memory>
 #include <optional>
@@ -41,9 +42,9 @@ public:
 
     // Whether a row's Url equals `url` with ASCII letters compared without case.
     bool isStored(const std::string& url);
-    // Inserts the links as pending rows: exact repeats dropped, ids given in ascending byte order
-    // of the text, whatever the number of links. Does nothing for an empty list.
-    void insertPending(const std::vector<std::string>& links);
+    // Inserts the links from entry `first` on as pending rows: exact repeats dropped, ids given in
+    // ascending byte order of the text, whatever the number of links. Does nothing for none.
+    void insertPending(const LinkList& links, std::size_t first = 0);
     // Marks the rows whose Url is exactly `url` as handled.
     void markDone(const std::string& url);
     // Number of pending rows.

@@ -62,6 +62,17 @@ std::string txtdepartredirigefin;
 std::string txtdepartillisible;
 std::string txtscanencours;
 std::string txtbaseetrangere;
+std::string txtresume;
+std::string txtdossierabsent;
+std::string txtdossierinterdit;
+std::string txtsitemapbase;
+std::string txtscanarrete;
+std::string txtmodifsnonenregistrees;
+std::string txtboutonenregistrer;
+std::string txtboutonabandonner;
+std::string txtremplacerfichier;
+std::string txtboutonremplacer;
+std::string txtaideabsente;
 
 std::string txtacceptehttps;
 std::string txtrespecterobots;
@@ -161,6 +172,19 @@ void chargefrancais()
     txtdepartillisible = "La page de départ n'a pas pu être lue : ";
     txtscanencours = kScanEnCoursFr;
     txtbaseetrangere = kBaseEtrangereFr;
+    txtresume = "Pages traitées : %1, requêtes en échec : %2, adresses listées : %3, fichiers écrits : %4";
+    txtdossierabsent = "Le dossier du sitemap n'existe pas : ";
+    txtdossierinterdit = "Le dossier du sitemap n'est pas accessible en écriture : ";
+    txtsitemapbase = "Le sitemap remplacerait la base d'adresses : ";
+    txtscanarrete = "Arrêt demandé : aucun sitemap n'a été écrit ni remplacé.";
+    txtmodifsnonenregistrees = "Vos modifications n'ont pas été enregistrées dans un sitemap. Voulez-vous "
+                               "l'enregistrer avant de fermer ?";
+    txtboutonenregistrer = "Enregistrer";
+    txtboutonabandonner = "Fermer sans enregistrer";
+    txtremplacerfichier = "Ce fichier existe déjà. Voulez-vous le remplacer ?\r";
+    txtboutonremplacer = "Remplacer";
+    txtaideabsente = "La page d'aide est introuvable, ni dans le dossier courant ni dans le dossier "
+                     "d'installation : ";
 
     txtacceptehttps = "Accepter les sites https";
     txtrespecterobots = "Respecter robots.txt";
@@ -242,6 +266,18 @@ void chargeanglais()
     txtdepartillisible = "The start page could not be read: ";
     txtscanencours = "Another scan is already using this URL store; start again once it has finished. File: ";
     txtbaseetrangere = "This file holds other data than Quillon's URL store: it is left untouched. File: ";
+    txtresume = "Pages handled: %1, failed requests: %2, addresses listed: %3, files written: %4";
+    txtdossierabsent = "The sitemap's folder does not exist: ";
+    txtdossierinterdit = "The sitemap's folder is not writable: ";
+    txtsitemapbase = "The sitemap would replace the URL store: ";
+    txtscanarrete = "Stopped on request: no sitemap was written or replaced.";
+    txtmodifsnonenregistrees = "Your changes have not been saved in a sitemap. Do you want to save it before "
+                               "closing?";
+    txtboutonenregistrer = "Save";
+    txtboutonabandonner = "Close without saving";
+    txtremplacerfichier = "This file already exists. Do you want to replace it?\r";
+    txtboutonremplacer = "Replace";
+    txtaideabsente = "The help page cannot be found, neither in the current folder nor in the installed one: ";
 
     txtacceptehttps = "Accept https sites";
     txtrespecterobots = "Obey robots.txt";
@@ -259,6 +295,19 @@ std::string messageScanEnCours(const std::string& store)
 std::string messageBaseEtrangere(const std::string& store)
 {
     return (txtbaseetrangere.empty() ? std::string(kBaseEtrangereFr) : txtbaseetrangere) + store;
+}
+
+std::string messageResume(long long pages, long long failures, long long addresses, int files)
+{
+    std::string text = txtresume;
+    const std::string counts[]
+        = { std::to_string(pages), std::to_string(failures), std::to_string(addresses), std::to_string(files) };
+    for (int i = 0; i < 4; ++i) {
+        const std::string mark = "%" + std::to_string(i + 1);
+        if (const auto at = text.find(mark); at != std::string::npos)
+            text.replace(at, mark.size(), counts[i]);
+    }
+    return text;
 }
 
 } // namespace quillon

@@ -82,6 +82,24 @@ extern std::string txtdepartillisible;
 // The store's two refusals, each followed by the store's file name.
 extern std::string txtscanencours;
 extern std::string txtbaseetrangere;
+// The command line's summary, its four counts written in place of %1 to %4 (see messageResume).
+extern std::string txtresume;
+// The command line's refusals before a scan, each followed by the sitemap's file name.
+extern std::string txtdossierabsent;
+extern std::string txtdossierinterdit;
+extern std::string txtsitemapbase;
+// The command line stopped by SIGINT or SIGTERM before its sitemaps were in place.
+extern std::string txtscanarrete;
+// The editor's question when it closes with changes not saved, and its Save and Discard buttons
+// (Cancel is txtannule).
+extern std::string txtmodifsnonenregistrees;
+extern std::string txtboutonenregistrer;
+extern std::string txtboutonabandonner;
+// The save dialogs' question before replacing a file, followed by its name, and its Replace button.
+extern std::string txtremplacerfichier;
+extern std::string txtboutonremplacer;
+// Shown by Help when its page is in neither folder, followed by the page's name.
+extern std::string txtaideabsente;
 
 // Texts of the scan's choices: https sites, pages without extension, robots rules.
 extern std::string txtacceptehttps;
@@ -100,6 +118,8 @@ void chargeanglais();
 // while it is being created, before any set is loaded: until then they are in French, as the windows are.
 std::string messageScanEnCours(const std::string& store);
 std::string messageBaseEtrangere(const std::string& store);
+// The command line's summary line in the set in force.
+std::string messageResume(long long pages, long long failures, long long addresses, int files);
 
 // The language in force: "francais" or "english".
 extern std::string langue;

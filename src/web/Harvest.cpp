@@ -1,9 +1,9 @@
 #include "web/Harvest.h"
 
-#include "web/AsciiCase.h"
+#include "texts/LinkSet.h"
 
 #include <cstdint>
-#include <unordered_set>
+#include <string>
 #include <utility>
 
 namespace quillon {
@@ -96,33 +96,33 @@ namespace {
     }
 
     // A harvested value as a browser reads it: character references decoded, spaces, tabs, CR,
-    // LF and form feeds trimmed at both ends, tabs, CR and LF inside dropped.
-    std::string cleanValue(std::string_view raw)
+    // LF and form feeds trimmed at both ends, tabs, CR and LF inside dropped. The value is made in
+    // `buffer`, which one harvest reuses for every value; the result views it.
+    std::string_view cleanValue(std::string_view raw, std::string& buffer)
     {
-        std::string decoded;
-        decoded.reserve(raw.size());
+        buffer.clear();
         for (std::size_t i = 0; i < raw.size();) {
             if (raw[i] == '&') {
-                if (const std::size_t used = decodeReference(raw.substr(i), decoded)) {
+                if (const std::size_t used = decodeReference(raw.substr(i), buffer)) {
                     i += used;
                     continue;
                 }
             }
-            decoded += raw[i++];
+            buffer += raw[i++];
         }
         constexpr std::string_view edge = " \t\r\n\f";
-        const auto first = decoded.find_first_not_of(edge);
+        const auto first = buffer.find_first_not_of(edge);
         if (first == std::string::npos)
             return {};
-        const auto last = decoded.find_last_not_of(edge);
-        std::string value;
-        value.reserve(last - first + 1);
+        const auto last = buffer.find_last_not_of(edge);
+        // Tabs, CR and LF inside go, the rest moving down in place.
+        std::size_t kept = first;
         for (std::size_t i = first; i <= last; ++i) {
-            const char c = decoded[i];
+            const char c = buffer[i];
             if (c != '\t' && c != '\r' && c != '\n')
-                value += c;
+                buffer[kept++] = c;
         }
-        return value;
+        return std::string_view(buffer).substr(first, kept - first);
     }
 
     // Index of the first "HREF" in any letter case starting at `from` or later, or npos.
@@ -140,10 +140,12 @@ namespace {
 
 } // namespace
 
-std::vector<std::string> harvestLinks(std::string_view body)
+LinkList harvestLinks(std::string_view body)
 {
-    std::vector<std::string> links;
-    std::unordered_set<std::string> seen; // ASCII-folded values already listed
+    LinkList links;
+    // The values already listed, compared as the repeat test compares them.
+    LinkSet seen(links, LinkSet::Compare::IgnoringAsciiCase);
+    std::string buffer;
 
     // Positions count from 1 as in the harvest's rules; past the end at(p) is -1, which matches nothing.
     const std::size_t n = body.size();
@@ -174,11 +176,13 @@ std::vector<std::string> harvestLinks(std::string_view body)
         // Only the quote that opened the value closes it; the end of the text does too.
         while (p <= n && body[p - 1] != quote)
             ++p;
-        std::string value = cleanValue(body.substr(start - 1, p - start));
+        const std::string_view value = cleanValue(body.substr(start - 1, p - start), buffer);
         if (value.empty())
             continue;
-        if (seen.insert(asciiLower(value)).second)
-            links.push_back(std::move(value));
+        // Listed first, then taken back if an equal value was listed before.
+        links.push_back(value);
+        if (!seen.insert(links.size() - 1))
+            links.pop_back();
     }
     return links;
 }

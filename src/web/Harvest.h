@@ -2,9 +2,9 @@
 
 // Harvests the quoted values of every attribute ending in HREF (any case) from a page body.
 
-#include <string>
+#include "texts/LinkList.h"
+
 #include <string_view>
-#include <vector>
 
 namespace quillon {
 
@@ -12,7 +12,8 @@ namespace quillon {
 // regard to ASCII case is left out. A quoted value ends at the quote that opened it (or at the
 // end of the text); its character references (&amp; &lt; &gt; &quot; &apos; &#N; &#xH;) are
 // decoded, spaces, tabs, CR, LF and form feeds trimmed at both ends and tabs, CR and LF inside
-// dropped, as a browser reads a link. Linear in the size of `body`.
-std::vector<std::string> harvestLinks(std::string_view body);
+// dropped, as a browser reads a link. Linear in the size of `body`; besides the list, it needs only
+// a table of four bytes per value and a buffer for the longest value.
+LinkList harvestLinks(std::string_view body);
 
 } // namespace quillon

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +52,16 @@ namespace {
         buffer << in.rdbuf();
         bytes = std::move(buffer).str();
         return !in.bad();
+    }
+
+    // Read by every transfer's progress callback; written from a signal handler, hence lock-free.
+    std::atomic<bool> transfersAborted { false };
+    static_assert(std::atomic<bool>::is_always_lock_free);
+
+    // libcurl calls this at least once a second, even while nothing arrives; non-zero aborts the transfer.
+    int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
+    {
+        return transfersAborted.load(std::memory_order_relaxed) ? 1 : 0;
     }
 
     bool curlReady()
@@ -216,6 +227,8 @@ namespace {
     HttpResponse perform(const std::string& givenUrl, bool head, const SiteCredentials* credentials)
     {
         const std::string url = requestUrl(givenUrl);
+        if (transfersAborted.load(std::memory_order_relaxed))
+            return failure(givenUrl, "transfer aborted");
         if (!curlReady())
             return failure(givenUrl, "libcurl could not be initialised");
         // Declared before the handle so that they outlive it.
@@ -252,6 +265,8 @@ namespace {
             curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer),
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody),
             curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer),
+            curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress),
+            curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L),
         };
         for (const CURLcode code : setup) {
             if (code != CURLE_OK)
@@ -348,6 +363,16 @@ void setExtraCertificateAuthority(const std::string& pemFile)
     bundle += user;
     const std::lock_guard lock(authorityMutex);
     extraAuthorities = std::make_shared<const std::string>(std::move(bundle));
+}
+
+void abortTransfers() noexcept
+{
+    transfersAborted.store(true, std::memory_order_relaxed);
+}
+
+void allowTransfers() noexcept
+{
+    transfersAborted.store(false, std::memory_order_relaxed);
 }
 
 HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials)

@@ -43,4 +43,10 @@ void setExtraCertificateAuthority(const std::string& pemFile);
 HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials = nullptr);
 HttpResponse httpHead(const std::string& url, const SiteCredentials* credentials = nullptr);
 
+// Makes every transfer in progress fail within about a second, and every later one at once, until
+// allowTransfers(): how a stop asked by a signal reaches a request that waits on the network. Only
+// sets a lock-free flag, so a signal handler may call it.
+void abortTransfers() noexcept;
+void allowTransfers() noexcept;
+
 } // namespace quillon

@@ -3,13 +3,13 @@
 // The page fetch with its link harvest, and the last-modified probe. Neither ever throws:
 // a failed request gives an empty result and, when the log is recording, one error line.
 
+#include "texts/LinkList.h"
 #include "web/MetaRobots.h"
 #include "web/SiteCredentials.h"
 
 #include <ctime>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace quillon {
 
@@ -27,7 +27,7 @@ std::string errorLine(const std::string& url, long status);
 // What the fetch of one page gives.
 struct FetchedPage {
     // The harvested link values; empty when the fetch failed.
-    std::vector<std::string> links;
+    LinkList links;
     // The page's URL after the redirections followed (the URL asked when none was): the base its
     // relative links hang from.
     std::string finalUrl;

@@ -24,6 +24,7 @@ namespace quillon {
 namespace {
 
     using Texts = std::vector<std::string>;
+    using test::FixturePage;
     using test::FixtureSite;
     using test::linksPage;
     using test::readFile;
@@ -36,8 +37,9 @@ namespace {
         std::string err;
     };
 
-    // Runs quillon-cli with `args` in the folder `cwd`, its standard input empty.
-    CliRun runCli(const Texts& args, const std::filesystem::path& cwd)
+    // Runs quillon-cli with `args` in the folder `cwd`, its standard input empty. The locale's
+    // variables are cleared, then `env` ("NAME=value" each) is set.
+    CliRun runCli(const Texts& args, const std::filesystem::path& cwd, const Texts& env = {})
     {
         const char* program = std::getenv("QUILLON_CLI");
         if (program == nullptr || *program == '\0')
@@ -62,6 +64,12 @@ namespace {
             ::close(outPipe[1]);
             ::close(errPipe[1]);
             ::close(STDIN_FILENO);
+            for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
+                ::unsetenv(name);
+            for (const std::string& assignment : env) {
+                const auto eq = assignment.find('=');
+                ::setenv(assignment.substr(0, eq).c_str(), assignment.substr(eq + 1).c_str(), 1);
+            }
             if (::chdir(cwd.c_str()) != 0)
                 ::_exit(126);
             ::execv(program, argv.data());
@@ -177,6 +185,8 @@ namespace {
         std::string lines;
         for (const std::string& line : expected)
             lines += line + "\n";
+        // Then the summary: the root and four pages, the 404 asked twice, five addresses, no file.
+        lines += "Pages handled: 5, failed requests: 2, addresses listed: 5, files written: 0\n";
         EXPECT_EQ(run.err, lines);
         // The default store is in the current folder and is reset on the next run.
         EXPECT_EQ(UrlStore(m_dir.file("quillon.s3db")).countAll(), 4);
@@ -187,7 +197,8 @@ namespace {
 
     TEST_F(Cli, RefusedInputAndUsageErrorsExitWithTwo)
     {
-        chargefrancais();
+        // No quillon.cfg and no locale: English.
+        chargeanglais();
         struct Case {
             Texts args;
             std::string inErr;
@@ -204,6 +215,7 @@ namespace {
             { { "--verbose", h() }, "unknown option --verbose" },
             { { h(), "--simple" }, "--simple needs a value" },
             { { "--quiet=yes", h() }, "--quiet takes no value" },
+            { { "--simple", "-", "--advanced=-", h() }, "only one sitemap can go to standard output" },
         };
         for (const Case& c : cases) {
             const CliRun run = runCli(c.args, m_dir.path());
@@ -222,7 +234,7 @@ namespace {
         EXPECT_EQ(run.err, "");
     }
 
-    TEST_F(Cli, MessagesFollowTheConfigurationFileWithoutRewritingIt)
+    TEST_F(Cli, MessagesFollowTheConfigurationFileElseTheLocale)
     {
         chargeanglais();
         const std::string english = txtselectionnez;
@@ -230,23 +242,34 @@ namespace {
         const std::string french = txtselectionnez;
         struct Case {
             std::optional<std::string> cfg;
+            Texts env;
             std::string message;
         };
         const std::vector<Case> cases = {
-            { "english\r\n", english },
-            { "english", english },
-            { "francais\r\n", french },
-            { "klingon\r\n", french },
-            { std::nullopt, french },
+            // The file decides, whatever the locale.
+            { "english\r\n", { "LANG=fr_FR.UTF-8" }, english },
+            { "english", {}, english },
+            { "francais\r\n", { "LC_ALL=en_US.UTF-8" }, french },
+            { "klingon\r\n", { "LANG=en_GB.UTF-8" }, french },
+            // Without it, the first of LC_ALL, LC_MESSAGES and LANG that is set.
+            { std::nullopt, {}, english },
+            { std::nullopt, { "LANG=fr_FR.UTF-8" }, french },
+            { std::nullopt, { "LANG=fr" }, french },
+            { std::nullopt, { "LANG=de_DE.UTF-8" }, english },
+            { std::nullopt, { "LANG=C" }, english },
+            { std::nullopt, { "LC_MESSAGES=fr_CA.UTF-8", "LANG=en_US.UTF-8" }, french },
+            { std::nullopt, { "LC_ALL=C.UTF-8", "LC_MESSAGES=fr_FR.UTF-8", "LANG=fr_FR.UTF-8" }, english },
+            { std::nullopt, { "LC_ALL=", "LANG=fr_BE.UTF-8" }, french },
         };
         for (const Case& c : cases) {
             const std::string cfg = m_dir.file("quillon.cfg");
             std::filesystem::remove(cfg);
             if (c.cfg)
                 writeFile(cfg, *c.cfg);
-            const CliRun run = runCli({ "--types", "", h() }, m_dir.path());
-            EXPECT_EQ(run.exitCode, 2);
-            EXPECT_EQ(run.err, c.message + "\n");
+            const CliRun run = runCli({ "--types", "", h() }, m_dir.path(), c.env);
+            const std::string shown = (c.cfg ? *c.cfg : "(no file)") + (c.env.empty() ? "" : " " + c.env.front());
+            EXPECT_EQ(run.exitCode, 2) << shown;
+            EXPECT_EQ(run.err, c.message + "\n") << shown;
             if (c.cfg)
                 EXPECT_EQ(readFile(cfg), *c.cfg);
             else
@@ -254,24 +277,124 @@ namespace {
         }
     }
 
+    TEST_F(Cli, SitemapNamedDashGoesToStandardOutput)
+    {
+        struct Case {
+            Texts args;
+            std::string out;
+            std::string err;
+            std::string file; // written beside, "" for none
+        };
+        const std::vector<Case> cases = {
+            { { "--simple", "-" }, expectedSimple(), "", "" },
+            // The error lines move to standard error, so that standard output is the document alone.
+            { { "--errors", "--advanced", "-" }, expectedAdvanced(), errorLines(), "" },
+            { { "--errors", "--simple=-", "--advanced", "adv" }, expectedSimple(), errorLines(), "adv.xml" },
+            { { "--advanced", "-", "--simple", "s" }, expectedAdvanced(), "", "s.xml" },
+        };
+        for (const Case& c : cases) {
+            TempDir dir;
+            Texts args = c.args;
+            args.insert(args.begin(), "--quiet");
+            args.push_back(h());
+            const CliRun run = runCli(args, dir.path());
+            SCOPED_TRACE(c.args[1]);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, c.out);
+            EXPECT_EQ(run.err, c.err);
+            EXPECT_FALSE(std::filesystem::exists(dir.path() / "-"));
+            EXPECT_FALSE(std::filesystem::exists(dir.path() / "-.xml"));
+            if (!c.file.empty()) {
+                EXPECT_FALSE(readFile(dir.file(c.file)).empty());
+            }
+        }
+    }
+
+    TEST_F(Cli, UnwritableSitemapsAreRefusedBeforeTheScan)
+    {
+        chargeanglais();
+        writeFile(m_dir.file("plain"), "a file, not a folder");
+        std::filesystem::create_directory(m_dir.path() / "locked");
+        std::filesystem::permissions(
+            m_dir.path() / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        struct Case {
+            Texts args;
+            std::string err;
+        };
+        std::vector<Case> cases = {
+            { { "--simple", "no/such/folder/map" }, txtdossierabsent + "no/such/folder/map.xml" },
+            { { "--simple", "ok.xml", "--advanced", "no/such/folder/map" },
+                txtdossierabsent + "no/such/folder/map.xml" },
+            { { "--advanced", "plain/map.xml" }, txtdossierabsent + "plain/map.xml" },
+            { { "--store", "scan.xml", "--simple", "scan" }, txtsitemapbase + "scan.xml" },
+            { { "--store", m_dir.file("scan.xml"), "--advanced", "./locked/../scan.xml" },
+                txtsitemapbase + "./locked/../scan.xml" },
+        };
+        // Root writes everywhere: the permission case means something only for a plain user.
+        if (::geteuid() != 0)
+            cases.push_back({ { "--simple", "locked/map" }, txtdossierinterdit + "locked/map.xml" });
+        for (const Case& c : cases) {
+            Texts args = c.args;
+            args.push_back(h());
+            const CliRun run = runCli(args, m_dir.path(), { "LANG=en_US.UTF-8" });
+            SCOPED_TRACE(c.err);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "quillon-cli: " + c.err + "\n");
+            // Nothing crawled: no store was even opened.
+            EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.s3db"));
+            EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "scan.xml"));
+            EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "ok.xml"));
+        }
+        // In French too.
+        const CliRun french = runCli({ "--simple", "nowhere/map", h() }, m_dir.path(), { "LANG=fr_FR.UTF-8" });
+        chargefrancais();
+        EXPECT_EQ(french.err, "quillon-cli: " + txtdossierabsent + "nowhere/map.xml\n");
+        std::filesystem::permissions(m_dir.path() / "locked", std::filesystem::perms::owner_all);
+    }
+
+    TEST_F(Cli, SummaryLineOnStandardErrorUnlessQuiet)
+    {
+        struct Case {
+            Texts args;
+            std::string lang;
+            std::string lastErrLine; // "" when there is none
+        };
+        const std::vector<Case> cases = {
+            { { "--simple", "s", "--advanced", "a" }, "LANG=en_US.UTF-8",
+                "Pages handled: 5, failed requests: 2, addresses listed: 5, files written: 2" },
+            { { "--errors", "--simple", "s" }, "LANG=fr_FR.UTF-8",
+                "Pages traitées : 5, requêtes en échec : 2, adresses listées : 5, fichiers écrits : 1" },
+            { { "--types", "xml" }, "LANG=C",
+                "Pages handled: 1, failed requests: 0, addresses listed: 1, files written: 0" },
+            { { "--quiet", "--simple", "s" }, "LANG=en_US.UTF-8", "" },
+        };
+        for (const Case& c : cases) {
+            Texts args = c.args;
+            args.push_back(h());
+            const CliRun run = runCli(args, m_dir.path(), { c.lang });
+            SCOPED_TRACE(c.lastErrLine);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            if (c.lastErrLine.empty()) {
+                EXPECT_EQ(run.err, "");
+            } else {
+                ASSERT_TRUE(run.err.ends_with("\n"));
+                const std::string body = run.err.substr(0, run.err.size() - 1);
+                EXPECT_EQ(body.substr(body.rfind('\n') + 1), c.lastErrLine);
+            }
+        }
+    }
+
     TEST_F(Cli, FailuresExitWithOne)
     {
         writeFile(m_dir.file("old.xml"), "old");
-        struct Case {
-            Texts args;
-            std::string inErr;
-        };
-        const std::vector<Case> cases = {
-            { { "--quiet", "--simple", "no/such/folder/map", h() }, "no/such/folder/map.xml" },
-            { { "--quiet", "--advanced", "no/such/folder/map", h() }, "no/such/folder/map.xml" },
-            { { "--quiet", "--store", "no/such/folder/s.s3db", "--simple", "old.xml", h() }, "SQLite" },
-        };
-        for (const Case& c : cases) {
-            const CliRun run = runCli(c.args, m_dir.path());
-            EXPECT_EQ(run.exitCode, 1) << c.args[2];
-            EXPECT_EQ(run.out, "");
-            EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
-        }
+        // A sitemap's missing folder is now refused before the scan (exit 2, above); a store that cannot
+        // be opened still fails the run.
+        const CliRun run
+            = runCli({ "--quiet", "--store", "no/such/folder/s.s3db", "--simple", "old.xml", h() }, m_dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("SQLite"), std::string::npos) << run.err;
         EXPECT_EQ(readFile(m_dir.file("old.xml")), "old");
     }
 
@@ -283,8 +406,8 @@ namespace {
         chargefrancais();
         const std::string root = "http://127.0.0.1:" + std::to_string(test::closedPort());
         writeFile(m_dir.file("s.xml"), "old");
-        const CliRun run
-            = runCli({ "--quiet", "--errors", "--simple", "s.xml", "--advanced", "a.xml", root }, m_dir.path());
+        const CliRun run = runCli({ "--quiet", "--errors", "--simple", "s.xml", "--advanced", "a.xml", root },
+            m_dir.path(), { "LANG=fr_FR.UTF-8" });
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(run.out, root + " - erreur [-1]\n");
         EXPECT_EQ(run.err, txtdepartillisible + root + " - erreur [-1]\n");
@@ -306,6 +429,8 @@ namespace {
                 { "/robots.txt", { "User-agent: *\nDisallow: /private/\n" } },
             })
         {
+            // The language file decides the messages, whatever the locale.
+            writeFile(m_dir.file("quillon.cfg"), "francais\r\n");
             chargefrancais();
         }
         std::string h() const { return m_site.url(); }
@@ -405,6 +530,49 @@ namespace {
         const CliRun help = runCli({ "--help" }, m_dir.path());
         for (const char* option : { "--https", "--cacert FILE", "--robots", "--exclude PATTERN", ",none" })
             EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+
+    // The password typed in the root shows in no output of the program, and a sitemap that left
+    // addresses out for their length says how many on standard error.
+    TEST_F(Cli, CredentialsShowNowhereAndTooLongAddressesAreCounted)
+    {
+        // The language file decides the messages, whatever the locale.
+        writeFile(m_dir.file("quillon.cfg"), "francais\r\n");
+        chargefrancais();
+        const std::string longName = std::string(2100, 'L') + ".html";
+        FixtureSite site(
+            {
+                { "/", { linksPage({ "a.html", "missing.html", longName }) } },
+                { "/a.html", { "" } },
+                { "/" + longName, { "" } },
+            },
+            "Basic dXNlcjpzM2NyZXQ=");
+        const std::string typed = "http://user:s3cret@" + site.url().substr(7) + "/";
+        // The messages are checked in French: the program is told so by the locale.
+        const CliRun run
+            = runCli({ "--errors", "--simple", "s", "--advanced", "a", typed }, m_dir.path(), { "LANG=fr_FR.UTF-8" });
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(
+            run.out, site.url("/missing.html") + " - erreur [404]\n" + site.url("/missing.html") + " - erreur [404]\n");
+        EXPECT_NE(run.err.find("s.xml: " + txtadressestroplongues + "1\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("a.xml: " + txtadressestroplongues + "1\n"), std::string::npos) << run.err;
+        const std::string simple = readFile(m_dir.file("s.xml"));
+        EXPECT_NE(simple.find("<loc>" + site.url("/a.html") + "</loc>"), std::string::npos);
+        EXPECT_EQ(simple.find(longName), std::string::npos);
+        for (const std::string& output :
+            { run.out, run.err, simple, readFile(m_dir.file("a.xml")), readFile(m_dir.file("quillon.s3db")) }) {
+            EXPECT_EQ(output.find("s3cret"), std::string::npos) << output;
+            EXPECT_EQ(output.find("user:"), std::string::npos) << output;
+        }
+
+        // A root redirected off the site: the message names where it went; no sitemap, exit 1.
+        FixtureSite elsewhere({ { "/b.html", { linksPage({ "c.html" }) } } });
+        FixtureSite away({ { "/", FixturePage::redirectTo(elsewhere.url("/b.html")) } });
+        const CliRun moved
+            = runCli({ "--quiet", "--simple", "moved", away.url() }, m_dir.path(), { "LANG=fr_FR.UTF-8" });
+        EXPECT_EQ(moved.exitCode, 1);
+        EXPECT_EQ(moved.err, txtdepartredirige + elsewhere.url("/b.html") + txtdepartredirigefin + "\n");
+        EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "moved.xml"));
     }
 
 } // namespace

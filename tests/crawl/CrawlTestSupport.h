@@ -83,8 +83,16 @@ public:
 };
 
 // A page of the fixture site: its body, optionally its Last-Modified header, and the status of
-// its GET and of its HEAD answers.
+// its GET and of its HEAD answers; or a redirection.
 struct FixturePage {
+    // A 301 to `location`.
+    static FixturePage redirectTo(std::string location)
+    {
+        FixturePage page({}, std::nullopt, 301, 301);
+        page.location = std::move(location);
+        return page;
+    }
+
     FixturePage(std::string body = {}, std::optional<std::string> lastModified = std::nullopt, int status = 200,
         int headStatus = 200)
         : body(std::move(body))
@@ -98,20 +106,29 @@ struct FixturePage {
     int status;
     int headStatus;
     std::string contentType = "text/html";
+    std::optional<std::string> location;
 };
 
-// A site on loopback: paths (query included) map to pages; any other path answers 404. Served over
-// https when given a certificate.
+// A site on loopback: paths (query included) map to pages; any other path answers 404. With an
+// `authorization`, a request without exactly that header answers 401. Served over https when given
+// a certificate.
 class FixtureSite {
 public:
-    explicit FixtureSite(std::map<std::string, FixturePage> pages, const TestCertificate* tls = nullptr)
+    explicit FixtureSite(
+        std::map<std::string, FixturePage> pages, std::string authorization = {}, const TestCertificate* tls = nullptr)
         : m_pages(std::move(pages))
+        , m_authorization(std::move(authorization))
         , m_server(tls ? std::make_unique<TestServer>(*tls) : std::make_unique<TestServer>())
     {
         m_server->server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             {
                 const std::lock_guard lock(m_mutex);
                 m_requested.push_back(req.target);
+            }
+            if (!m_authorization.empty() && req.get_header_value("Authorization") != m_authorization) {
+                res.status = 401;
+                res.set_header("WWW-Authenticate", "Basic realm=\"site\"");
+                return;
             }
             const auto it = m_pages.find(req.target);
             if (it == m_pages.end()) {
@@ -120,12 +137,21 @@ public:
                 return;
             }
             const FixturePage& page = it->second;
+            if (page.location) {
+                res.set_redirect(*page.location, page.status);
+                return;
+            }
             if (page.lastModified)
                 res.set_header("Last-Modified", *page.lastModified);
             res.set_content(page.body, page.contentType);
             res.status = req.method == "HEAD" ? page.headStatus : page.status;
         });
         m_server->start();
+    }
+
+    FixtureSite(std::map<std::string, FixturePage> pages, const TestCertificate* tls)
+        : FixtureSite(std::move(pages), {}, tls)
+    {
     }
 
     // "http://127.0.0.1:PORT" (https with a certificate) followed by `path`.
@@ -136,9 +162,12 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_requested;
     }
+    // Sets a page whose body names the site's own port; before any request is sent.
+    void setPage(const std::string& path, FixturePage page) { m_pages[path] = std::move(page); }
 
 private:
     std::map<std::string, FixturePage> m_pages;
+    std::string m_authorization;
     std::unique_ptr<TestServer> m_server;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requested;

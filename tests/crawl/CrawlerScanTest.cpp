@@ -104,7 +104,7 @@ namespace {
                 "Memo1+=" + sorted[5], "Memo1+=" + sorted[6], "Memo1+=" + sorted[7] }));
 
         // A second scan of the unchanged site gives the same store and list.
-        const Texts firstList = m_state.listeurls;
+        const Texts firstList = m_state.listeurls.toVector();
         ASSERT_EQ(m_crawler.ButtonScan1Click(h + "/", kDefaultFileTypes), Crawler::Outcome::Completed);
         EXPECT_EQ(storedUrls(), expectedRows);
         EXPECT_EQ(m_state.listeurls, firstList);

@@ -37,9 +37,10 @@ namespace {
         Texts afterStage(int stage, Texts links, const std::string& page = kPage)
         {
             Texts seen;
-            m_admission.admit(links, page, [&](int n) {
+            LinkList list(links);
+            m_admission.admit(list, page, [&](int n) {
                 if (n == stage)
-                    seen = links;
+                    seen = list.toVector();
             });
             return seen;
         }
@@ -200,7 +201,7 @@ namespace {
     TEST_F(Stages, AdmissionOfAPageInAFolder)
     {
         m_store.insertPending({ "http://site.test/Known.html" });
-        Texts list = { "a.html", "./a.html", "/a.html", "../Z.html", "../known.html", "mailto:x@site.test",
+        LinkList list = { "a.html", "./a.html", "/a.html", "../Z.html", "../known.html", "mailto:x@site.test",
             "http://other.test/x.html", "HTTP://other.test/y.html", "sub/", "img.png", "../../x.html", "page.php?id=3",
             "A.html" };
         std::vector<int> stages;
@@ -212,7 +213,7 @@ namespace {
                 "http://site.test/d/page.php?id=3", "http://site.test/x.html", "http://site.test/Z.html" }));
         EXPECT_EQ(stages, (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
 
-        Texts none = { "mailto:x@site.test", "img.png" };
+        LinkList none = { "mailto:x@site.test", "img.png" };
         m_admission.admit(none, kPage);
         EXPECT_TRUE(none.empty());
     }

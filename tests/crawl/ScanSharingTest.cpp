@@ -32,11 +32,12 @@ namespace {
     using test::ReleaseOnExit;
     using test::TempDir;
 
-    // Runs quillon-cli in `dir` with `arguments`; its standard error goes to `dir`/`errFile`.
+    // Runs quillon-cli in `dir` with `arguments`; its standard error goes to `dir`/`errFile`. Without
+    // quillon.cfg its messages follow the locale: a French one, as the expected messages are.
     int runCli(const TempDir& dir, const std::string& arguments, const std::string& errFile)
     {
         const char* program = std::getenv("QUILLON_CLI");
-        const std::string command = "cd '" + dir.path().string() + "' && '"
+        const std::string command = "cd '" + dir.path().string() + "' && LC_ALL=fr_FR.UTF-8 '"
             + std::string(program && *program ? program : QUILLON_CLI_PATH) + "' --quiet " + arguments + " 2>"
             + errFile;
         const int status = std::system(command.c_str());

@@ -34,8 +34,10 @@ std::vector<const std::string*> allTexts()
         &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
         &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur,
         &txtadressestroplongues, &txtdepartredirige, &txtdepartredirigefin, &txtdepartillisible, &txtscanencours,
-        &txtbaseetrangere, &txtacceptehttps, &txtrespecterobots, &txtsansextension, &txtrobotsillisible,
-        &txtracineinterdite, &txtliensrefusesrobots };
+        &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase, &txtscanarrete,
+        &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
+        &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtsansextension,
+        &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots };
 }
 
 std::vector<std::string> snapshot()
@@ -71,6 +73,9 @@ TEST(TextesTest, FrenchSetToTheByte)
         { &txtdepartredirige, "La page de d\xC3\xA9part redirige vers " },
         { &txtdepartredirigefin, " : tapez plut\xC3\xB4t cette adresse." },
         { &txtdepartillisible, "La page de d\xC3\xA9part n'a pas pu \xC3\xAAtre lue : " },
+        { &txtscanarrete,
+            "Arr\xC3\xAAt demand\xC3\xA9 : aucun sitemap n'a \xC3\xA9t\xC3\xA9 \xC3\xA9"
+            "crit ni remplac\xC3\xA9." },
         { &txtsoustitreerreurs,
             "Pensez \xC3\xA0 v\xC3\xA9rifier si ces liens sont valides. Il peut s'agir d'un trop long d\xC3\xA9lai "
             "d'attente lors du transfert\rou d'un fichier inexistant. Si le m\xC3\xAAme probl\xC3\xA8me survient "
@@ -103,6 +108,7 @@ TEST(TextesTest, EnglishSetToTheByte)
         { &txtdepartredirige, "The start page redirects to " },
         { &txtdepartredirigefin, ": type that address instead." },
         { &txtdepartillisible, "The start page could not be read: " },
+        { &txtscanarrete, "Stopped on request: no sitemap was written or replaced." },
         { &txtsoustitreerreurs,
             "Remember to check if those links are valid. This may be a too long delay in the "
             "transfer or an invalid file.\rIf the same problem occurs every time you need to "
@@ -131,7 +137,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 65u);
+    ASSERT_EQ(french.size(), 76u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());

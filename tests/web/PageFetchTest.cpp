@@ -3,6 +3,7 @@
 #include "TestServer.h"
 #include "WebTestSupport.h"
 #include "web/HttpClient.h"
+#include "web/SiteCredentials.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,90 @@ namespace {
         RecordingLog log;
         EXPECT_TRUE(recupereliens(url("/to-file"), log).links.empty());
         EXPECT_EQ(log.lines, std::vector<std::string> { url("/to-file") + " - erreur [302]" });
+    }
+
+    // Relative links hang from where the page really is: the URL asked, byte for byte, when no
+    // redirection was followed, the last redirection's target otherwise. A failed fetch carries its
+    // error line even when the log does not record, so that a failed start can be told.
+    TEST_F(PageFetchTest, finalUrlAndFailureOfAFetch)
+    {
+        const std::string closed = "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/";
+        struct Case {
+            std::string url;
+            std::string finalUrl;
+            std::string failure;
+        };
+        const std::vector<Case> cases = {
+            { url("/page.html"), url("/page.html"), "" },
+            { url("/page.html?q=a b&r=caf\xE9"), url("/page.html?q=a b&r=caf\xE9"), "" },
+            { url("/moved"), url("/page.html"), "" },
+            { url("/hop/3"), url("/hop/0"), "" },
+            { url("/status/404"), url("/status/404"), url("/status/404") + " - erreur [404]" },
+            { closed, closed, closed + " - erreur [-1]" },
+        };
+        for (const Case& c : cases) {
+            RecordingLog log(false);
+            const FetchedPage page = recupereliens(c.url, log);
+            EXPECT_EQ(page.finalUrl, c.finalUrl) << c.url;
+            EXPECT_EQ(page.failure, c.failure) << c.url;
+            EXPECT_EQ(page.links.empty(), !c.failure.empty()) << c.url;
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+
+    // The credentials typed in a root go to the root's scheme, host and port only: not to another
+    // server, asked directly or reached by a redirection.
+    TEST(SiteCredentialsOnTheWire, SentToTheRootsHostOnly)
+    {
+        struct Seen {
+            std::string server;
+            std::string path;
+            std::string authorization;
+        };
+        std::mutex mutex;
+        std::vector<Seen> seen;
+        TestServer site;
+        TestServer other;
+        const auto record = [&](const char* name) {
+            return [&, name](const httplib::Request& req, httplib::Response& res) {
+                {
+                    const std::lock_guard lock(mutex);
+                    seen.push_back({ name, req.path, req.get_header_value("Authorization") });
+                }
+                res.set_content("<a href='x.html'>", "text/html");
+            };
+        };
+        other.server().Get("/.*", record("other"));
+        other.start();
+        site.server().Get("/to-other", [&](const httplib::Request& req, httplib::Response& res) {
+            {
+                const std::lock_guard lock(mutex);
+                seen.push_back({ "site", req.path, req.get_header_value("Authorization") });
+            }
+            res.set_redirect(other.url("/landing.html"), 302);
+        });
+        site.server().Get("/.*", record("site"));
+        site.start();
+
+        const RootWithoutUserInfo root = takeUserInfo("http://user:p%40ss@" + site.url().substr(7) + "/");
+        ASSERT_TRUE(root.credentials);
+        // "user:p@ss" in base 64.
+        const std::string sent = "Basic dXNlcjpwQHNz";
+        const SiteCredentials* credentials = &*root.credentials;
+        RecordingLog log;
+        EXPECT_FALSE(recupereliens(site.url("/page.html"), log, credentials).links.empty());
+        EXPECT_EQ(datedernieremodif(site.url("/page.html"), log, credentials).size(), 10u);
+        EXPECT_FALSE(recupereliens(site.url("/to-other"), log, credentials).links.empty());
+        EXPECT_FALSE(recupereliens(other.url("/direct.html"), log, credentials).links.empty());
+        EXPECT_FALSE(recupereliens(site.url("/none.html"), log).links.empty());
+        EXPECT_TRUE(log.lines.empty());
+
+        const std::lock_guard lock(mutex);
+        ASSERT_EQ(seen.size(), 6u);
+        const std::vector<std::string> expected = { "site /page.html " + sent, "site /page.html " + sent,
+            "site /to-other " + sent, "other /landing.html ", "other /direct.html ", "site /none.html " };
+        for (std::size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i].server + " " + seen[i].path + " " + seen[i].authorization, expected[i]);
     }
 
     TEST(PageFetchRaw, aBodyCutShortAfterASuccessStatusFailsWithThatStatus)

@@ -238,8 +238,11 @@ std::string TFormSitemapEvolue::askPicker(QDialog* picker, int leftShift)
 
 void TFormSitemapEvolue::ButtonEnregistreSitemapEvolueClick()
 {
-    const std::string document = quillon::documentEvolue(m_model->rows());
-    saveSitemapDocument(SaveDialog1, document, this);
+    saveSitemap(
+        SaveDialog1,
+        [this](
+            const std::string& fileName) { return quillon::writeSitemapEvolue(fileName, m_model->rows(), m_siteRoot); },
+        this);
 }
 
 void TFormSitemapEvolue::ButtonAideClick()

@@ -55,6 +55,8 @@ public:
     void FormShow();
     // The double-click on the cell at (column, row), row 0 being the title row.
     void StringGrid1DblClick(int column, int row);
+    // The site's root, under which the index of a split sitemap lists its parts.
+    void setSiteRoot(std::string siteRoot) { m_siteRoot = std::move(siteRoot); }
     // Writes the advanced sitemap of the grid. Throws FileWriteError when the file cannot be written.
     void ButtonEnregistreSitemapEvolueClick();
     void ButtonAideClick();
@@ -74,4 +76,5 @@ private:
     SitemapGridModel* m_model = nullptr;
     quillon::UrlStore m_store;
     const std::set<std::string>* m_leftOut = nullptr;
+    std::string m_siteRoot;
 };

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "SchemaCheck.h"
 #include "sitemap/FileWriter.h"
 
 #include <QMessageBox>
@@ -138,6 +139,33 @@ namespace {
         EXPECT_EQ(editor.cellBytes(1, 1), latin1);
         // Written as %E9: a raw Latin-1 byte would make the whole document not well-formed UTF-8.
         EXPECT_EQ(save("latin.xml"), kHead + entry("http://site.test/caf%E9.html", "", "monthly", "0.5") + kTail);
+    }
+
+    // An address over the protocol's 2,048 characters is left out of the file, which stays valid,
+    // and a message after the write says how many were.
+    TEST_F(AdvancedSaveTest, TooLongAddressesAreLeftOutAndCountedInAMessage)
+    {
+        const std::string tooLong = "http://site.test/" + std::string(2100, 'L') + ".html";
+        fillStore({ { "http://site.test/a.html", tooLong }, {}, {} });
+        editor.close();
+        windows.open();
+        editor.setSiteRoot("http://site.test");
+        SaveDialog::setAnswerForTesting(
+            [this](const SaveDialog&) -> std::optional<QString> { return dir.file("long.xml").c_str(); });
+        QString shown;
+        onModal(
+            &editor, [&] { QTest::mouseClick(editor.ButtonEnregistreSitemapEvolue, Qt::LeftButton); },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                shown = box->text();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+        EXPECT_EQ(shown.toStdString(), txtadressestroplongues + "1");
+        const std::string written = readFile(dir.file("long.xml"));
+        EXPECT_EQ(written, kHead + entry("http://site.test/a.html", "", "monthly", "0.5") + kTail);
+        EXPECT_EQ(schemaErrors(written, sitemapSchema()), "");
+        EXPECT_TRUE(editor.isVisible());
     }
 
     TEST_F(AdvancedSaveTest, CancelWritesNothing)

@@ -1,0 +1,123 @@
+// The window's side of sound link handling: a start page that cannot be read, typed credentials that
+// show nowhere, and the simple sitemap's count of addresses left out for their length.
+
+#include "AppTestSupport.h"
+
+#include "SchemaCheck.h"
+#include "app/TFormErreurs.h"
+#include "gui/DisplayText.h"
+#include "texts/Textes.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <optional>
+
+namespace quillon::test {
+namespace {
+
+    class SoundScanTest : public AppTest {
+    protected:
+        void TearDown() override { SaveDialog::setAnswerForTesting({}); }
+
+        // Answers the save dialog with `name` in the working folder.
+        void answerSave(const std::string& name)
+        {
+            const QString path = QString::fromStdString(m_dir.file(name));
+            SaveDialog::setAnswerForTesting([path](const SaveDialog&) { return std::optional<QString>(path); });
+        }
+    };
+
+    // The scan ends as before (the root alone in the log, the sitemap buttons shown), then a message
+    // gives the start page's error line, whether or not the error report was asked for; the report,
+    // when asked for, comes first.
+    TEST_F(SoundScanTest, AStartPageThatCannotBeReadIsSaidAfterTheScan)
+    {
+        const std::string root = "http://127.0.0.1:" + std::to_string(closedPort());
+        startApp();
+        for (const bool ticked : { false, true }) {
+            SCOPED_TRACE(ticked);
+            m_modals.messages.clear();
+            std::vector<std::string> order;
+            m_modals.setAnswer([&](QWidget* modal) {
+                if (modal == app().FormErreurs) {
+                    order.push_back("report");
+                    modal->close();
+                    return;
+                }
+                order.push_back("message");
+                m_modals.answerMessage(modal);
+            });
+            form().CheckBoxMontreErreurs->setChecked(ticked);
+            scan(root + "/");
+            const QString line = QString::fromStdString(root + " - erreur [-1]");
+            ASSERT_EQ(m_modals.messages.size(), 1u);
+            EXPECT_EQ(m_modals.messages.front(), gui::displayText(txtdepartillisible) + line);
+            EXPECT_EQ(order,
+                ticked ? (std::vector<std::string> { "report", "message" }) : (std::vector<std::string> { "message" }));
+            EXPECT_EQ(memoLines(), QStringList { QString::fromStdString(root) });
+            EXPECT_TRUE(form().ButtonCreeSitemap->isVisible());
+        }
+    }
+
+    // The password typed in the address opens the site and reaches no label, log or error line; the
+    // simple sitemap leaves a too-long address out, stays valid and says how many it left out.
+    TEST_F(SoundScanTest, CredentialsShowNowhereAndTooLongAddressesAreCounted)
+    {
+        const std::string longName = std::string(2100, 'L') + ".html";
+        TestServer site;
+        site.server().Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+            if (req.get_header_value("Authorization") != "Basic dXNlcjpzM2NyZXQ=") {
+                res.status = 401;
+                return;
+            }
+            if (req.path == "/")
+                res.set_content(
+                    "<a href='a.html'></a><a href='gone.html'></a><a href='" + longName + "'></a>", "text/html");
+            else if (req.path == "/a.html")
+                res.set_content("<p>a</p>", "text/html");
+            else
+                res.status = 404;
+        });
+        site.start();
+        startApp();
+        form().CheckBoxMontreErreurs->setChecked(true);
+        QString report;
+        m_modals.setAnswer([&](QWidget* modal) {
+            if (modal == app().FormErreurs) {
+                report = app().FormErreurs->Memo1->toPlainText();
+                modal->close();
+                return;
+            }
+            m_modals.answerMessage(modal);
+        });
+        scan("http://user:s3cret@" + site.url().substr(7) + "/");
+        EXPECT_TRUE(m_modals.messages.empty());
+        EXPECT_EQ(form().LabelSite->text(), QString::fromStdString(site.url()));
+        EXPECT_EQ(memoLines(),
+            (QStringList { QString::fromStdString(site.url()), QString::fromStdString(site.url("/a.html")),
+                QString::fromStdString(site.url("/gone.html")), QString::fromStdString(site.url("/" + longName)) }));
+        EXPECT_TRUE(report.contains(QString::fromStdString(site.url("/gone.html") + " - erreur [404]")));
+
+        answerSave("plan.xml");
+        form().ButtonCreeSitemap->click();
+        ASSERT_EQ(m_modals.messages.size(), 1u);
+        EXPECT_EQ(m_modals.messages.front(), gui::displayText(txtadressestroplongues + "1"));
+        const std::string document = fileBytes("plan.xml");
+        EXPECT_EQ(schemaErrors(document, sitemapSchema()), "");
+        EXPECT_NE(document.find("<loc>" + site.url("/a.html") + "</loc>"), std::string::npos);
+        EXPECT_EQ(document.find(longName), std::string::npos);
+
+        const QString shown[] = { form().LabelSite->text(), form().LabelFichierencours->text(),
+            form().LabelFichierencours->toolTip(), form().LabelSite->toolTip(), form().Memo1->toPlainText(), report,
+            QString::fromStdString(document), QString::fromStdString(fileBytes("quillon.s3db")) };
+        for (const QString& text : shown) {
+            EXPECT_FALSE(text.contains(QStringLiteral("s3cret"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("user:"))) << text.toStdString();
+        }
+    }
+
+} // namespace
+} // namespace quillon::test
