@@ -54,6 +54,21 @@ namespace {
         for (std::string& a : argvText)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        // The environment is made before the fork: between fork and exec the child may not allocate,
+        // as another thread (the test server's) may have held the allocator's lock at the fork.
+        std::vector<std::string> envText;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view entry(*e);
+            const bool locale
+                = entry.starts_with("LC_ALL=") || entry.starts_with("LC_MESSAGES=") || entry.starts_with("LANG=");
+            if (!locale)
+                envText.emplace_back(entry);
+        }
+        envText.insert(envText.end(), env.begin(), env.end());
+        std::vector<char*> envp;
+        for (std::string& e : envText)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
 
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -64,15 +79,9 @@ namespace {
             ::close(outPipe[1]);
             ::close(errPipe[1]);
             ::close(STDIN_FILENO);
-            for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
-                ::unsetenv(name);
-            for (const std::string& assignment : env) {
-                const auto eq = assignment.find('=');
-                ::setenv(assignment.substr(0, eq).c_str(), assignment.substr(eq + 1).c_str(), 1);
-            }
             if (::chdir(cwd.c_str()) != 0)
                 ::_exit(126);
-            ::execv(program, argv.data());
+            ::execve(program, argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(outPipe[1]);
