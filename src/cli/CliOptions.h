@@ -24,6 +24,10 @@ struct CliOptions {
     std::optional<std::string> simple;
     std::optional<std::string> advanced;
     std::string store;
+    // The scan's choices: https roots, robots rules, exclusions.
+    ScanOptions scan;
+    // A certificate authority trusted besides the system's store; empty for none.
+    std::string cacert;
     bool quiet = false;
     int connections = kDefaultConnections;
     bool help = false;

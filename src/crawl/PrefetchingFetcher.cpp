@@ -1,5 +1,7 @@
 #include "crawl/PrefetchingFetcher.h"
 
+#include "web/ContentType.h"
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -108,9 +110,11 @@ std::optional<FetchedPage> PrefetchingFetcher::fetch(const std::string& url, boo
     HttpResponse& response = get->response;
     // The base of the page's links, as a blocking fetch gives it.
     result.finalUrl = response.finalUrl.empty() ? url : std::move(response.finalUrl);
-    if (response.ok)
+    if (response.ok) {
         result.links = std::move(get->links);
-    else
+        result.html = isHtmlContentType(response.contentType);
+        result.meta = get->meta;
+    } else
         result.failure = failureLine(url, response.status);
     if (head) {
         if (head->response.ok)
@@ -119,6 +123,12 @@ std::optional<FetchedPage> PrefetchingFetcher::fetch(const std::string& url, boo
             result.probeFailure = failureLine(url, head->response.status);
     }
     return result;
+}
+
+RobotsRules PrefetchingFetcher::fetchRobots(const std::string& url)
+{
+    const HttpResponse response = httpGet(url, m_credentials.get());
+    return RobotsRules::fromResponse(response.ok, response.status, response.body);
 }
 
 void PrefetchingFetcher::useCredentials(std::optional<SiteCredentials> credentials)

@@ -76,6 +76,13 @@ std::string txtaideabsente;
 std::string txtarreter;
 std::string txtanalysearretee;
 
+std::string txtacceptehttps;
+std::string txtrespecterobots;
+std::string txtsansextension;
+std::string txtrobotsillisible;
+std::string txtracineinterdite;
+std::string txtliensrefusesrobots;
+
 std::string langue;
 std::string aideevolue;
 std::string valeurchoisie;
@@ -182,6 +189,14 @@ void chargefrancais()
                      "d'installation : ";
     txtarreter = "Arrêter";
     txtanalysearretee = "Analyse arrêtée - Vous pouvez générer un fichier Sitemap des pages déjà traitées";
+
+    txtacceptehttps = "Accepter les sites https";
+    txtrespecterobots = "Respecter robots.txt";
+    txtsansextension = "sans extension (/dossier/)";
+    txtrobotsillisible = "Le fichier robots.txt du site n'a pas pu être lu : aucune page n'est permise, rien n'a "
+                         "été parcouru.";
+    txtracineinterdite = "Le fichier robots.txt du site interdit la page de départ : rien n'a été parcouru.";
+    txtliensrefusesrobots = "Liens refusés par robots.txt : ";
 }
 
 void chargeanglais()
@@ -269,6 +284,13 @@ void chargeanglais()
     txtaideabsente = "The help page cannot be found, neither in the current folder nor in the installed one: ";
     txtarreter = "Stop";
     txtanalysearretee = "Scan stopped - You can generate a Sitemap of the pages handled so far";
+
+    txtacceptehttps = "Accept https sites";
+    txtrespecterobots = "Obey robots.txt";
+    txtsansextension = "no extension (/folder/)";
+    txtrobotsillisible = "The site's robots.txt could not be read: no page is allowed, nothing was crawled.";
+    txtracineinterdite = "The site's robots.txt disallows the start page: nothing was crawled.";
+    txtliensrefusesrobots = "Links refused by robots.txt: ";
 }
 
 std::string messageScanEnCours(const std::string& store)

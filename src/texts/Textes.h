@@ -104,9 +104,17 @@ extern std::string txtaideabsente;
 extern std::string txtarreter;
 extern std::string txtanalysearretee;
 
-// Loads the French set into all 71 variables.
+// Texts of the scan's choices: https sites, pages without extension, robots rules.
+extern std::string txtacceptehttps;
+extern std::string txtrespecterobots;
+extern std::string txtsansextension;
+extern std::string txtrobotsillisible;
+extern std::string txtracineinterdite;
+extern std::string txtliensrefusesrobots;
+
+// Loads the French set into every variable.
 void chargefrancais();
-// Loads the English set into all 71 variables.
+// Loads the English set into every variable.
 void chargeanglais();
 
 // The store's refusals for the store file `store`, in the set in force. The window resets the store

@@ -41,6 +41,11 @@ bool curlReady();
 // The user agent sent with every request.
 std::string userAgent();
 
+// Trusts the certificate authorities of the PEM file `pemFile` for https requests, besides the
+// system's store; the empty text goes back to the system's store alone. Throws CoreError when the
+// file cannot be read or holds no certificate. Set before requests start.
+void setExtraCertificateAuthority(const std::string& pemFile);
+
 // `credentials`, when given, go with the request only when `url` has their scheme, host and port;
 // libcurl then keeps them from a redirection to any other host, port or scheme.
 HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials = nullptr);

@@ -25,11 +25,12 @@ namespace {
         return result;
     }
 
-    // A GET keeps its links, not its body: a page waiting to be taken costs its links only.
+    // A GET keeps its links and directives, not its body: a page waiting to be taken costs its links only.
     void harvest(HttpPool::Result& result)
     {
         try {
             result.links = harvestLinks(result.response.body);
+            result.meta = readMetaRobots(result.response.body);
         } catch (...) {
             // Out of memory while harvesting: the page counts as failed, with no status, as a
             // blocking fetch would report it.
@@ -212,7 +213,7 @@ void HttpPool::work(void* handle)
                 request.url, request.method == Method::Head, request.credentials.get());
             CURL* handle = transfer->handle();
             if (handle == nullptr) {
-                publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {} });
+                publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {}, {} });
                 continue;
             }
             if (curl_multi_add_handle(multi, handle) != CURLM_OK) {
@@ -245,7 +246,7 @@ void HttpPool::work(void* handle)
             const Method method = it->second.method;
             std::unique_ptr<HttpTransfer> transfer = std::move(it->second.transfer);
             remove(it);
-            Result result { transfer->finish(code), {} };
+            Result result { transfer->finish(code), {}, {} };
             transfer.reset();
             if (method == Method::Get && result.response.ok)
                 harvest(result);

@@ -5,10 +5,11 @@
 // set up afresh as by httpGet and httpHead (no cookie or header carries over; credentials go only
 // where httpGet would send them, and abortTransfers() ends these transfers too). A result waits in
 // the pool until it is taken or dropped; a GET's body is harvested as it ends and only its links
-// are kept.
+// and its robots directives are kept.
 
 #include "texts/LinkList.h"
 #include "web/HttpClient.h"
+#include "web/MetaRobots.h"
 #include "web/SiteCredentials.h"
 
 #include <atomic>
@@ -36,8 +37,9 @@ public:
     struct Result {
         // The response; a GET's body is already harvested into `links` and dropped.
         HttpResponse response;
-        // A successful GET's links, as harvestLinks gives them.
+        // A successful GET's links, as harvestLinks gives them, and its <meta name="robots"> directives.
         LinkList links;
+        MetaRobots meta;
     };
 
     struct Stats {

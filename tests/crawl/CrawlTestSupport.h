@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -76,6 +77,7 @@ public:
             onProcessEvents();
     }
     void showErrorReport() override { calls.push_back("showErrorReport"); }
+    void showSummary(const std::string& line) override { calls.push_back("summary=" + line); }
 
     // The calls that start with `prefix`, prefix removed.
     std::vector<std::string> valuesOf(const std::string& prefix) const
@@ -123,6 +125,7 @@ struct FixturePage {
     std::optional<std::string> lastModified;
     int status;
     int headStatus;
+    std::string contentType = "text/html";
     std::optional<std::string> location;
     int delayMs = 0;
     bool never = false;
@@ -142,17 +145,19 @@ inline FixturePage neverAnswering()
 }
 
 // A site on loopback: paths (query included) map to pages; any other path answers 404. With an
-// `authorization`, a request without exactly that header answers 401. Every request is written
-// down, "METHOD target", in the order they arrived.
+// `authorization`, a request without exactly that header answers 401. Served over https when given
+// a certificate. Every request is written down, "METHOD target", in the order they arrived.
 class FixtureSite {
 public:
-    explicit FixtureSite(std::map<std::string, FixturePage> pages, std::string authorization = {})
+    explicit FixtureSite(
+        std::map<std::string, FixturePage> pages, std::string authorization = {}, const TestCertificate* tls = nullptr)
         : m_pages(std::move(pages))
         , m_authorization(std::move(authorization))
+        , m_server(tls ? std::make_unique<TestServer>(*tls) : std::make_unique<TestServer>())
     {
-        m_server.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        m_server->server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
             {
-                std::unique_lock lock(m_mutex);
+                const std::lock_guard lock(m_mutex);
                 m_requests.push_back(req.method + " " + req.target);
             }
             if (!m_authorization.empty() && req.get_header_value("Authorization") != m_authorization) {
@@ -182,10 +187,10 @@ public:
             }
             if (page.lastModified)
                 res.set_header("Last-Modified", *page.lastModified);
-            res.set_content(page.body, "text/html");
+            res.set_content(page.body, page.contentType);
             res.status = req.method == "HEAD" ? page.headStatus : page.status;
         });
-        m_server.start();
+        m_server->start();
     }
     // A page that never answers answers now, so that the server can stop.
     ~FixtureSite()
@@ -197,12 +202,26 @@ public:
     FixtureSite(const FixtureSite&) = delete;
     FixtureSite& operator=(const FixtureSite&) = delete;
 
-    // "http://127.0.0.1:PORT" followed by `path`.
-    std::string url(const std::string& path = "") const { return m_server.url(path); }
+    FixtureSite(std::map<std::string, FixturePage> pages, const TestCertificate* tls)
+        : FixtureSite(std::move(pages), {}, tls)
+    {
+    }
+
+    // "http://127.0.0.1:PORT" (https with a certificate) followed by `path`.
+    std::string url(const std::string& path = "") const { return m_server->url(path); }
+    // The paths (query included) of every request received so far, GET and HEAD, in order.
+    std::vector<std::string> requested() const
+    {
+        const std::lock_guard lock(m_mutex);
+        std::vector<std::string> targets;
+        for (const std::string& request : m_requests)
+            targets.push_back(request.substr(request.find(' ') + 1));
+        return targets;
+    }
     // Sets a page whose body names the site's own port; before any request is sent.
     void setPage(const std::string& path, FixturePage page) { m_pages[path] = std::move(page); }
 
-    std::vector<std::string> requests()
+    std::vector<std::string> requests() const
     {
         const std::lock_guard lock(m_mutex);
         return m_requests;
@@ -222,12 +241,13 @@ public:
 private:
     std::map<std::string, FixturePage> m_pages;
     std::string m_authorization;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_requests;
     bool m_neverAsked = false;
     bool m_closing = false;
-    TestServer m_server;
+    // Last, so that it stops before what its handlers use goes.
+    std::unique_ptr<TestServer> m_server;
 };
 
 // A page body with one anchor per link.
