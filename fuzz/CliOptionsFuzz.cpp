@@ -41,6 +41,7 @@ std::vector<std::string> written(const cli::CliOptions& options, bool rootGiven)
         args.push_back("--exclude=" + pattern);
     if (!options.cacert.empty())
         args.push_back("--cacert=" + options.cacert);
+    args.push_back("--connections=" + std::to_string(options.connections));
     if (options.quiet)
         args.push_back("--quiet");
     if (options.help)
@@ -56,8 +57,8 @@ bool same(const cli::CliOptions& a, const cli::CliOptions& b)
 {
     return a.types == b.types && a.errors == b.errors && a.simple == b.simple && a.advanced == b.advanced
         && a.store == b.store && a.scan.https == b.scan.https && a.scan.robots == b.scan.robots
-        && a.scan.exclusions == b.scan.exclusions && a.cacert == b.cacert && a.quiet == b.quiet && a.help == b.help
-        && a.version == b.version && a.root == b.root;
+        && a.scan.exclusions == b.scan.exclusions && a.cacert == b.cacert && a.connections == b.connections
+        && a.quiet == b.quiet && a.help == b.help && a.version == b.version && a.root == b.root;
 }
 
 } // namespace
@@ -82,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!options.store.empty(), "options without a store");
     check(!options.simple || !options.simple->empty(), "a simple sitemap without a name");
     check(!options.advanced || !options.advanced->empty(), "an advanced sitemap without a name");
+    check(options.connections >= kMinConnections && options.connections <= kMaxConnections,
+        "a connection budget out of its range");
 
     // Without --help or --version a root is required; with them, an empty root reads as none.
     const bool rootGiven = !(options.help || options.version) || !options.root.empty();

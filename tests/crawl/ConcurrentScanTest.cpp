@@ -283,5 +283,20 @@ namespace {
         EXPECT_EQ(frontEnd.valuesOf("LabelFichierencours=").back(), txttermine);
     }
 
+    // The stop button right after a start page that could not be read: the scan ends as stopped, and
+    // the failed start is still said, as at the end of a whole scan.
+    TEST_F(ConcurrentScan, StopButtonAfterAFailedStartStillSaysSo)
+    {
+        FixtureSite site({});
+        UrlStore store(m_dir.file("stop.s3db"));
+        ScanState state;
+        test::RecordingFrontEnd frontEnd;
+        Crawler crawler(store, state, frontEnd);
+        frontEnd.onProcessEvents = [&] { crawler.requestInterrupt(); };
+        EXPECT_EQ(crawler.ButtonScan1Click(site.url() + "/", kDefaultFileTypes), Crawler::Outcome::StartFailed);
+        EXPECT_EQ(frontEnd.valuesOf("LabelFichierencours=").back(), txtanalysearretee);
+        EXPECT_EQ(frontEnd.calls.back(), "showMessage=" + txtdepartillisible + site.url() + " - erreur [404]");
+    }
+
 } // namespace
 } // namespace quillon
