@@ -157,7 +157,9 @@ namespace {
         std::jthread holder;
         m_site.whileHeld([&] {
             holder = std::jthread([&locked, file = m_file] {
-                SQLite::Database db(file, SQLite::OPEN_READWRITE);
+                // Pages are fetched ahead: when /slow.html is asked, the scan may still be writing the
+                // page before, so the holder waits its turn for the lock as any connection would.
+                SQLite::Database db(file, SQLite::OPEN_READWRITE, 5000);
                 SQLite::Transaction transaction(db, SQLite::TransactionBehavior::EXCLUSIVE);
                 locked.set_value();
                 std::this_thread::sleep_for(std::chrono::seconds(2));
