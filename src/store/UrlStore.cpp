@@ -71,6 +71,14 @@ namespace {
         return column.getString();
     }
 
+    // The three counts of the table. Outside UrlStore::Impl: a nested class with member initializers
+    // is not default-constructible for std::optional until the enclosing class is complete (clang).
+    struct Counts {
+        long long all = 0;
+        long long done = 0;
+        long long pending = 0;
+    };
+
 } // namespace
 
 struct UrlStore::Impl {
@@ -80,11 +88,6 @@ struct UrlStore::Impl {
     // The three counts, kept in step with what this connection inserts and marks from the creation of
     // the table on, so that a page costs the same at the last row as at the first. Unknown (and then
     // read from the table) before that, and after anything that may have left them behind.
-    struct Counts {
-        long long all = 0;
-        long long done = 0;
-        long long pending = 0;
-    };
     std::optional<Counts> counts;
 
     // Forgets what belongs to the table: its statements (a drop needs none in use) and its counts.
