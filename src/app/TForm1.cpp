@@ -8,6 +8,7 @@
 #include "gui/DisplayText.h"
 #include "gui/Guarded.h"
 #include "gui/MessageBox.h"
+#include "gui/ScreenFit.h"
 #include "sitemap/SitemapFiles.h"
 #include "sitemap/editor/TFormChoixFrequence.h"
 #include "sitemap/editor/TFormChoixPriorite.h"
@@ -16,6 +17,8 @@
 #include "texts/Settings.h"
 #include "texts/Textes.h"
 #include "texts/dialog/TFormchoixlangage.h"
+
+#include "BuildInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,8 +110,7 @@ TForm1::TForm1(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillon"));
-    resize(900, 700);
-    setMinimumSize(780, 580);
+    quillon::gui::fitToScreen(this, QSize(900, 700), QSize(780, 580));
     buildControls();
     applyTexts();
     FormCreate();
@@ -133,6 +135,10 @@ void TForm1::buildControls()
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this,
         guarded([this] { menuBar()->setActiveAction(MenuOptions->menuAction()); }));
+    // Quits as the Quit button does (the same close, with its own checks).
+    auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quitKey->setObjectName(QStringLiteral("QuitKey"));
+    connect(quitKey, &QShortcut::activated, this, guarded([this] { ButtonQuitterClick(); }));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
@@ -286,7 +292,7 @@ void TForm1::FormCreate()
         m_crawler.creetable();
     } catch (const std::exception& error) {
         // The window still opens: the message says why, and a scan reports the store again if it still fails.
-        quillon::gui::showOkMessage(nullptr, QString::fromUtf8(error.what()));
+        quillon::gui::showOkMessage(nullptr, QString::fromUtf8(error.what()), QMessageBox::Critical);
     }
     m_state.listeurls.clear();
 }
@@ -332,7 +338,7 @@ void TForm1::FormActivate()
         }
         if (message != m_shownLanguageError) {
             m_shownLanguageError = message;
-            quillon::gui::showOkMessage(this, QString::fromUtf8(message.c_str()));
+            quillon::gui::showOkMessage(this, QString::fromUtf8(message.c_str()), QMessageBox::Warning);
         }
     }
 }
@@ -417,7 +423,7 @@ void TForm1::FormClose()
     try {
         m_crawler.videtable();
     } catch (const std::exception& error) {
-        quillon::gui::showOkMessage(this, QString::fromUtf8(error.what()));
+        quillon::gui::showOkMessage(this, QString::fromUtf8(error.what()), QMessageBox::Critical);
     }
     m_store.close();
     m_state.listeurls.clear();
@@ -503,10 +509,17 @@ void TForm1::MenuItemAideClick()
         page = quillon::settings::kHelpFileEn;
     if (!page)
         return;
-    // The page is looked for in the current folder; when it is not there nothing opens, silently.
-    const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(page));
-    if (QFileInfo(path).isFile())
-        quillon::gui::shellOpen(QUrl::fromLocalFile(path));
+    // The current folder first, then the installed data folder; found in neither, the user is told.
+    const QString name = QString::fromUtf8(page);
+    const QString dataDir = QDir(QCoreApplication::applicationDirPath())
+                                .absoluteFilePath(QString::fromUtf8(quillon::build::kDataDirFromBinDir));
+    for (const QString& path : { QDir::current().absoluteFilePath(name), QDir(dataDir).absoluteFilePath(name) }) {
+        if (QFileInfo(path).isFile()) {
+            quillon::gui::shellOpen(QUrl::fromLocalFile(QDir::cleanPath(path)));
+            return;
+        }
+    }
+    quillon::gui::showOkMessage(this, displayText(quillon::txtaideabsente) + name, QMessageBox::Warning);
 }
 
 void TForm1::MenuAproposClick()
@@ -576,7 +589,8 @@ bool TForm1::recordsFailures()
 
 void TForm1::showMessage(const std::string& text)
 {
-    quillon::gui::showOkMessage(this, displayText(text));
+    // The scan's refusals of what was typed or ticked.
+    quillon::gui::showOkMessage(this, displayText(text), QMessageBox::Warning);
 }
 
 void TForm1::handleWaitingEvents()

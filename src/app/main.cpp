@@ -1,10 +1,14 @@
 #include "QuillonApp.h"
 #include "QuillonApplication.h"
+#include "WorkFolder.h"
+
+#include "gui/MessageBox.h"
 
 #include "BuildInfo.h"
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 int main(int argc, char** argv)
 {
@@ -15,7 +19,17 @@ int main(int argc, char** argv)
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
     }
+    const bool fromDesktop = quillon::app::startedFromDesktop(argc, argv);
     QuillonApplication application(argc, argv);
+    if (fromDesktop) {
+        try {
+            quillon::app::enterDesktopWorkFolder();
+        } catch (const std::exception& error) {
+            // Working in whatever folder the menu left would scatter the store there: stop instead.
+            quillon::gui::showErrorMessage(error);
+            return 1;
+        }
+    }
     QuillonApp windows;
     windows.show();
     return QuillonApplication::exec();

@@ -86,7 +86,7 @@ step_files() {
       fail "no help page in bin/$QUILLON_DATA_DIR_FROM_BIN_DIR"
     # The desktop entry starts an installed program and names the installed icon; the metainfo names the entry.
     local desktop="share/applications/$id.desktop"
-    grep -qx "Exec=quillon" "$desktop" || fail "$desktop does not start quillon"
+    grep -qx "Exec=quillon --desktop" "$desktop" || fail "$desktop does not start quillon --desktop"
     grep -qx "Icon=$id" "$desktop" || fail "$desktop does not name the icon $id"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "share/metainfo/$id.metainfo.xml" ||
       fail "the metainfo does not launch $id.desktop"
