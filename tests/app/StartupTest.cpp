@@ -107,7 +107,7 @@ namespace {
     {
         startApp();
         const QRect available = form().screen()->availableGeometry();
-        EXPECT_TRUE(available.contains(form().geometry()))
+        EXPECT_TRUE(available.contains(form().frameGeometry()))
             << form().x() << "," << form().y() << " " << form().width() << "x" << form().height();
         EXPECT_LE(form().minimumWidth(), available.width());
         EXPECT_LE(form().minimumHeight(), available.height());

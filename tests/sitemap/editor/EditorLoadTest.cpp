@@ -148,15 +148,20 @@ namespace {
 
     TEST_F(LoadTest, AtTheDefaultSizeAllFiveColumnsShowWithoutAHorizontalScrollBar)
     {
-        // Addresses far wider than the window.
-        fillStore({ { "http://site.test/" + std::string(400, 'a') + ".html", "http://site.test/b.html" }, {}, {} });
+        // Addresses far wider than the window, and enough rows for a vertical scroll bar, which takes its
+        // width from the grid too.
+        std::vector<std::string> links { "http://site.test/" + std::string(400, 'a') + ".html" };
+        for (int i = 0; i < 80; ++i)
+            links.push_back("http://site.test/" + std::to_string(i) + ".html");
+        fillStore({ links, {}, {} });
         windows.open();
         QCoreApplication::processEvents();
+        // Within the screen, frame included (the test platform's screen is narrower than 1000 pixels).
         const QRect available = editor.screen()->availableGeometry();
-        EXPECT_TRUE(available.contains(editor.geometry()))
-            << editor.width() << "x" << editor.height() << " geo " << editor.geometry().x() << ","
-            << editor.geometry().y() << "," << editor.geometry().width() << "," << editor.geometry().height() << " in "
-            << available.width() << "x" << available.height() << "+" << available.x() << "+" << available.y();
+        EXPECT_TRUE(available.contains(editor.frameGeometry()))
+            << editor.frameGeometry().x() << "," << editor.frameGeometry().y() << " " << editor.frameGeometry().width()
+            << "x" << editor.frameGeometry().height();
+        EXPECT_TRUE(editor.StringGrid1->verticalScrollBar()->isVisible());
         QTableView* grid = editor.StringGrid1;
         EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
         QHeaderView* header = grid->horizontalHeader();

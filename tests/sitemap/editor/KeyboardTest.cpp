@@ -68,10 +68,13 @@ namespace {
             goTo(c.column, 2);
             const QRect cell = editor.StringGrid1->visualRect(editor.StringGrid1->currentIndex());
             const QPoint below = editor.StringGrid1->viewport()->mapToGlobal(cell.bottomLeft());
+            const std::string before = windows.column(c.column)[1];
             keyToPicker(c.key, [&](QWidget* modal) {
                 auto* list = modal->findChild<QListWidget*>();
                 ASSERT_NE(list, nullptr);
                 EXPECT_EQ(modal->pos(), below);
+                ASSERT_NE(list->currentItem(), nullptr);
+                EXPECT_EQ(list->currentItem()->text().toStdString(), before);
                 list->setFocus();
                 for (Qt::Key key : c.keys)
                     QTest::keyClick(list, key);
