@@ -81,9 +81,13 @@ bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent
     dialog.Title = QString::fromStdString(quillon::txtenregistrez);
     // Never the program's own folder, which an installed program cannot write to.
     const bool lastStillThere = !lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir();
-    dialog.InitialDir = (lastStillThere ? lastFolder() : QDir::currentPath()) + QDir::separator();
+    const QString start = lastStillThere ? lastFolder() : QDir::currentPath();
+    dialog.InitialDir = start + QDir::separator();
     if (dialog.FileName.isEmpty())
         dialog.FileName = QStringLiteral("sitemap.xml");
+    else if (lastStillThere)
+        // The name kept from the last use, in the folder either writer last saved to.
+        dialog.FileName = QDir(start).filePath(QFileInfo(dialog.FileName).fileName());
     std::string name;
     for (;;) {
         if (!dialog.Execute(parent))

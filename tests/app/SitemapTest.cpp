@@ -112,6 +112,17 @@ namespace {
         form().ButtonCreeSitemapEvolue->click();
         EXPECT_EQ(editorStart, inDir("out") + QDir::separator());
         EXPECT_EQ(editorName, "sitemap.xml");
+
+        // The editor saves elsewhere: the main window's dialog keeps its name, in that folder.
+        std::filesystem::create_directory(m_dir.file("other"));
+        SaveDialog::setAnswerForTesting(
+            [&](const SaveDialog&) -> std::optional<QString> { return inDir("other/advanced.xml"); });
+        form().ButtonCreeSitemapEvolue->click();
+        ASSERT_TRUE(std::filesystem::is_regular_file(m_dir.file("other/advanced.xml")));
+        answerSave(std::nullopt);
+        form().ButtonCreeSitemap->click();
+        EXPECT_EQ(m_shownInitialDir, inDir("other") + QDir::separator());
+        EXPECT_EQ(m_shownFileName, inDir("other/plan.xml"));
         EXPECT_TRUE(m_modals.messages.empty());
     }
 
