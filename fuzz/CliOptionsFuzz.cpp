@@ -16,7 +16,7 @@ using namespace quillon;
 using quillon::fuzz::check;
 
 // The names of the types, in item order, as the command line writes them.
-const char* const kTypeNames[kFileTypeCount] = { "html", "shtml", "php", "asp", "perl", "python", "xml" };
+const char* const kTypeNames[kFileTypeCount] = { "html", "shtml", "php", "asp", "perl", "python", "xml", "none" };
 
 // `options` as a command line in one canonical form: values joined with "=", the root after "--".
 std::vector<std::string> written(const cli::CliOptions& options, bool rootGiven)
@@ -33,6 +33,14 @@ std::vector<std::string> written(const cli::CliOptions& options, bool rootGiven)
         args.push_back("--simple=" + *options.simple);
     if (options.advanced)
         args.push_back("--advanced=" + *options.advanced);
+    if (options.scan.https)
+        args.push_back("--https");
+    if (options.scan.robots)
+        args.push_back("--robots");
+    for (const std::string& pattern : options.scan.exclusions)
+        args.push_back("--exclude=" + pattern);
+    if (!options.cacert.empty())
+        args.push_back("--cacert=" + options.cacert);
     if (options.quiet)
         args.push_back("--quiet");
     if (options.help)
@@ -47,7 +55,9 @@ std::vector<std::string> written(const cli::CliOptions& options, bool rootGiven)
 bool same(const cli::CliOptions& a, const cli::CliOptions& b)
 {
     return a.types == b.types && a.errors == b.errors && a.simple == b.simple && a.advanced == b.advanced
-        && a.store == b.store && a.quiet == b.quiet && a.help == b.help && a.version == b.version && a.root == b.root;
+        && a.store == b.store && a.scan.https == b.scan.https && a.scan.robots == b.scan.robots
+        && a.scan.exclusions == b.scan.exclusions && a.cacert == b.cacert && a.quiet == b.quiet && a.help == b.help
+        && a.version == b.version && a.root == b.root;
 }
 
 } // namespace

@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev zlib1g-dev
   libsqlitecpp-dev libsqlite3-dev
   libgtest-dev libgmock-dev
-  libcpp-httplib-dev
+  libcpp-httplib-dev libssl-dev openssl
   libxml2-dev libxml2-utils
   clang-format git
   dpkg-dev file desktop-file-utils appstream man-db

@@ -36,12 +36,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
 
 using quillon::gui::displayText;
 using quillon::gui::guarded;
@@ -67,6 +69,26 @@ void letValueClip(QLabel* label)
 {
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setMinimumWidth(40);
+}
+
+// The scan's choices live in the user's configuration folder; quillon.cfg keeps its one line.
+constexpr const char* kHttpsKey = "scan/https";
+constexpr const char* kRobotsKey = "scan/robots";
+
+std::unique_ptr<QSettings> choicesSettings()
+{
+    return std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillon"), QStringLiteral("quillon"));
+}
+
+bool rememberedChoice(const char* key)
+{
+    return choicesSettings()->value(QLatin1String(key), false).toBool();
+}
+
+void rememberChoice(const char* key, bool on)
+{
+    choicesSettings()->setValue(QLatin1String(key), on);
 }
 
 // Sets a flag for its lifetime.
@@ -124,6 +146,13 @@ void TForm1::buildControls()
     MenuOptions->setObjectName(QStringLiteral("MenuOptions"));
     MenuItemLangage = MenuOptions->addAction(QString());
     MenuItemLangage->setObjectName(QStringLiteral("MenuItemLangage"));
+    MenuOptions->addSeparator();
+    MenuItemHttps = MenuOptions->addAction(QString());
+    MenuItemHttps->setObjectName(QStringLiteral("MenuItemHttps"));
+    MenuItemHttps->setCheckable(true);
+    MenuItemRobots = MenuOptions->addAction(QString());
+    MenuItemRobots->setObjectName(QStringLiteral("MenuItemRobots"));
+    MenuItemRobots->setCheckable(true);
     MenuAide = menuBar()->addMenu(QString());
     MenuAide->setObjectName(QStringLiteral("MenuAide"));
     MenuItemAide = MenuAide->addAction(QString());
@@ -275,6 +304,8 @@ void TForm1::buildControls()
     connect(ButtonCreeSitemapEvolue, &QPushButton::clicked, this, guarded([this] { ButtonCreeSitemapEvolueClick(); }));
     connect(ButtonQuitter, &QPushButton::clicked, this, guarded([this] { ButtonQuitterClick(); }));
     connect(MenuItemLangage, &QAction::triggered, this, guarded([this] { MenuItemLangageClick(); }));
+    connect(MenuItemHttps, &QAction::toggled, this, guarded([](bool on) { rememberChoice(kHttpsKey, on); }));
+    connect(MenuItemRobots, &QAction::toggled, this, guarded([](bool on) { rememberChoice(kRobotsKey, on); }));
     connect(MenuItemAide, &QAction::triggered, this, guarded([this] { MenuItemAideClick(); }));
     connect(MenuItemApropos, &QAction::triggered, this, guarded([this] { MenuAproposClick(); }));
 }
@@ -288,6 +319,8 @@ void TForm1::FormCreate()
 {
     for (std::size_t i = 0; i < CheckGroupItems.size(); ++i)
         CheckGroupItems[i]->setChecked(quillon::kDefaultFileTypes[i]);
+    MenuItemHttps->setChecked(rememberedChoice(kHttpsKey));
+    MenuItemRobots->setChecked(rememberedChoice(kRobotsKey));
     try {
         m_crawler.creetable();
     } catch (const std::exception& error) {
@@ -374,6 +407,9 @@ void TForm1::applyTexts()
 {
     using namespace quillon;
     MenuItemLangage->setText(displayText(txtlangage));
+    MenuItemHttps->setText(displayText(txtacceptehttps));
+    MenuItemRobots->setText(displayText(txtrespecterobots));
+    CheckGroupItems[quillon::kNoExtensionType]->setText(displayText(txtsansextension));
     MenuAide->setTitle(displayText(txtaide));
     MenuItemAide->setText(displayText(txtaidelogiciel));
     MenuItemApropos->setText(displayText(txtapropos));
@@ -450,8 +486,11 @@ void TForm1::ButtonScan1Click()
     quillon::FileTypes ticked {};
     for (std::size_t i = 0; i < ticked.size(); ++i)
         ticked[i] = CheckGroupItems[i]->isChecked();
+    quillon::ScanOptions options;
+    options.https = MenuItemHttps->isChecked();
+    options.robots = MenuItemRobots->isChecked();
     const QByteArray typed = EditUrlScan->text().toUtf8();
-    m_crawler.ButtonScan1Click(typed.toStdString(), ticked);
+    m_crawler.ButtonScan1Click(typed.toStdString(), ticked, options);
 }
 
 void TForm1::ButtonCreeSitemapClick()
@@ -470,6 +509,7 @@ void TForm1::ButtonCreeSitemapEvolueClick()
 {
     if (m_scanning || !m_windows.FormSitemapEvolue)
         return;
+    m_windows.FormSitemapEvolue->setLeftOut(&m_state.leftOut);
     // The parts of a split sitemap are listed under the site's root.
     m_windows.FormSitemapEvolue->setSiteRoot(m_state.racinesite);
     m_windows.FormSitemapEvolue->exec();
@@ -591,6 +631,11 @@ void TForm1::showMessage(const std::string& text)
 {
     // The scan's refusals of what was typed or ticked.
     quillon::gui::showOkMessage(this, displayText(text), QMessageBox::Warning);
+}
+
+void TForm1::showSummary(const std::string& line)
+{
+    appendLog(line);
 }
 
 void TForm1::handleWaitingEvents()

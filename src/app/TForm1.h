@@ -52,6 +52,9 @@ public:
 
     QMenu* MenuOptions = nullptr;
     QAction* MenuItemLangage = nullptr;
+    // The scan's choices, checkable and remembered between runs (QSettings).
+    QAction* MenuItemHttps = nullptr;
+    QAction* MenuItemRobots = nullptr;
     QMenu* MenuAide = nullptr;
     QAction* MenuItemAide = nullptr;
     QAction* MenuItemApropos = nullptr;
@@ -127,6 +130,7 @@ private:
     void setSitemapsReady(bool ready) override;
     bool recordsFailures() override;
     void showMessage(const std::string& text) override;
+    void showSummary(const std::string& line) override;
     void handleWaitingEvents() override;
     void showErrorReport() override;
 

@@ -68,6 +68,13 @@ void CliFrontEnd::showMessage(const std::string& text)
     write(message + "\n");
 }
 
+void CliFrontEnd::showSummary(const std::string& line)
+{
+    // Not progress: a quiet run still says it.
+    finish();
+    write(line + "\n");
+}
+
 void CliFrontEnd::pageDone()
 {
     // Without a terminal, one line per page. The page's counts are in the state already; the

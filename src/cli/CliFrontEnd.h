@@ -23,6 +23,7 @@ public:
     void showTotals(long long done, long long total) override;
     void pageDone() override;
     void showMessage(const std::string& text) override;
+    void showSummary(const std::string& line) override;
     bool recordsFailures() override { return m_recordErrors; }
     // A SIGINT or SIGTERM came (see StopSignals).
     bool stopRequested() override;

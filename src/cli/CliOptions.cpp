@@ -14,17 +14,18 @@ namespace {
 
     // The names of the seven types on the command line, in item order.
     constexpr std::array<const char*, kFileTypeCount> kTypeNames
-        = { "html", "shtml", "php", "asp", "perl", "python", "xml" };
+        = { "html", "shtml", "php", "asp", "perl", "python", "xml", "none" };
 
 } // namespace
 
 std::string usage()
 {
     return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] [--quiet] "
-           "ROOT_URL\n"
+           "[--https] [--cacert FILE] [--robots] [--exclude PATTERN]... ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
-           "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml\n"
-           "                   (asp stands for asp/aspx); default html,shtml,php,asp,perl,python\n"
+           "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
+           "                   (asp stands for asp/aspx, none for links without extension such as\n"
+           "                   /blog/); default html,shtml,php,asp,perl,python\n"
            "  --errors         record the failed requests and print them on standard output\n"
            "                   (on standard error when a sitemap goes to standard output)\n"
            "  --simple FILE    write the simple sitemap (every URL found, the root included)\n"
@@ -36,6 +37,12 @@ std::string usage()
         + std::string(settings::kStoreFile)
         + " in the current folder)\n"
           "  --quiet          no progress and no summary on standard error\n"
+          "  --https          also accept a ROOT_URL that begins with https://\n"
+          "  --cacert FILE    trust the certificate authority in FILE (PEM) besides the system's\n"
+          "  --robots         obey the site's robots.txt and the pages' <meta name=\"robots\"> (noindex,\n"
+          "                   nofollow); the number of links robots.txt refused is printed at the end\n"
+          "  --exclude PATTERN  never fetch nor list a link whose path (and query) matches PATTERN,\n"
+          "                   where * stands for any run of characters and ? for one; repeatable\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
@@ -61,7 +68,7 @@ FileTypes parseTypes(const std::string& list)
         }
         if (!known)
             throw UsageError(
-                "unknown file type \"" + std::string(name) + "\" (known: html,shtml,php,asp,perl,python,xml)");
+                "unknown file type \"" + std::string(name) + "\" (known: html,shtml,php,asp,perl,python,xml,none)");
         if (comma == std::string_view::npos)
             break;
         rest.remove_prefix(comma + 1);
@@ -109,6 +116,20 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.advanced = value();
             } else if (name == "--store") {
                 options.store = value();
+            } else if (name == "--https") {
+                noValue();
+                options.scan.https = true;
+            } else if (name == "--cacert") {
+                options.cacert = value();
+                if (options.cacert.empty())
+                    throw UsageError("--cacert needs a file name");
+            } else if (name == "--robots") {
+                noValue();
+                options.scan.robots = true;
+            } else if (name == "--exclude") {
+                options.scan.exclusions.push_back(value());
+                if (options.scan.exclusions.back().empty())
+                    throw UsageError("--exclude needs a pattern");
             } else if (name == "--quiet") {
                 noValue();
                 options.quiet = true;

@@ -23,6 +23,10 @@ struct CliOptions {
     std::optional<std::string> simple;
     std::optional<std::string> advanced;
     std::string store;
+    // The scan's choices: https roots, robots rules, exclusions.
+    ScanOptions scan;
+    // A certificate authority trusted besides the system's store; empty for none.
+    std::string cacert;
     bool quiet = false;
     bool help = false;
     bool version = false;

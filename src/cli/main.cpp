@@ -13,6 +13,7 @@
 #include "texts/Settings.h"
 #include "texts/StagedWrite.h"
 #include "texts/Textes.h"
+#include "web/HttpClient.h"
 
 #include "BuildInfo.h"
 
@@ -87,12 +88,14 @@ void printMessage(const std::string& text)
     std::fputs((message + "\n").c_str(), stderr);
 }
 
-std::vector<AdvancedRow> advancedRows(UrlStore& store)
+std::vector<AdvancedRow> advancedRows(UrlStore& store, const ScanState& state)
 {
-    // Every row as the editor loads it.
+    // Every row as the editor loads it, those the scan left out excepted.
     std::vector<AdvancedRow> rows;
-    for (StoredUrl& stored : store.allRows())
-        rows.push_back(defaultAdvancedRow(std::move(stored.url), std::move(stored.linklastmodified)));
+    for (StoredUrl& stored : store.allRows()) {
+        if (!state.leftOut.contains(stored.url))
+            rows.push_back(defaultAdvancedRow(std::move(stored.url), std::move(stored.linklastmodified)));
+    }
     return rows;
 }
 
@@ -120,7 +123,7 @@ int writeSitemaps(const cli::CliOptions& options, const ScanState& state, UrlSto
         if (cli::StopSignals::received() != 0)
             throw StoppedWhileWriting {};
         const SitemapEntries entries
-            = chosen.simple ? simpleEntries(state.listeurls) : evolueEntries(advancedRows(store));
+            = chosen.simple ? simpleEntries(state.listeurls) : evolueEntries(advancedRows(store, state));
         const std::vector<SitemapFile> sitemap = sitemapFiles(*chosen.name, entries, state.racinesite);
         if (*chosen.name == cli::kStandardOutput) {
             // An index and its parts are several files, which standard output cannot be.
@@ -161,9 +164,15 @@ int run(const cli::CliOptions& options)
         return 2;
     }
     // A refused input is said before the store is touched, so that an existing store stays as it was.
-    if (const std::string refused = Crawler::refusal(options.root, options.types); !refused.empty()) {
+    if (const std::string refused = Crawler::refusal(options.root, options.types, options.scan); !refused.empty()) {
         printMessage(refused);
         return 2;
+    }
+    try {
+        setExtraCertificateAuthority(options.cacert);
+    } catch (const std::exception& e) {
+        printError(e.what());
+        return 1;
     }
     UrlStore store(options.store);
     ScanState state;
@@ -181,7 +190,7 @@ int run(const cli::CliOptions& options)
 
     Crawler::Outcome outcome {};
     try {
-        outcome = crawler.ButtonScan1Click(options.root, options.types);
+        outcome = crawler.ButtonScan1Click(options.root, options.types, options.scan);
     } catch (const std::exception& e) {
         frontEnd.finish();
         // A statement cut short by the stop (a lock waited for) is the stop, not a failure.
@@ -193,6 +202,9 @@ int run(const cli::CliOptions& options)
     frontEnd.finish();
     if (outcome == Crawler::Outcome::Stopped || cli::StopSignals::received() != 0)
         return stopped();
+    // robots.txt unreadable or forbidding the root: the site's answer, not a wrong command line.
+    if (outcome == Crawler::Outcome::Disallowed)
+        return 1;
     // A start page that failed was said on standard error by the end of the scan; its error lines
     // still follow, but no sitemap of an unread site is written.
     const bool startFailed = outcome == Crawler::Outcome::StartFailed;

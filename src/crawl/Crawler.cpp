@@ -13,22 +13,27 @@
 namespace quillon {
 
 const std::array<const char*, kFileTypeCount> kFileTypeCaptions
-    = { "html", "shtml", "php", "asp/aspx", "perl", "python", "xml" };
+    = { "html", "shtml", "php", "asp/aspx", "perl", "python", "xml", "sans extension (/dossier/)" };
 
 namespace {
 
     // The extensions each file type adds, in item order.
     const std::array<std::vector<std::string>, kFileTypeCount> kExtensionsByType = { {
-        { "htm", "html" },
-        { "shtm" },
-        { "php" },
-        { "asp", "aspx" },
-        { "pl" },
-        { "py" },
-        { "xml" },
+        { "htm", "html" }, { "shtm" }, { "php" }, { "asp", "aspx" }, { "pl" }, { "py" }, { "xml" },
+        {}, // no extension: a flag of its own, since an empty text would begin every extension
     } };
 
     constexpr std::string_view kHttp = "http://";
+    constexpr std::string_view kHttps = "https://";
+
+    // "/robots.txt" at the origin (scheme and authority) of the address `url`.
+    std::string robotsUrl(const std::string& url)
+    {
+        const auto scheme = url.find("://");
+        const std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+        const auto end = url.find_first_of("/?#", authority);
+        return url.substr(0, end) + "/robots.txt";
+    }
 
     bool contains(std::string_view text, std::string_view part)
     {
@@ -44,9 +49,10 @@ namespace {
     }
 
     // The launch's address test: "http://" in exactly that case, anywhere in the text.
-    bool addressAccepted(std::string_view address)
+    // An https root only when the user chose https sites.
+    bool addressAccepted(std::string_view address, bool https)
     {
-        return contains(address, kHttp);
+        return contains(address, kHttp) || (https && address.starts_with(kHttps));
     }
 
     // Keeps running() true for the life of a handler, whichever way it leaves.
@@ -193,16 +199,17 @@ void Crawler::pourcentfaitdufichier(int n)
     }
 }
 
-std::string Crawler::refusal(const std::string& editUrlScan, const FileTypes& ticked)
+std::string Crawler::refusal(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options)
 {
     if (!anyTypeTicked(ticked))
         return txtselectionnez;
-    if (!addressAccepted(vireslashterminal(takeUserInfo(editUrlScan).root)))
+    if (!addressAccepted(vireslashterminal(takeUserInfo(editUrlScan).root), options.https))
         return txtadresseinvalide;
     return {};
 }
 
-Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const FileTypes& ticked)
+Crawler::Outcome Crawler::ButtonScan1Click(
+    const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options)
 {
     // A launch from inside a running scan (a click handled while the scan lets events through)
     // would reset the store under the running loop: it is ignored.
@@ -227,6 +234,10 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
     m_state.listeurls.clear();
     m_state.listeextensions.clear();
     m_state.listeerreurs.clear();
+    m_state.leftOut.clear();
+    m_state.refusedByRobots.clear();
+    m_options = options;
+    m_admission.setLinkRules({});
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
 
@@ -235,16 +246,22 @@ Crawler::Outcome Crawler::ButtonScan1Click(const std::string& editUrlScan, const
         return Outcome::Refused;
     }
     m_state.listeextensions = extensionsFor(ticked);
+    m_state.acceptsNoExtension = ticked[kNoExtensionType];
 
     m_frontEnd.showCurrentUrl(address);
     m_state.urlencours = vireslashterminal(address);
     m_state.racinesite = m_state.urlencours;
-    if (!addressAccepted(m_state.urlencours)) {
+    if (!addressAccepted(m_state.urlencours, m_options.https)) {
         m_frontEnd.showMessage(txtadresseinvalide);
         return Outcome::Refused;
     }
     m_frontEnd.showSite(m_state.racinesite);
     reached(kRootPage, Step::Taken);
+
+    if (!applyRobotsRules())
+        return Outcome::Disallowed;
+    if (!m_options.exclusions.empty() || m_options.robots)
+        m_admission.setLinkRules(LinkRules(m_options.exclusions, m_robots));
 
     if (!handlePage(kRootPage))
         return Outcome::Stopped;
@@ -284,11 +301,21 @@ Crawler::Outcome Crawler::scan2()
     m_frontEnd.setSitemapsReady(true);
     if (m_frontEnd.recordsFailures())
         m_frontEnd.showErrorReport();
+    if (!m_state.leftOut.empty()) {
+        // A listed address is never empty, so blanking marks exactly the left-out ones.
+        for (std::size_t i = 0; i < m_state.listeurls.size(); ++i) {
+            if (m_state.leftOut.contains(std::string(m_state.listeurls[i])))
+                m_state.listeurls.blank(i);
+        }
+        m_state.listeurls.removeBlanks();
+    }
     // Stable, as sortNoCase.
     m_state.listeurls.stableSort([](std::string_view a, std::string_view b) { return compareNoCase(a, b) < 0; });
     m_frontEnd.clearLog();
     for (const std::string_view url : m_state.listeurls)
         m_frontEnd.appendLog(std::string(url));
+    if (m_options.robots)
+        m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
     return reportStart();
 }
 
@@ -307,6 +334,48 @@ Crawler::Outcome Crawler::reportStart()
     return Outcome::Completed;
 }
 
+bool Crawler::applyRobotsRules()
+{
+    m_robots.reset();
+    if (!m_options.robots)
+        return true;
+    m_frontEnd.showActivity(txtreception);
+    RobotsRules rules = m_fetcher.fetchRobots(robotsUrl(m_state.racinesite));
+    if (rules.disallowsAll()) {
+        m_frontEnd.showMessage(txtrobotsillisible);
+        return false;
+    }
+    if (!rules.allowed(requestTarget(m_state.racinesite))) {
+        m_frontEnd.showMessage(txtracineinterdite);
+        return false;
+    }
+    m_robots = std::move(rules);
+    return true;
+}
+
+void Crawler::applyChoices(const PageKind& page, FetchedPage& fetched)
+{
+    // Off, every page is taken as it comes, exactly as before the choices existed.
+    if (!m_options.robots && !m_state.acceptsNoExtension)
+        return;
+    const std::string& url = m_state.urlencours;
+    bool leftOut = false;
+    if (m_options.robots) {
+        if (fetched.meta.nofollow)
+            fetched.links.clear();
+        leftOut = fetched.meta.noindex;
+    }
+    // A folder address may name a picture or an archive: only an HTML answer is a page of the site.
+    const bool admittedWithoutExtension
+        = m_state.acceptsNoExtension && !page.admitsItself && extensionfichier(url).empty();
+    if (admittedWithoutExtension && fetched.failure.empty() && !fetched.html) {
+        fetched.links.clear();
+        leftOut = true;
+    }
+    if (leftOut)
+        m_state.leftOut.insert(url);
+}
+
 bool Crawler::handlePage(const PageKind& page)
 {
     const std::string& url = m_state.urlencours;
@@ -318,6 +387,7 @@ bool Crawler::handlePage(const PageKind& page)
         return false;
     if (fetched.finalUrl.empty())
         fetched.finalUrl = url; // a fetcher that names no final URL followed no redirection
+    applyChoices(page, fetched);
     LinkList links = std::move(fetched.links);
     if (page.decidesStart) {
         m_rootFinalUrl = fetched.finalUrl;

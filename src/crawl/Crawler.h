@@ -6,28 +6,35 @@
 #include "crawl/Fetcher.h"
 #include "crawl/LinkAdmission.h"
 #include "crawl/ScanFrontEnd.h"
+#include "crawl/ScanOptions.h"
 #include "crawl/ScanState.h"
 #include "store/UrlStore.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quillon {
 
-// The seven file types of the check group, in item order.
-inline constexpr int kFileTypeCount = 7;
+// The eight file types of the check group, in item order.
+inline constexpr int kFileTypeCount = 8;
 using FileTypes = std::array<bool, kFileTypeCount>;
-// The captions of the seven items: "html", "shtml", "php", "asp/aspx", "perl", "python", "xml".
+// The item that accepts links without an extension (folder addresses such as /blog/).
+inline constexpr int kNoExtensionType = 7;
+// The captions of the eight items: "html", "shtml", "php", "asp/aspx", "perl", "python", "xml", then the
+// French caption of the no-extension item, which the language switch replaces by txtsansextension.
 extern const std::array<const char*, kFileTypeCount> kFileTypeCaptions;
-// The six types ticked at start-up: all but "xml".
-inline constexpr FileTypes kDefaultFileTypes = { true, true, true, true, true, true, false };
+// The six types ticked at start-up: all but "xml" and the no-extension item.
+inline constexpr FileTypes kDefaultFileTypes = { true, true, true, true, true, true, false, false };
 
 class Crawler : private FailureLog {
 public:
     enum class Outcome {
         Completed, // the scan ran to its end
         Refused, // no type ticked or an address without "http://": the message was shown
+        Disallowed, // robots.txt could not be read or disallows the root: the message was shown,
+                    // nothing was crawled
         AlreadyRunning, // a launch while a scan runs (from its waiting events): nothing was done
         Stopped, // requestStop() was called, or the front end asked to stop, while the scan ran
         // The scan ran to its end, but its start page could not be read or its final URL is off
@@ -41,10 +48,11 @@ public:
     Crawler(const Crawler&) = delete;
     Crawler& operator=(const Crawler&) = delete;
 
-    // The scan launch with the typed address and the ticked types: the root page, then the crawl
-    // loop to the end of the scan. User information typed in the address is taken out first and
-    // goes to the fetcher as credentials only. A store error stops the scan and propagates as StoreError.
-    Outcome ButtonScan1Click(const std::string& editUrlScan, const FileTypes& ticked);
+    // The scan launch with the typed address, the ticked types and the scan's choices: the root
+    // page, then the crawl loop to the end of the scan. User information typed in the address is
+    // taken out first and goes to the fetcher as credentials only. A store error stops the scan and
+    // propagates as StoreError.
+    Outcome ButtonScan1Click(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options = {});
 
     // videtable, then the table recreated and listeerreurs started afresh.
     void creetable();
@@ -60,7 +68,7 @@ public:
 
     // The message the launch refuses this input with (txtselectionnez, then txtadresseinvalide), or the
     // empty text when it takes it: for a front end that checks its input before the store is touched.
-    static std::string refusal(const std::string& editUrlScan, const FileTypes& ticked);
+    static std::string refusal(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options);
 
 private:
     // The points of a page's handling that can show its progress, and what sets the root page
@@ -72,6 +80,12 @@ private:
 
     // The crawl loop and the end of the scan.
     Outcome scan2();
+    // Reads the site's robots.txt when the scan obeys it; false (with its message shown) when the
+    // file cannot be read or disallows the root, so that nothing is crawled.
+    bool applyRobotsRules();
+    // What the scan's choices make of the page in hand's response: its links dropped (nofollow, or
+    // an extensionless answer that is not HTML), the page left out of the sitemaps (noindex, the same).
+    void applyChoices(const PageKind& page, FetchedPage& fetched);
     // After the end of the scan: the message of a start page that failed, if it did.
     Outcome reportStart();
     // One page, root or loop, from its fetch to its end; false when a stop was asked meanwhile. A page
@@ -99,6 +113,8 @@ private:
     CurlFetcher m_curlFetcher;
     Fetcher& m_fetcher;
     LinkAdmission m_admission;
+    ScanOptions m_options;
+    std::optional<RobotsRules> m_robots;
     bool m_stopRequested = false;
     bool m_running = false;
     // The root page's final URL and, when its fetch failed, its error line.

@@ -2,7 +2,9 @@
 
 // The page fetch behind an interface, so that another fetcher can stand in for libcurl's.
 
+#include "web/HttpClient.h"
 #include "web/PageFetch.h"
+#include "web/RobotsRules.h"
 #include "web/SiteCredentials.h"
 
 #include <optional>
@@ -21,6 +23,12 @@ public:
     // The credentials typed in the root of the scan that starts, or none; a fetcher sends them only
     // to the root's scheme, host and port. A fetcher that ignores them fetches without.
     virtual void useCredentials(std::optional<SiteCredentials> /*credentials*/) { }
+    // The rules of the robots.txt at `url`; its failures are no failed page and are not logged.
+    virtual RobotsRules fetchRobots(const std::string& url)
+    {
+        const HttpResponse response = httpGet(url);
+        return RobotsRules::fromResponse(response.ok, response.status, response.body);
+    }
 };
 
 // The HTTP fetcher: one GET and one HEAD per page over libcurl.
@@ -33,6 +41,11 @@ public:
     std::string datedernieremodif(const std::string& url, FailureLog& log) override
     {
         return quillon::datedernieremodif(url, log, credentials());
+    }
+    RobotsRules fetchRobots(const std::string& url) override
+    {
+        const HttpResponse response = httpGet(url, credentials());
+        return RobotsRules::fromResponse(response.ok, response.status, response.body);
     }
     void useCredentials(std::optional<SiteCredentials> credentials) override { m_credentials = std::move(credentials); }
 

@@ -14,15 +14,16 @@ const std::array<LinkAdmission::Stage, LinkAdmission::kStageCount> LinkAdmission
     &LinkAdmission::refuseOtherSchemes, // 1: a scheme other than http(s), an empty or fragment-only value
     &LinkAdmission::resolve, // 2: refuses nothing; resolves each link against the page's final URL
     &LinkAdmission::refuseOtherSites, // 3: another scheme, host or port than the site's, or outside its folder
-    &LinkAdmission::refuseSiteRoot, // 4: the site prefix itself
-    &LinkAdmission::refuseOtherTypes, // 5: an extension that begins with no accepted one
+    &LinkAdmission::refuseSiteRoot, // 4: the site prefix itself (and, folders accepted, with "/")
+    &LinkAdmission::refuseOtherTypes, // 5: an extension that begins with no accepted one, or a link the
+                                      //    user's exclusions or robots.txt refuse
     &LinkAdmission::refuseStored, // 6: a URL the store holds, ASCII letter case aside
     &LinkAdmission::sortWithoutCase, // 7: refuses nothing; case-insensitive order, blanks first
     &LinkAdmission::refuseRepeats, // 8: an exact repeat of an earlier link
     &LinkAdmission::removeBlanks, // 9: refuses nothing more; the blanks go
 };
 
-LinkAdmission::LinkAdmission(UrlStore& store, const ScanState& state)
+LinkAdmission::LinkAdmission(UrlStore& store, ScanState& state)
     : m_store(store)
     , m_state(state)
 {
@@ -69,8 +70,10 @@ void LinkAdmission::refuseOtherSites(Links& links, const std::string&)
 
 void LinkAdmission::refuseSiteRoot(Links& links, const std::string&)
 {
+    // With folder addresses accepted, the root's own folder form would list the root a second time.
+    const std::string rootFolder = m_state.racinesite + "/";
     for (std::size_t i = 0; i < links.size(); ++i) {
-        if (links[i] == m_state.racinesite)
+        if (links[i] == m_state.racinesite || (m_state.acceptsNoExtension && links[i] == rootFolder))
             links.blank(i);
     }
 }
@@ -81,9 +84,17 @@ void LinkAdmission::refuseOtherTypes(Links& links, const std::string&)
         if (links[i].empty())
             continue;
         const std::string extension = asciiLower(extensionfichier(links[i]));
-        bool accepted = false;
+        bool accepted = extension.empty() && m_state.acceptsNoExtension;
         for (const std::string& e : m_state.listeextensions)
             accepted = accepted || std::string_view(extension).starts_with(e);
+        if (accepted && m_rules.active()) {
+            // Before the store lookup, so that a refused link is never fetched.
+            const std::string entry(links[i]);
+            const LinkRules::Verdict verdict = m_rules.check(entry);
+            if (verdict == LinkRules::Verdict::Disallowed)
+                m_state.refusedByRobots.insert(entry);
+            accepted = verdict == LinkRules::Verdict::Admitted;
+        }
         if (!accepted)
             links.blank(i);
     }

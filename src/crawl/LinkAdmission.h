@@ -4,6 +4,7 @@
 // of the site to record. Each stage runs over the whole list before the next one begins; a
 // refused link is blanked in place, and the last stage removes the blanks.
 
+#include "crawl/LinkRules.h"
 #include "crawl/ScanState.h"
 #include "store/UrlStore.h"
 #include "texts/LinkList.h"
@@ -20,7 +21,11 @@ public:
 
     // Reads the site prefix and the accepted extensions from `state` at each admission, and asks
     // `store` which links it already holds. Both must outlive the admission.
-    LinkAdmission(UrlStore& store, const ScanState& state);
+    LinkAdmission(UrlStore& store, ScanState& state);
+
+    // The exclusions and robots rules of the scan, applied at stage 5 after the type test; the
+    // links robots.txt refuses are gathered in the state's refusedByRobots.
+    void setLinkRules(LinkRules rules) { m_rules = std::move(rules); }
 
     // Runs the nine stages over `links`, harvested from the page whose final URL (after the
     // redirections followed) is `pageUrl`; what is left are the page's admitted links, resolved.
@@ -46,7 +51,8 @@ private:
     void removeBlanks(Links& links, const std::string& pageUrl);
 
     UrlStore& m_store;
-    const ScanState& m_state;
+    ScanState& m_state;
+    LinkRules m_rules;
 };
 
 } // namespace quillon

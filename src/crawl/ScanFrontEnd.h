@@ -35,6 +35,8 @@ public:
     virtual void pageDone() { }
     // A message the user acknowledges before the engine goes on (a refused input).
     virtual void showMessage(const std::string& /*text*/) { }
+    // A closing line of the scan's report, after the final log: the links robots.txt refused.
+    virtual void showSummary(const std::string& /*line*/) { }
     // The failed requests of the scan, at its end when failures are recorded; returns once closed.
     virtual void showErrorReport() { }
     // Whether failed requests are recorded now; asked at each failure and at the end of a scan.

@@ -4,6 +4,7 @@
 
 #include "texts/LinkList.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct ScanState {
     std::string racinesite;
     // The accepted extensions, lower case.
     std::vector<std::string> listeextensions;
+    // Links without an extension are accepted too (the "no extension" type).
+    bool acceptsNoExtension = false;
+    // The URLs of the scan left out of both sitemaps and the grid: a noindex page, or a page without
+    // extension whose response is not HTML. They stay in the store as done rows.
+    std::set<std::string> leftOut;
+    // The distinct links robots.txt refused, when its rules are obeyed.
+    std::set<std::string> refusedByRobots;
     // True while a row is pending.
     bool resteafaire = false;
     // Counts after the last handled page.

@@ -3,6 +3,7 @@
 #include "gui/DisplayText.h"
 #include "gui/MessageBox.h"
 #include "sitemap/SitemapDocument.h"
+#include "sitemap/SitemapFiles.h"
 #include "texts/Textes.h"
 
 #include <QDir>

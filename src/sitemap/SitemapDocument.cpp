@@ -220,10 +220,18 @@ std::string documentEvolue(const std::vector<AdvancedRow>& rows)
 
 std::string completeXmlName(const std::string& name)
 {
+    // A compressed name keeps ".gz" last: the rule applies to what stands before it.
+    if (isGzipName(name))
+        return completeXmlName(name.substr(0, name.size() - kGzipSuffix.size())) + std::string(kGzipSuffix);
     constexpr std::string_view suffix = ".xml";
-    if (name.size() >= suffix.size() && std::string_view(name).substr(name.size() - suffix.size()) == suffix)
+    if (std::string_view(name).ends_with(suffix))
         return name;
     return name + std::string(suffix);
+}
+
+bool isGzipName(std::string_view name)
+{
+    return name.ends_with(kGzipSuffix);
 }
 
 } // namespace quillon

@@ -68,7 +68,13 @@ std::string documentEvolue(const std::vector<AdvancedRow>& rows);
 // empty text for any other name.
 std::string frequencyKeyword(std::string_view name);
 
-// The ".xml" rule: `name` unchanged when its last four bytes are exactly ".xml", else `name` + ".xml".
+// A sitemap file whose name ends in exactly this is written gzip-compressed.
+inline constexpr std::string_view kGzipSuffix = ".gz";
+
+// The ".xml" rule: `name` unchanged when its last four bytes are exactly ".xml", else `name` + ".xml";
+// a name ending in ".gz" has the rule applied to what precedes ".gz" ("map.gz" gives "map.xml.gz").
 std::string completeXmlName(const std::string& name);
+// Whether `name` ends in exactly ".gz" (letter case counts, as for ".xml").
+bool isGzipName(std::string_view name);
 
 } // namespace quillon

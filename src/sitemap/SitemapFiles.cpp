@@ -1,5 +1,7 @@
 #include "sitemap/SitemapFiles.h"
 
+#include "sitemap/Gzip.h"
+#include "texts/AtomicFile.h"
 #include "texts/StagedWrite.h"
 
 namespace quillon {
@@ -69,22 +71,34 @@ std::vector<SitemapFile> sitemapFiles(
     const std::string& chosenName, const SitemapEntries& entries, std::string_view siteRoot, SitemapLimits limits)
 {
     const std::string fileName = completeXmlName(chosenName);
+    const bool gzip = isGzipName(fileName);
+    const auto compressed = [gzip](std::string document) { return gzip ? gzipCompress(document) : document; };
     const auto parts = partsOf(entries, limits);
     if (parts.size() == 1)
-        return { { fileName, urlsetDocument(entries.blocks, parts[0].first, parts[0].second) } };
+        return { { fileName, compressed(urlsetDocument(entries.blocks, parts[0].first, parts[0].second)) } };
 
-    const std::string stem = fileName.substr(0, fileName.size() - 4);
+    const std::string suffix = gzip ? ".xml" + std::string(kGzipSuffix) : std::string(".xml");
+    const std::string stem = fileName.substr(0, fileName.size() - suffix.size());
     std::vector<SitemapFile> files;
     std::string index(kIndexHead);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::string path = stem + "-" + std::to_string(i + 1) + ".xml";
+        std::string path = stem + "-" + std::to_string(i + 1) + suffix;
         const std::string loc = std::string(siteRoot) + "/" + fileNameOf(path);
         index += "  <sitemap>\r\n     <loc>" + escapeXml(percentEncodeLoc(loc)) + "</loc>\r\n  </sitemap>\r\n";
-        files.push_back({ std::move(path), urlsetDocument(entries.blocks, parts[i].first, parts[i].second) });
+        files.push_back(
+            { std::move(path), compressed(urlsetDocument(entries.blocks, parts[i].first, parts[i].second)) });
     }
     index += kIndexTail;
-    files.push_back({ fileName, std::move(index) });
+    files.push_back({ fileName, compressed(std::move(index)) });
     return files;
+}
+
+void writeSitemapDocument(const std::string& fileName, std::string_view document)
+{
+    if (isGzipName(fileName))
+        writeFileAtomically(fileName, gzipCompress(document));
+    else
+        writeFileAtomically(fileName, document);
 }
 
 SitemapWriteResult writeSitemapSimple(const std::string& fileName, const LinkList& urls, std::string_view siteRoot)

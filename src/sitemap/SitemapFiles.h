@@ -31,7 +31,9 @@ struct SitemapWriteResult {
     std::size_t files = 0;
 };
 
-// The files for `entries` under the name `fileName` (completed with ".xml" when it lacks it).
+// The files for `entries` under the name `fileName` (completed by the ".xml" rule). A name ending in
+// ".gz" gives gzip-compressed files, the parts named NAME-1.xml.gz... (NAME: the name less ".xml.gz");
+// the limits apply to the documents before compression, as the protocol counts them.
 // At or under the limits: that one file, exactly the document urlsetDocument gives. Over them:
 // the named file becomes a <sitemapindex> listing NAME-1.xml, NAME-2.xml... (NAME: the name less
 // its final ".xml"), written beside it, each part a complete sitemap within the limits, entries in
@@ -39,6 +41,11 @@ struct SitemapWriteResult {
 // come first, the index last.
 std::vector<SitemapFile> sitemapFiles(
     const std::string& fileName, const SitemapEntries& entries, std::string_view siteRoot, SitemapLimits limits = {});
+
+// Writes one finished document to `fileName` (already completed by the ".xml" rule) whole or not at
+// all, gzip-compressed when the name ends in ".gz". Throws FileWriteError, or CoreError when the
+// compression fails.
+void writeSitemapDocument(const std::string& fileName, std::string_view document);
 
 // Writes the simple sitemap of `urls` (the list of the scan, the root S included) under the
 // chosen name: every file goes through one staged write, so a failure replaces none of them and

@@ -74,6 +74,13 @@ std::string txtremplacerfichier;
 std::string txtboutonremplacer;
 std::string txtaideabsente;
 
+std::string txtacceptehttps;
+std::string txtrespecterobots;
+std::string txtsansextension;
+std::string txtrobotsillisible;
+std::string txtracineinterdite;
+std::string txtliensrefusesrobots;
+
 std::string langue;
 std::string aideevolue;
 std::string valeurchoisie;
@@ -178,6 +185,14 @@ void chargefrancais()
     txtboutonremplacer = "Remplacer";
     txtaideabsente = "La page d'aide est introuvable, ni dans le dossier courant ni dans le dossier "
                      "d'installation : ";
+
+    txtacceptehttps = "Accepter les sites https";
+    txtrespecterobots = "Respecter robots.txt";
+    txtsansextension = "sans extension (/dossier/)";
+    txtrobotsillisible = "Le fichier robots.txt du site n'a pas pu être lu : aucune page n'est permise, rien n'a "
+                         "été parcouru.";
+    txtracineinterdite = "Le fichier robots.txt du site interdit la page de départ : rien n'a été parcouru.";
+    txtliensrefusesrobots = "Liens refusés par robots.txt : ";
 }
 
 void chargeanglais()
@@ -263,6 +278,13 @@ void chargeanglais()
     txtremplacerfichier = "This file already exists. Do you want to replace it?\r";
     txtboutonremplacer = "Replace";
     txtaideabsente = "The help page cannot be found, neither in the current folder nor in the installed one: ";
+
+    txtacceptehttps = "Accept https sites";
+    txtrespecterobots = "Obey robots.txt";
+    txtsansextension = "no extension (/folder/)";
+    txtrobotsillisible = "The site's robots.txt could not be read: no page is allowed, nothing was crawled.";
+    txtracineinterdite = "The site's robots.txt disallows the start page: nothing was crawled.";
+    txtliensrefusesrobots = "Links refused by robots.txt: ";
 }
 
 std::string messageScanEnCours(const std::string& store)

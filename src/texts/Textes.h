@@ -101,9 +101,17 @@ extern std::string txtboutonremplacer;
 // Shown by Help when its page is in neither folder, followed by the page's name.
 extern std::string txtaideabsente;
 
-// Loads the French set into all 69 variables.
+// Texts of the scan's choices: https sites, pages without extension, robots rules.
+extern std::string txtacceptehttps;
+extern std::string txtrespecterobots;
+extern std::string txtsansextension;
+extern std::string txtrobotsillisible;
+extern std::string txtracineinterdite;
+extern std::string txtliensrefusesrobots;
+
+// Loads the French set into every variable.
 void chargefrancais();
-// Loads the English set into all 69 variables.
+// Loads the English set into every variable.
 void chargeanglais();
 
 // The store's refusals for the store file `store`, in the set in force. The window resets the store

@@ -1,5 +1,6 @@
 #include "web/HttpClient.h"
 
+#include "texts/CoreError.h"
 #include "texts/Settings.h"
 #include "web/AsciiCase.h"
 #include "web/WebLimits.h"
@@ -8,10 +9,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string_view>
 
 namespace quillon {
@@ -27,6 +32,27 @@ namespace {
         void operator()(curl_slist* list) const noexcept { curl_slist_free_all(list); }
     };
     using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+    std::mutex authorityMutex;
+    // The system's bundle followed by the user's authorities, or null for libcurl's own settings.
+    std::shared_ptr<const std::string> extraAuthorities;
+
+    std::shared_ptr<const std::string> currentAuthorities()
+    {
+        const std::lock_guard lock(authorityMutex);
+        return extraAuthorities;
+    }
+
+    bool readWholeFile(const std::string& path, std::string& bytes)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        bytes = std::move(buffer).str();
+        return !in.bad();
+    }
 
     // Read by every transfer's progress callback; written from a signal handler, hence lock-free.
     std::atomic<bool> transfersAborted { false };
@@ -55,6 +81,7 @@ namespace {
         bool tooLarge = false;
         bool hasLastModified = false;
         std::string lastModified;
+        std::string contentType;
         std::string callbackError;
 
         void newResponse()
@@ -63,6 +90,7 @@ namespace {
             lengthChecked = false;
             hasLastModified = false;
             lastModified.clear();
+            contentType.clear();
         }
     };
 
@@ -105,6 +133,8 @@ namespace {
             if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "last-modified") == 0) {
                 transfer->lastModified.assign(trim(line.substr(colon + 1)));
                 transfer->hasLastModified = true;
+            } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "content-type") == 0) {
+                transfer->contentType.assign(trim(line.substr(colon + 1)));
             }
             return bytes;
         } catch (...) {
@@ -205,6 +235,7 @@ namespace {
         Transfer transfer;
         const std::string agent = userAgent();
         char errorBuffer[CURL_ERROR_SIZE] = {};
+        const std::shared_ptr<const std::string> authorities = currentAuthorities();
         HeaderList headers(curl_slist_append(nullptr, "Accept: text/html, */*"));
         if (!headers)
             return failure(givenUrl, "cannot build the request headers");
@@ -248,6 +279,12 @@ namespace {
                 || curl_easy_setopt(h, CURLOPT_PASSWORD, credentials->password.c_str()) != CURLE_OK)
                 return failure(givenUrl, "cannot configure the request's credentials");
         }
+        if (authorities) {
+            // The blob replaces libcurl's bundle file, which is why it starts with that bundle.
+            curl_blob blob { const_cast<char*>(authorities->data()), authorities->size(), CURL_BLOB_NOCOPY };
+            if (const CURLcode code = curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob); code != CURLE_OK)
+                return failure(givenUrl, std::string("cannot configure the request: ") + curl_easy_strerror(code));
+        }
 
         const CURLcode result = curl_easy_perform(h);
 
@@ -285,6 +322,7 @@ namespace {
             if (when >= kFirst && when <= kLast)
                 response.lastModified = static_cast<std::int64_t>(when);
         }
+        response.contentType = std::move(transfer.contentType);
         if (response.ok && !head)
             response.body = std::move(transfer.body);
         return response;
@@ -295,6 +333,36 @@ namespace {
 std::string userAgent()
 {
     return std::string("Mozilla/5.0 (compatible; quillon - ") + settings::kHomePage + ")";
+}
+
+void setExtraCertificateAuthority(const std::string& pemFile)
+{
+    if (pemFile.empty()) {
+        const std::lock_guard lock(authorityMutex);
+        extraAuthorities.reset();
+        return;
+    }
+    std::string user;
+    if (!readWholeFile(pemFile, user)) {
+        const int error = errno;
+        throw CoreError(error,
+            "Cannot read the certificate authority \"" + pemFile + "\""
+                + (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+    }
+    if (user.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+        throw CoreError(0, "The file \"" + pemFile + "\" holds no PEM certificate");
+
+    std::string bundle;
+    if (curlReady()) {
+        EasyHandle probe(curl_easy_init());
+        char* systemBundle = nullptr;
+        if (probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &systemBundle) == CURLE_OK && systemBundle)
+            readWholeFile(systemBundle, bundle);
+    }
+    bundle += "\n";
+    bundle += user;
+    const std::lock_guard lock(authorityMutex);
+    extraAuthorities = std::make_shared<const std::string>(std::move(bundle));
 }
 
 void abortTransfers() noexcept

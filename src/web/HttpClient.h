@@ -21,6 +21,8 @@ struct HttpResponse {
     // The final response's Last-Modified header as seconds since the epoch, if it had a readable one:
     // a date libcurl understands, from 1970 to 9999 (UTC).
     std::optional<std::int64_t> lastModified;
+    // The final response's Content-Type header as sent, empty when it had none.
+    std::string contentType;
     // The URL of the final response: the URL asked when no redirection was followed (so, byte for
     // byte, as given), libcurl's effective URL after the redirections followed otherwise.
     std::string finalUrl;
@@ -30,6 +32,11 @@ struct HttpResponse {
 
 // The user agent sent with every request.
 std::string userAgent();
+
+// Trusts the certificate authorities of the PEM file `pemFile` for https requests, besides the
+// system's store; the empty text goes back to the system's store alone. Throws CoreError when the
+// file cannot be read or holds no certificate. Set before requests start.
+void setExtraCertificateAuthority(const std::string& pemFile);
 
 // `credentials`, when given, go with the request only when `url` has their scheme, host and port;
 // libcurl then keeps them from a redirection to any other host, port or scheme.

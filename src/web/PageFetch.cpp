@@ -1,5 +1,6 @@
 #include "web/PageFetch.h"
 
+#include "web/ContentType.h"
 #include "web/Harvest.h"
 #include "web/HttpClient.h"
 
@@ -41,6 +42,8 @@ FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCre
         page.finalUrl = std::move(response.finalUrl);
         if (response.ok) {
             page.links = harvestLinks(response.body);
+            page.html = isHtmlContentType(response.contentType);
+            page.meta = readMetaRobots(response.body);
             return page;
         }
         status = response.status;

@@ -4,6 +4,7 @@
 // a failed request gives an empty result and, when the log is recording, one error line.
 
 #include "texts/LinkList.h"
+#include "web/MetaRobots.h"
 #include "web/SiteCredentials.h"
 
 #include <ctime>
@@ -32,6 +33,11 @@ struct FetchedPage {
     std::string finalUrl;
     // The error line of a failed fetch, whether or not the log recorded it; empty when the page was read.
     std::string failure;
+    // The final response's Content-Type is text/html or application/xhtml+xml (a fetcher that does
+    // not tell counts as HTML).
+    bool html = true;
+    // The page's <meta name="robots"> (or "quillon") directives.
+    MetaRobots meta;
 };
 
 // GET `url` and harvest its links. `credentials` go with the request when it is for their site.

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 
 namespace quillon::test {
 
@@ -40,6 +41,11 @@ void ModalAnswerer::answerMessage(QWidget* modal)
     }
     ADD_FAILURE() << "unexpected modal window " << modal->objectName().toStdString();
     modal->close();
+}
+
+AppTest::AppTest()
+{
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillon"), QStringLiteral("quillon")).clear();
 }
 
 AppTest::~AppTest()

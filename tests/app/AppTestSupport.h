@@ -49,6 +49,8 @@ private:
 // A fresh working folder with the program started in it.
 class AppTest : public ::testing::Test {
 protected:
+    // Every test starts with the window's remembered choices at their defaults (all off).
+    AppTest();
     ~AppTest() override;
 
     // Creates the seven windows and shows the main one; its activation loads the language.

@@ -49,6 +49,12 @@ namespace {
         using A = QuillonApp&;
         std::vector<Caption> table = {
             { "MenuItemLangage", [](A a) { return a.Form1->MenuItemLangage->text(); }, "Langage", "Language" },
+            { "MenuItemHttps", [](A a) { return a.Form1->MenuItemHttps->text(); }, "Accepter les sites https",
+                "Accept https sites" },
+            { "MenuItemRobots", [](A a) { return a.Form1->MenuItemRobots->text(); }, "Respecter robots.txt",
+                "Obey robots.txt" },
+            { "CheckGroupFichiersInclure_7", [](A a) { return a.Form1->CheckGroupItems[kNoExtensionType]->text(); },
+                "sans extension (/dossier/)", "no extension (/folder/)" },
             { "MenuAide", [](A a) { return a.Form1->MenuAide->title(); }, "Aide", "Help" },
             { "MenuItemAide", [](A a) { return a.Form1->MenuItemAide->text(); }, "Aide de Quillon", "Quillon help" },
             { "MenuItemApropos", [](A a) { return a.Form1->MenuItemApropos->text(); }, "A propos de Quillon",

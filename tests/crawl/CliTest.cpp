@@ -4,7 +4,10 @@
 #include "texts/Textes.h"
 
 #include "CrawlTestSupport.h"
+#include "Gunzip.h"
+#include "SchemaCheck.h"
 #include "TempDir.h"
+#include "TestCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,21 @@ namespace {
         for (std::string& a : argvText)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        // The environment is made before the fork: between fork and exec the child may not allocate,
+        // as another thread (the test server's) may have held the allocator's lock at the fork.
+        std::vector<std::string> envText;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view entry(*e);
+            const bool locale
+                = entry.starts_with("LC_ALL=") || entry.starts_with("LC_MESSAGES=") || entry.starts_with("LANG=");
+            if (!locale)
+                envText.emplace_back(entry);
+        }
+        envText.insert(envText.end(), env.begin(), env.end());
+        std::vector<char*> envp;
+        for (std::string& e : envText)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
 
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -61,15 +79,9 @@ namespace {
             ::close(outPipe[1]);
             ::close(errPipe[1]);
             ::close(STDIN_FILENO);
-            for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
-                ::unsetenv(name);
-            for (const std::string& assignment : env) {
-                const auto eq = assignment.find('=');
-                ::setenv(assignment.substr(0, eq).c_str(), assignment.substr(eq + 1).c_str(), 1);
-            }
             if (::chdir(cwd.c_str()) != 0)
                 ::_exit(126);
-            ::execv(program, argv.data());
+            ::execve(program, argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(outPipe[1]);
@@ -410,6 +422,123 @@ namespace {
         EXPECT_EQ(run.err, txtdepartillisible + root + " - erreur [-1]\n");
         EXPECT_EQ(readFile(m_dir.file("s.xml")), "old");
         EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "a.xml"));
+    }
+
+    // The command line's choices on a site with robots rules, a noindex page and a folder to exclude.
+    class CliChoices : public ::testing::Test {
+    protected:
+        CliChoices()
+            : m_site({
+                { "/", { linksPage({ "a.html", "private/p.html", "noindex.html", "drafts/d.html", "about/" }) } },
+                { "/a.html", { "<p>a</p>" } },
+                { "/private/p.html", { "<p>p</p>" } },
+                { "/noindex.html", { "<meta name=\"robots\" content=\"noindex\"><p>n</p>" } },
+                { "/drafts/d.html", { "<p>d</p>" } },
+                { "/about/", { "<p>about</p>" } },
+                { "/robots.txt", { "User-agent: *\nDisallow: /private/\n" } },
+            })
+        {
+            // The language file decides the messages, whatever the locale.
+            writeFile(m_dir.file("quillon.cfg"), "francais\r\n");
+            chargefrancais();
+        }
+        std::string h() const { return m_site.url(); }
+
+        FixtureSite m_site;
+        TempDir m_dir;
+    };
+
+    std::string locsOf(const Texts& urls)
+    {
+        std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                          "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n";
+        for (const std::string& url : urls)
+            doc += "  <url>\r\n     <loc>" + url + "</loc>\r\n  </url>\r\n";
+        return doc + "</urlset>\r\n";
+    }
+
+    TEST_F(CliChoices, robotsExclusionsFoldersAndACompressedSitemap)
+    {
+        const CliRun run = runCli({ "--quiet", "--robots", "--exclude", "/drafts/*", "--types", "html,none", "--simple",
+                                      "map.gz", "--advanced", "full.xml", h() + "/" },
+            m_dir.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        // Printed even when quiet: it is the run's summary, not its progress.
+        EXPECT_EQ(run.err, txtliensrefusesrobots + "1\n");
+        const std::string simple = test::gunzip(readFile(m_dir.file("map.xml.gz")));
+        EXPECT_EQ(simple, locsOf({ h(), h() + "/a.html", h() + "/about/" }));
+        EXPECT_EQ(test::schemaErrors(simple, test::sitemapSchema()), "");
+        // The noindex page is a row of the store but not an entry of the advanced sitemap.
+        const std::string advanced = readFile(m_dir.file("full.xml"));
+        EXPECT_EQ(advanced.find("noindex.html"), std::string::npos);
+        EXPECT_NE(advanced.find(h() + "/about/"), std::string::npos);
+        EXPECT_EQ(test::schemaErrors(advanced, test::sitemapSchema()), "");
+    }
+
+    TEST_F(CliChoices, aDisallowedRootIsAFailureWithoutSitemap)
+    {
+        FixtureSite closed(
+            { { "/", { linksPage({ "a.html" }) } }, { "/robots.txt", { "User-agent: *\nDisallow: /\n" } } });
+        const CliRun run = runCli({ "--quiet", "--robots", "--simple", "map.xml", closed.url() + "/" }, m_dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, txtracineinterdite + "\n");
+        EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "map.xml"));
+        // Without --robots the same site is crawled as always.
+        const CliRun plain = runCli({ "--quiet", "--simple", "map.xml", closed.url() + "/" }, m_dir.path());
+        EXPECT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_EQ(readFile(m_dir.file("map.xml")), locsOf({ closed.url(), closed.url() + "/a.html" }));
+    }
+
+    TEST_F(CliChoices, anHttpsSiteWithItsAuthority)
+    {
+        const test::TestCertificate tls = test::makeTestCertificate(m_dir.path().string(), "site");
+        FixtureSite site({ { "/index.html", { linksPage({ "a.html" }) } }, { "/a.html", { "<p>a</p>" } } }, &tls);
+        const std::string root = site.url("/index.html");
+        const CliRun refused = runCli({ "--quiet", root }, m_dir.path());
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_EQ(refused.err, txtadresseinvalide + "\n");
+
+        const CliRun untrusted = runCli({ "--quiet", "--errors", "--https", root }, m_dir.path());
+        // A certificate that fails the verification is a failed request: here, a start page not read.
+        EXPECT_EQ(untrusted.exitCode, 1) << untrusted.err;
+        EXPECT_EQ(untrusted.out, root + " - erreur [-1]\n");
+        EXPECT_NE(untrusted.err.find(txtdepartillisible), std::string::npos) << untrusted.err;
+
+        const CliRun trusted
+            = runCli({ "--quiet", "--errors", "--https", "--cacert", tls.authorityFile, "--simple", "s.xml", root },
+                m_dir.path());
+        EXPECT_EQ(trusted.exitCode, 0) << trusted.err;
+        EXPECT_EQ(trusted.out, "");
+        EXPECT_EQ(readFile(m_dir.file("s.xml")), locsOf({ site.url("/a.html"), root }));
+
+        const CliRun missing = runCli({ "--quiet", "--https", "--cacert", "missing.pem", root }, m_dir.path());
+        EXPECT_EQ(missing.exitCode, 1);
+        EXPECT_NE(missing.err.find("missing.pem"), std::string::npos) << missing.err;
+    }
+
+    TEST_F(CliChoices, usageOfTheChoices)
+    {
+        struct Case {
+            Texts args;
+            std::string inErr;
+        };
+        const std::vector<Case> cases = {
+            { { "--exclude", h() }, "ROOT_URL is missing" },
+            { { "--exclude=", h() }, "--exclude needs a pattern" },
+            { { h(), "--exclude" }, "--exclude needs a value" },
+            { { "--cacert=", h() }, "--cacert needs a file name" },
+            { { "--https=yes", h() }, "--https takes no value" },
+            { { "--robots=1", h() }, "--robots takes no value" },
+            { { "--types", "none,folders", h() }, "unknown file type \"folders\"" },
+        };
+        for (const Case& c : cases) {
+            const CliRun run = runCli(c.args, m_dir.path());
+            EXPECT_EQ(run.exitCode, 2) << c.args.front();
+            EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.args.front() << ": " << run.err;
+        }
+        const CliRun help = runCli({ "--help" }, m_dir.path());
+        for (const char* option : { "--https", "--cacert FILE", "--robots", "--exclude PATTERN", ",none" })
+            EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 
     // The password typed in the root shows in no output of the program, and a sitemap that left

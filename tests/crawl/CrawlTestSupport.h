@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +61,7 @@ public:
             onProcessEvents();
     }
     void showErrorReport() override { calls.push_back("showErrorReport"); }
+    void showSummary(const std::string& line) override { calls.push_back("summary=" + line); }
 
     // The calls that start with `prefix`, prefix removed.
     std::vector<std::string> valuesOf(const std::string& prefix) const
@@ -102,18 +105,26 @@ struct FixturePage {
     std::optional<std::string> lastModified;
     int status;
     int headStatus;
+    std::string contentType = "text/html";
     std::optional<std::string> location;
 };
 
 // A site on loopback: paths (query included) map to pages; any other path answers 404. With an
-// `authorization`, a request without exactly that header answers 401.
+// `authorization`, a request without exactly that header answers 401. Served over https when given
+// a certificate.
 class FixtureSite {
 public:
-    explicit FixtureSite(std::map<std::string, FixturePage> pages, std::string authorization = {})
+    explicit FixtureSite(
+        std::map<std::string, FixturePage> pages, std::string authorization = {}, const TestCertificate* tls = nullptr)
         : m_pages(std::move(pages))
         , m_authorization(std::move(authorization))
+        , m_server(tls ? std::make_unique<TestServer>(*tls) : std::make_unique<TestServer>())
     {
-        m_server.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        m_server->server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_requested.push_back(req.target);
+            }
             if (!m_authorization.empty() && req.get_header_value("Authorization") != m_authorization) {
                 res.status = 401;
                 res.set_header("WWW-Authenticate", "Basic realm=\"site\"");
@@ -132,21 +143,34 @@ public:
             }
             if (page.lastModified)
                 res.set_header("Last-Modified", *page.lastModified);
-            res.set_content(page.body, "text/html");
+            res.set_content(page.body, page.contentType);
             res.status = req.method == "HEAD" ? page.headStatus : page.status;
         });
-        m_server.start();
+        m_server->start();
     }
 
-    // "http://127.0.0.1:PORT" followed by `path`.
-    std::string url(const std::string& path = "") const { return m_server.url(path); }
+    FixtureSite(std::map<std::string, FixturePage> pages, const TestCertificate* tls)
+        : FixtureSite(std::move(pages), {}, tls)
+    {
+    }
+
+    // "http://127.0.0.1:PORT" (https with a certificate) followed by `path`.
+    std::string url(const std::string& path = "") const { return m_server->url(path); }
+    // The paths (query included) of every request received so far, GET and HEAD, in order.
+    std::vector<std::string> requested() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_requested;
+    }
     // Sets a page whose body names the site's own port; before any request is sent.
     void setPage(const std::string& path, FixturePage page) { m_pages[path] = std::move(page); }
 
 private:
     std::map<std::string, FixturePage> m_pages;
     std::string m_authorization;
-    TestServer m_server;
+    std::unique_ptr<TestServer> m_server;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_requested;
 };
 
 // A page body with one anchor per link.

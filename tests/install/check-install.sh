@@ -121,8 +121,12 @@ step_man() {
   local page
   for page in "$QUILLON_STAGE"/share/man/man1/*.1.gz; do
     gzip -t "$page" || fail "$page is not a valid gzip file"
-    zcat "$page" | grep -q '^\.TH ' || fail "$page has no title line"
-    if zcat "$page" | grep -q '@[A-Z_]*@'; then fail "$page still holds a placeholder"; fi
+    # Here-strings, not pipes: grep -q stops at the first match, and under pipefail the writer's broken
+    # pipe would read as a failure.
+    local text
+    text=$(zcat "$page")
+    grep -q '^\.TH ' <<<"$text" || fail "$page has no title line"
+    if grep -q '@[A-Z_]*@' <<<"$text"; then fail "$page still holds a placeholder"; fi
   done
   # Every option the command line knows is described in its page.
   local help options option cli_page
@@ -132,7 +136,7 @@ step_man() {
   [ -n "$options" ] || fail "quillon-cli --help lists no option"
   for option in $options; do
     # Roff writes the dashes of an option as \-\-.
-    echo "$cli_page" | grep -qF -- "${option//-/\\-}" || fail "quillon-cli(1) does not describe $option"
+    grep -qF -- "${option//-/\\-}" <<<"$cli_page" || fail "quillon-cli(1) does not describe $option"
   done
   # Rendered without a warning where man is installed.
   if command -v man >/dev/null 2>&1; then

@@ -252,6 +252,14 @@ namespace {
             { "sitemap", "sitemap.xml" },
             { "map.xml ", "map.xml .xml" },
             { "/tmp/dir.xml/map", "/tmp/dir.xml/map.xml" },
+            // Compressed names: ".gz" stays last and the rule applies to what precedes it.
+            { "sitemap.xml.gz", "sitemap.xml.gz" },
+            { "sitemap.gz", "sitemap.xml.gz" },
+            { "map.XML.gz", "map.XML.xml.gz" },
+            { ".gz", ".xml.gz" },
+            { "map.GZ", "map.GZ.xml" },
+            { "map.gz.xml", "map.gz.xml" },
+            { "map.xml.gz.", "map.xml.gz..xml" },
         };
         for (const Case& c : cases)
             EXPECT_EQ(completeXmlName(c.name), c.completed) << '"' << c.name << '"';

@@ -3,6 +3,7 @@
 #include "texts/FileWriteError.h"
 #include "texts/Textes.h"
 
+#include "Gunzip.h"
 #include "SchemaCheck.h"
 #include "TempDir.h"
 
@@ -229,6 +230,38 @@ namespace {
         EXPECT_EQ(second, documentSimple({ urls.back() }));
         EXPECT_EQ(schemaErrors(first, sitemapSchema()), "");
         EXPECT_EQ(schemaErrors(second, sitemapSchema()), "");
+    }
+
+    TEST(WriteSitemap, AGzipNameCompressesTheDocumentOrTheIndexAndEveryPart)
+    {
+        TempDir dir;
+        // One document: the very bytes of the plain file, compressed.
+        const std::vector<std::string> few = numberedUrls(3);
+        writeSitemapSimple(dir.file("small.gz"), few, kRoot);
+        EXPECT_EQ(test::gunzip(readFile(dir.file("small.xml.gz"))), documentSimple(few));
+        EXPECT_EQ(schemaErrors(test::gunzip(readFile(dir.file("small.xml.gz"))), sitemapSchema()), "");
+        writeSitemapDocument(dir.file("one.xml.gz"), documentSimple(few));
+        EXPECT_EQ(test::gunzip(readFile(dir.file("one.xml.gz"))), documentSimple(few));
+
+        // Split by the limits counted before compression; parts are NAME-N.xml.gz and the index names them.
+        SitemapLimits limits;
+        limits.entries = 2;
+        const std::vector<SitemapFile> files = sitemapFiles(dir.file("map.xml.gz"), simpleEntries(few), kRoot, limits);
+        ASSERT_EQ(files.size(), 3u);
+        EXPECT_EQ(files[0].path, dir.file("map-1.xml.gz"));
+        EXPECT_EQ(files[1].path, dir.file("map-2.xml.gz"));
+        EXPECT_EQ(files[2].path, dir.file("map.xml.gz"));
+        const std::string index = test::gunzip(files[2].bytes);
+        EXPECT_EQ(index, indexOf({ kRoot + "/map-1.xml.gz", kRoot + "/map-2.xml.gz" }));
+        EXPECT_EQ(schemaErrors(index, sitemapIndexSchema()), "");
+        EXPECT_EQ(test::gunzip(files[1].bytes), documentSimple({ few[2] }));
+        for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(schemaErrors(test::gunzip(files[i].bytes), sitemapSchema()), "") << files[i].path;
+        // A plain name splits the same way into plain files.
+        const std::vector<SitemapFile> plain = sitemapFiles(dir.file("map"), simpleEntries(few), kRoot, limits);
+        ASSERT_EQ(plain.size(), 3u);
+        EXPECT_EQ(plain[1].path, dir.file("map-2.xml"));
+        EXPECT_EQ(plain[1].bytes, test::gunzip(files[1].bytes));
     }
 
     TEST(WriteSitemap, AFailedWriteLeavesTheFormerFilesAndNoTemporaryFile)

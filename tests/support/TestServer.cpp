@@ -10,7 +10,18 @@
 
 namespace quillon::test {
 
-TestServer::TestServer() = default;
+TestServer::TestServer()
+    : m_server(std::make_unique<httplib::Server>())
+{
+}
+
+TestServer::TestServer(const TestCertificate& tls)
+    : m_server(std::make_unique<httplib::SSLServer>(tls.certificateFile.c_str(), tls.keyFile.c_str()))
+    , m_scheme("https")
+{
+    if (!m_server->is_valid())
+        throw std::runtime_error("test server: the certificate or key was refused");
+}
 
 TestServer::~TestServer()
 {
@@ -19,25 +30,25 @@ TestServer::~TestServer()
 
 void TestServer::start()
 {
-    m_port = m_server.bind_to_any_port("127.0.0.1");
+    m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0)
         throw std::runtime_error("test server: cannot bind a loopback port");
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    while (!m_server.is_running())
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    while (!m_server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void TestServer::stop()
 {
     if (m_thread.joinable()) {
-        m_server.stop();
+        m_server->stop();
         m_thread.join();
     }
 }
 
 std::string TestServer::url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    return m_scheme + "://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
 int closedPort()

@@ -21,7 +21,7 @@ void expectAll(const std::vector<Expected>& cases)
         EXPECT_EQ(*c.variable, c.text);
 }
 
-// Every one of the 69 texts, to check that a load fills them all.
+// Every text, to check that a load fills them all.
 std::vector<const std::string*> allTexts()
 {
     return { &txtquitter, &txtlangage, &txtaide, &txtaidelogiciel, &txtapropos, &txtentreeurl, &txturlracine,
@@ -36,7 +36,8 @@ std::vector<const std::string*> allTexts()
         &txtadressestroplongues, &txtdepartredirige, &txtdepartredirigefin, &txtdepartillisible, &txtscanencours,
         &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase, &txtscanarrete,
         &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
-        &txtboutonremplacer, &txtaideabsente };
+        &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtsansextension,
+        &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots };
 }
 
 std::vector<std::string> snapshot()
@@ -81,6 +82,8 @@ TEST(TextesTest, FrenchSetToTheByte)
             "\xC3\xA0 "
             "chaque fois il vous faudra v\xC3\xA9rifier votre code." },
     });
+    EXPECT_EQ(txtsansextension, "sans extension (/dossier/)");
+    EXPECT_EQ(txtliensrefusesrobots, "Liens refus\xC3\xA9s par robots.txt : ");
     EXPECT_NE(txtaideevolue.find("qui lui corespond puis selectionnez la valeur voulue.\rCliquez"), std::string::npos);
     EXPECT_NE(txtaideevolue.find("l'indiquer, s\xC3\xA9l\xC3\xA9"
                                  "ctionnez la valeur 'Ne pas pr\xC3\xA9"
@@ -111,6 +114,8 @@ TEST(TextesTest, EnglishSetToTheByte)
             "transfer or an invalid file.\rIf the same problem occurs every time you need to "
             "check your website code." },
     });
+    EXPECT_EQ(txtsansextension, "no extension (/folder/)");
+    EXPECT_EQ(txtliensrefusesrobots, "Links refused by robots.txt: ");
     EXPECT_EQ(txtaideevolue.substr(0, 69), "To include or not a file, check or uncheck in the column 'Include'.\rT");
     EXPECT_TRUE(txtaideevolue.ends_with("0.9 for high priority) for all files."));
 }
@@ -132,7 +137,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 70u);
+    ASSERT_EQ(french.size(), 76u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());

@@ -90,6 +90,20 @@ namespace {
         EXPECT_TRUE(log.lines.empty());
     }
 
+    TEST(HttpClient, theContentTypeIsTheFinalResponses)
+    {
+        TestServer server;
+        server.server().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/doc", 302);
+            res.set_content("<a href='x.html'>", "text/html");
+        });
+        server.server().Get("/doc",
+            [](const httplib::Request&, httplib::Response& res) { res.set_content("%PDF-1.4", "application/pdf"); });
+        server.start();
+        EXPECT_EQ(httpGet(server.url("/moved")).contentType, "application/pdf");
+        EXPECT_EQ(httpHead(server.url("/moved")).contentType, "application/pdf");
+    }
+
     // GETs `path` from a server that answers an empty page, and returns the request it received.
     std::string requestSentFor(const std::string& path)
     {

@@ -162,12 +162,17 @@ void TFormSitemapEvolue::FormShow()
     m_model->setRows({});
     m_changed = false;
     LabelNbreFichiers->setText(quillon::gui::displayText(quillon::txtnbrefichiers));
-    const long long n = m_store.countIds();
+    long long n = m_store.countIds();
     std::vector<AdvancedRow> rows;
     std::vector<quillon::StoredUrl> stored = m_store.allRows();
     rows.reserve(stored.size());
-    for (quillon::StoredUrl& url : stored)
+    for (quillon::StoredUrl& url : stored) {
+        if (m_leftOut && m_leftOut->contains(url.url)) {
+            --n;
+            continue;
+        }
         rows.push_back(quillon::defaultAdvancedRow(std::move(url.url), std::move(url.linklastmodified)));
+    }
     m_model->setRows(std::move(rows));
     m_changed = false;
     LabelNbreFichiers->setText(QString::number(n) + QLatin1Char(' ') + quillon::gui::displayText(quillon::txtfichiers));

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,10 @@ public:
 
     // Puts the loaded texts on the caption, the count label, the three buttons and the column titles.
     void applyTexts();
-    // Loads every stored URL into the grid; runs at each showing, before the window is visible.
+    // The URLs the last scan left out of the sitemaps and the grid (null: none); read at each showing.
+    void setLeftOut(const std::set<std::string>* leftOut) { m_leftOut = leftOut; }
+    // Loads every stored URL into the grid, those left out excepted; runs at each showing, before the
+    // window is visible.
     void FormShow();
     // The double-click on the cell at (column, row), row 0 being the title row.
     void StringGrid1DblClick(int column, int row);
@@ -84,6 +88,7 @@ private:
     QPointer<TFormChoixPriorite> m_priorite;
     SitemapGridModel* m_model = nullptr;
     quillon::UrlStore m_store;
+    const std::set<std::string>* m_leftOut = nullptr;
     std::string m_siteRoot;
     bool m_changed = false;
 };

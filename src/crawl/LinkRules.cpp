@@ -1,0 +1,27 @@
+#include "crawl/LinkRules.h"
+
+#include "web/Glob.h"
+
+namespace quillon {
+
+LinkRules::LinkRules(std::vector<std::string> exclusions, std::optional<RobotsRules> robots)
+    : m_exclusions(std::move(exclusions))
+    , m_robots(std::move(robots))
+{
+}
+
+LinkRules::Verdict LinkRules::check(std::string_view url) const
+{
+    if (!active())
+        return Verdict::Admitted;
+    const std::string target = requestTarget(url);
+    for (const std::string& pattern : m_exclusions) {
+        if (globMatches(pattern, target))
+            return Verdict::Excluded;
+    }
+    if (m_robots && !m_robots->allowed(target))
+        return Verdict::Disallowed;
+    return Verdict::Admitted;
+}
+
+} // namespace quillon
