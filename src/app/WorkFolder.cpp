@@ -1,9 +1,18 @@
 #include "WorkFolder.h"
 
+#include "gui/DisplayText.h"
+#include "gui/MessageBox.h"
+#include "texts/LanguageFile.h"
+#include "texts/Textes.h"
+
 #include "BuildInfo.h"
+
+#include <QMessageBox>
+#include <QString>
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 
 namespace quillon::app {
@@ -25,7 +34,8 @@ std::filesystem::path desktopWorkFolder(const char* xdgDataHome, const char* hom
     else if (home != nullptr && *home == '/')
         base = std::filesystem::path(home) / ".local" / "share";
     else
-        throw std::runtime_error("neither XDG_DATA_HOME nor HOME names a folder for Quillon's data");
+        // Named as the variables, which reads the same in either language.
+        throw std::runtime_error("$XDG_DATA_HOME, $HOME");
     return base / build::kAppId;
 }
 
@@ -34,6 +44,19 @@ void enterDesktopWorkFolder()
     const std::filesystem::path folder = desktopWorkFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
+}
+
+bool enterDesktopWorkFolderOrSay()
+{
+    try {
+        enterDesktopWorkFolder();
+        return true;
+    } catch (const std::exception& error) {
+        chargeLangue(localeLanguage());
+        gui::showOkMessage(
+            nullptr, gui::displayText(txtdossierdonnees) + QString::fromUtf8(error.what()), QMessageBox::Critical);
+        return false;
+    }
 }
 
 } // namespace quillon::app

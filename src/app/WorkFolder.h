@@ -19,7 +19,12 @@ bool startedFromDesktop(int argc, char** argv);
 std::filesystem::path desktopWorkFolder(const char* xdgDataHome, const char* home);
 
 // Creates the data folder of the environment when missing and makes it the current folder.
-// Throws std::filesystem::filesystem_error, or std::runtime_error when HOME is unknown too.
+// Throws std::filesystem::filesystem_error, or std::runtime_error naming the two variables when
+// neither names a folder.
 void enterDesktopWorkFolder();
+
+// The desktop start's step: enters the data folder, or says in a message why it cannot (in the
+// locale's language, as no quillon.cfg can be read yet) and returns false.
+bool enterDesktopWorkFolderOrSay();
 
 } // namespace quillon::app

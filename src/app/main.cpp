@@ -2,13 +2,10 @@
 #include "QuillonApplication.h"
 #include "WorkFolder.h"
 
-#include "gui/MessageBox.h"
-
 #include "BuildInfo.h"
 
 #include <cstdio>
 #include <cstring>
-#include <exception>
 
 int main(int argc, char** argv)
 {
@@ -21,15 +18,9 @@ int main(int argc, char** argv)
     }
     const bool fromDesktop = quillon::app::startedFromDesktop(argc, argv);
     QuillonApplication application(argc, argv);
-    if (fromDesktop) {
-        try {
-            quillon::app::enterDesktopWorkFolder();
-        } catch (const std::exception& error) {
-            // Working in whatever folder the menu left would scatter the store there: stop instead.
-            quillon::gui::showErrorMessage(error);
-            return 1;
-        }
-    }
+    // Working in whatever folder the menu left would scatter the store there: stop instead.
+    if (fromDesktop && !quillon::app::enterDesktopWorkFolderOrSay())
+        return 1;
     QuillonApp windows;
     windows.show();
     return QuillonApplication::exec();

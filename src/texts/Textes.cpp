@@ -73,6 +73,7 @@ std::string txtboutonabandonner;
 std::string txtremplacerfichier;
 std::string txtboutonremplacer;
 std::string txtaideabsente;
+std::string txtdossierdonnees;
 
 std::string txtacceptehttps;
 std::string txtrespecterobots;
@@ -185,6 +186,7 @@ void chargefrancais()
     txtboutonremplacer = "Remplacer";
     txtaideabsente = "La page d'aide est introuvable, ni dans le dossier courant ni dans le dossier "
                      "d'installation : ";
+    txtdossierdonnees = "Quillon ne peut pas créer ni ouvrir son dossier de données : ";
 
     txtacceptehttps = "Accepter les sites https";
     txtrespecterobots = "Respecter robots.txt";
@@ -278,6 +280,7 @@ void chargeanglais()
     txtremplacerfichier = "This file already exists. Do you want to replace it?\r";
     txtboutonremplacer = "Replace";
     txtaideabsente = "The help page cannot be found, neither in the current folder nor in the installed one: ";
+    txtdossierdonnees = "Quillon cannot create or open its data folder: ";
 
     txtacceptehttps = "Accept https sites";
     txtrespecterobots = "Obey robots.txt";

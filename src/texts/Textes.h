@@ -100,6 +100,8 @@ extern std::string txtremplacerfichier;
 extern std::string txtboutonremplacer;
 // Shown by Help when its page is in neither folder, followed by the page's name.
 extern std::string txtaideabsente;
+// The window started from the desktop cannot make or enter its data folder; followed by the reason.
+extern std::string txtdossierdonnees;
 
 // Texts of the scan's choices: https sites, pages without extension, robots rules.
 extern std::string txtacceptehttps;

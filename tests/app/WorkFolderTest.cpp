@@ -75,6 +75,39 @@ namespace {
         std::optional<std::string> m_previousXdg;
     };
 
+    TEST_F(DesktopStartTest, ADataFolderThatCannotBeMadeIsReportedInTheLocalesLanguageAndNothingStarts)
+    {
+        const fs::path started = fs::current_path();
+        // A file where the data folder's parent should be.
+        writeFile(m_dir.file("taken"), "");
+        setXdgDataHome(m_dir.path() / "taken");
+        const std::string previousLocale = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+        struct Case {
+            const char* locale;
+            const char* start;
+        };
+        const Case cases[] = {
+            { "fr_FR.UTF-8", "Quillon ne peut pas créer ni ouvrir son dossier de données : " },
+            { "C.UTF-8", "Quillon cannot create or open its data folder: " },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.locale);
+            ::setenv("LC_ALL", c.locale, 1);
+            m_modals.messages.clear();
+            m_modals.icons.clear();
+            EXPECT_FALSE(app::enterDesktopWorkFolderOrSay());
+            ASSERT_EQ(m_modals.messages.size(), 1u);
+            EXPECT_TRUE(m_modals.messages.front().startsWith(QString::fromUtf8(c.start)))
+                << m_modals.messages.front().toStdString();
+            EXPECT_TRUE(m_modals.messages.front().contains(QString::fromStdString(m_dir.file("taken"))));
+            EXPECT_EQ(m_modals.icons.front(), QMessageBox::Critical);
+            EXPECT_EQ(fs::current_path(), started);
+        }
+        ::setenv("LC_ALL", previousLocale.c_str(), 1);
+        EXPECT_FALSE(fs::exists(started / settings::kConfigFile));
+        EXPECT_FALSE(fs::exists(started / settings::kStoreFile));
+    }
+
     TEST_F(DesktopStartTest, TheStoreAndTheLanguageFileLiveInTheDataFolderCreatedWhenMissing)
     {
         const fs::path started = fs::current_path();

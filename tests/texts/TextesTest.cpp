@@ -37,7 +37,7 @@ std::vector<const std::string*> allTexts()
         &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase, &txtscanarrete,
         &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
         &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtsansextension,
-        &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots };
+        &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots, &txtdossierdonnees };
 }
 
 std::vector<std::string> snapshot()
@@ -137,7 +137,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 76u);
+    ASSERT_EQ(french.size(), 77u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());
