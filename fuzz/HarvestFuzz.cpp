@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using quillon::fuzz::check;
     const std::string_view body(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> links = quillon::harvestLinks(body);
+    const quillon::LinkList links = quillon::harvestLinks(body);
 
     std::unordered_set<std::string> folded;
     std::size_t total = 0;
-    for (const std::string& link : links) {
+    for (const std::string_view link : links) {
         check(!link.empty(), "an empty value is listed");
         check(folded.insert(quillon::asciiLower(link)).second, "a value is listed twice without regard to case");
         total += link.size();
