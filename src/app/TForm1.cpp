@@ -129,6 +129,8 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
     , m_store(quillon::settings::kStoreFile)
     , m_crawler(m_store, m_state, *this)
+    , m_installedDataFolder(QDir(QCoreApplication::applicationDirPath())
+                                .absoluteFilePath(QString::fromUtf8(quillon::build::kDataDirFromBinDir)))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillon"));
@@ -551,9 +553,8 @@ void TForm1::MenuItemAideClick()
         return;
     // The current folder first, then the installed data folder; found in neither, the user is told.
     const QString name = QString::fromUtf8(page);
-    const QString dataDir = QDir(QCoreApplication::applicationDirPath())
-                                .absoluteFilePath(QString::fromUtf8(quillon::build::kDataDirFromBinDir));
-    for (const QString& path : { QDir::current().absoluteFilePath(name), QDir(dataDir).absoluteFilePath(name) }) {
+    for (const QString& path :
+        { QDir::current().absoluteFilePath(name), QDir(m_installedDataFolder).absoluteFilePath(name) }) {
         if (QFileInfo(path).isFile()) {
             quillon::gui::shellOpen(QUrl::fromLocalFile(QDir::cleanPath(path)));
             return;

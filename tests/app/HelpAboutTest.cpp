@@ -72,6 +72,7 @@ namespace {
         // The English page is there, the French one in force is not, in either folder.
         writeFile(m_dir.file(settings::kHelpFileEn), "<html>en</html>");
         startApp();
+        form().setInstalledDataFolder(QString::fromStdString((m_dir.path() / "no-such-folder").string()));
         form().MenuItemAide->trigger();
         EXPECT_TRUE(m_opened.empty());
         ASSERT_EQ(m_modals.messages.size(), 1u);
@@ -84,20 +85,18 @@ namespace {
 
     TEST_F(HelpAboutTest, WithoutAPageInTheCurrentFolderTheInstalledOneOpens)
     {
-        // Where an installed program finds its data folder, from the folder of its executable.
-        const std::filesystem::path dataDir
-            = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / build::kDataDirFromBinDir;
-        ASSERT_FALSE(std::filesystem::exists(dataDir)) << dataDir;
+        const std::filesystem::path dataDir = m_dir.path() / "installed" / "share" / "quillon";
         std::filesystem::create_directories(dataDir);
-        struct Cleanup {
-            std::filesystem::path dir;
-            ~Cleanup() { std::filesystem::remove_all(dir.parent_path()); }
-        } cleanup { dataDir };
         writeFile((dataDir / settings::kHelpFileFr).string(), "<html>installed fr</html>");
         writeFile((dataDir / settings::kHelpFileEn).string(), "<html>installed en</html>");
         // The current folder's page wins for English.
         writeFile(m_dir.file(settings::kHelpFileEn), "<html>en</html>");
         startApp();
+        // Where an installed program finds its data folder, from the folder of its executable.
+        EXPECT_EQ(QDir::cleanPath(form().installedDataFolder()),
+            QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                .absoluteFilePath(QString::fromUtf8(build::kDataDirFromBinDir))));
+        form().setInstalledDataFolder(QString::fromStdString(dataDir.string()));
 
         form().MenuItemAide->trigger();
         useLanguage("english");
