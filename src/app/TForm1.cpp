@@ -8,6 +8,7 @@
 #include "gui/DisplayText.h"
 #include "gui/Guarded.h"
 #include "gui/MessageBox.h"
+#include "gui/ScreenFit.h"
 #include "sitemap/SitemapFiles.h"
 #include "sitemap/editor/TFormChoixFrequence.h"
 #include "sitemap/editor/TFormChoixPriorite.h"
@@ -16,6 +17,8 @@
 #include "texts/Settings.h"
 #include "texts/Textes.h"
 #include "texts/dialog/TFormchoixlangage.h"
+
+#include "BuildInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,11 +129,12 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
     , m_store(quillon::settings::kStoreFile)
     , m_crawler(m_store, m_state, *this)
+    , m_installedDataFolder(QDir(QCoreApplication::applicationDirPath())
+                                .absoluteFilePath(QString::fromUtf8(quillon::build::kDataDirFromBinDir)))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillon"));
-    resize(900, 700);
-    setMinimumSize(780, 580);
+    quillon::gui::fitToScreen(this, QSize(900, 700), QSize(780, 580));
     buildControls();
     applyTexts();
     FormCreate();
@@ -162,6 +166,10 @@ void TForm1::buildControls()
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this,
         guarded([this] { menuBar()->setActiveAction(MenuOptions->menuAction()); }));
+    // Quits as the Quit button does (the same close, with its own checks).
+    auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quitKey->setObjectName(QStringLiteral("QuitKey"));
+    connect(quitKey, &QShortcut::activated, this, guarded([this] { ButtonQuitterClick(); }));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
@@ -323,7 +331,7 @@ void TForm1::FormCreate()
         m_crawler.creetable();
     } catch (const std::exception& error) {
         // The window still opens: the message says why, and a scan reports the store again if it still fails.
-        quillon::gui::showOkMessage(nullptr, QString::fromUtf8(error.what()));
+        quillon::gui::showOkMessage(nullptr, QString::fromUtf8(error.what()), QMessageBox::Critical);
     }
     m_state.listeurls.clear();
 }
@@ -369,7 +377,7 @@ void TForm1::FormActivate()
         }
         if (message != m_shownLanguageError) {
             m_shownLanguageError = message;
-            quillon::gui::showOkMessage(this, QString::fromUtf8(message.c_str()));
+            quillon::gui::showOkMessage(this, QString::fromUtf8(message.c_str()), QMessageBox::Warning);
         }
     }
 }
@@ -464,7 +472,7 @@ void TForm1::FormClose()
     try {
         m_crawler.videtable();
     } catch (const std::exception& error) {
-        quillon::gui::showOkMessage(this, QString::fromUtf8(error.what()));
+        quillon::gui::showOkMessage(this, QString::fromUtf8(error.what()), QMessageBox::Critical);
     }
     m_store.close();
     m_state.listeurls.clear();
@@ -559,10 +567,16 @@ void TForm1::MenuItemAideClick()
         page = quillon::settings::kHelpFileEn;
     if (!page)
         return;
-    // The page is looked for in the current folder; when it is not there nothing opens, silently.
-    const QString path = QDir::current().absoluteFilePath(QString::fromUtf8(page));
-    if (QFileInfo(path).isFile())
-        quillon::gui::shellOpen(QUrl::fromLocalFile(path));
+    // The current folder first, then the installed data folder; found in neither, the user is told.
+    const QString name = QString::fromUtf8(page);
+    for (const QString& path :
+        { QDir::current().absoluteFilePath(name), QDir(m_installedDataFolder).absoluteFilePath(name) }) {
+        if (QFileInfo(path).isFile()) {
+            quillon::gui::shellOpen(QUrl::fromLocalFile(QDir::cleanPath(path)));
+            return;
+        }
+    }
+    quillon::gui::showOkMessage(this, displayText(quillon::txtaideabsente) + name, QMessageBox::Warning);
 }
 
 void TForm1::MenuAproposClick()
@@ -632,7 +646,8 @@ bool TForm1::recordsFailures()
 
 void TForm1::showMessage(const std::string& text)
 {
-    quillon::gui::showOkMessage(this, displayText(text));
+    // The scan's refusals of what was typed or ticked.
+    quillon::gui::showOkMessage(this, displayText(text), QMessageBox::Warning);
 }
 
 void TForm1::showSummary(const std::string& line)

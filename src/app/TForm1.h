@@ -93,6 +93,10 @@ public:
     quillon::ScanState& state() { return m_state; }
     // True while ButtonScan1Click runs.
     bool scanning() const { return m_scanning; }
+    // The installed data folder, where Help looks after the current folder: beside the executable's
+    // folder by default. Tests point it to a folder of their own, as parallel runs share the executable.
+    const QString& installedDataFolder() const { return m_installedDataFolder; }
+    void setInstalledDataFolder(const QString& folder) { m_installedDataFolder = folder; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -143,6 +147,7 @@ private:
     quillon::Crawler m_crawler;
 
     bool m_scanning = false;
+    QString m_installedDataFolder;
     bool m_closeRequested = false;
     bool m_closed = false;
     bool m_shownOnce = false;

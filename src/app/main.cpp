@@ -1,5 +1,6 @@
 #include "QuillonApp.h"
 #include "QuillonApplication.h"
+#include "WorkFolder.h"
 
 #include "BuildInfo.h"
 
@@ -15,7 +16,11 @@ int main(int argc, char** argv)
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
     }
+    const bool fromDesktop = quillon::app::startedFromDesktop(argc, argv);
     QuillonApplication application(argc, argv);
+    // Working in whatever folder the menu left would scatter the store there: stop instead.
+    if (fromDesktop && !quillon::app::enterDesktopWorkFolderOrSay())
+        return 1;
     QuillonApp windows;
     windows.show();
     return QuillonApplication::exec();

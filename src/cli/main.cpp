@@ -40,17 +40,6 @@ void printError(const std::string& message)
     std::fprintf(stderr, "quillon-cli: %s\n", message.c_str());
 }
 
-// The language of the locale's messages: French when it begins with "fr", English otherwise.
-std::string localeLanguage()
-{
-    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return std::string_view(value).starts_with("fr") ? kFrancais : kEnglish;
-    }
-    return kEnglish;
-}
-
 // The language that quillon.cfg names (French for a word it does not know); without a readable
 // file, the locale's. The file is only read, never created or rewritten.
 void loadLanguage()

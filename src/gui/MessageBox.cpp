@@ -1,25 +1,24 @@
 #include "MessageBox.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace quillon::gui {
 
-void showOkMessage(QWidget* parent, const QString& text)
+void showOkMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon)
 {
-    showOkMessage(parent, QStringLiteral("quillon"), text, QStringLiteral("MessageBox"));
+    showOkMessage(parent, text, icon, QStringLiteral("MessageBox"));
 }
 
-void showOkMessage(QWidget* parent, const QString& title, const QString& text, const QString& objectName)
+void showOkMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon, const QString& objectName)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, QString::fromUtf8(kMessageTitle), text, QMessageBox::Ok, parent);
     box.setObjectName(objectName);
     box.exec();
 }
 
 void showErrorMessage(const std::exception& error)
 {
-    showOkMessage(QApplication::activeWindow(), QString::fromUtf8(error.what()));
+    showOkMessage(QApplication::activeWindow(), QString::fromUtf8(error.what()), QMessageBox::Critical);
 }
 
 } // namespace quillon::gui

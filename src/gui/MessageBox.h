@@ -1,7 +1,9 @@
 #pragma once
 
-// The program's one message box: a text and an OK button, modal, returning when closed.
+// The program's one message box: an icon, a text and an OK button under the program's name, modal,
+// returning when closed.
 
+#include <QMessageBox>
 #include <QString>
 
 #include <exception>
@@ -10,10 +12,13 @@ class QWidget;
 
 namespace quillon::gui {
 
-// Shows `text` under the title "quillon".
-void showOkMessage(QWidget* parent, const QString& text);
-// Shows `text` under `title`; `objectName` names the box for assistive tools and tests.
-void showOkMessage(QWidget* parent, const QString& title, const QString& text, const QString& objectName);
+// The title of every message box.
+inline constexpr const char* kMessageTitle = "Quillon";
+
+// Shows `text` with the standard `icon` that says what kind of message it is.
+void showOkMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon);
+// The same, `objectName` naming the box for assistive tools and tests.
+void showOkMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon, const QString& objectName);
 
 // Shows the message of an error that ended a handler, over the active window.
 void showErrorMessage(const std::exception& error);

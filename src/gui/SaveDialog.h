@@ -34,5 +34,7 @@ using SitemapWriter = std::function<quillon::SitemapWriteResult(const std::strin
 
 // Asks for a file name with `dialog` and has `write` write the sitemap under it (the ".xml" rule
 // applied and kept in the dialog's FileName); then, when addresses were left out for their length,
-// says how many in a message. Returns false when the user cancels. Throws FileWriteError.
+// says how many in a message. The dialog starts in the folder last saved to in this run, else the
+// working folder, and proposes "sitemap.xml"; an existing file is replaced only once the user says
+// so. Returns false when the user cancels. Throws FileWriteError.
 bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent);

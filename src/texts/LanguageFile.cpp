@@ -5,7 +5,9 @@
 #include "texts/Textes.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -66,6 +68,16 @@ bool chargeLangue(const std::string& word)
     }
     chargefrancais();
     return word == kFrancais;
+}
+
+std::string localeLanguage()
+{
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return std::string_view(value).starts_with("fr") ? kFrancais : kEnglish;
+    }
+    return kEnglish;
 }
 
 } // namespace quillon

@@ -27,4 +27,8 @@ void ecrireLangue(const std::string& path, const std::string& langue);
 // other word loads the French set, so that the interface is never a mix, and returns false.
 bool chargeLangue(const std::string& word);
 
+// The language of the locale's messages (LC_ALL, LC_MESSAGES, then LANG): "francais" when it begins
+// with "fr", "english" otherwise. For messages given before quillon.cfg can be read.
+std::string localeLanguage();
+
 } // namespace quillon

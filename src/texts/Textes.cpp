@@ -75,6 +75,7 @@ std::string txtboutonremplacer;
 std::string txtaideabsente;
 std::string txtarreter;
 std::string txtanalysearretee;
+std::string txtdossierdonnees;
 
 std::string txtacceptehttps;
 std::string txtrespecterobots;
@@ -189,6 +190,7 @@ void chargefrancais()
                      "d'installation : ";
     txtarreter = "Arrêter";
     txtanalysearretee = "Analyse arrêtée - Vous pouvez générer un fichier Sitemap des pages déjà traitées";
+    txtdossierdonnees = "Quillon ne peut pas créer ni ouvrir son dossier de données : ";
 
     txtacceptehttps = "Accepter les sites https";
     txtrespecterobots = "Respecter robots.txt";
@@ -284,6 +286,7 @@ void chargeanglais()
     txtaideabsente = "The help page cannot be found, neither in the current folder nor in the installed one: ";
     txtarreter = "Stop";
     txtanalysearretee = "Scan stopped - You can generate a Sitemap of the pages handled so far";
+    txtdossierdonnees = "Quillon cannot create or open its data folder: ";
 
     txtacceptehttps = "Accept https sites";
     txtrespecterobots = "Obey robots.txt";

@@ -103,6 +103,8 @@ extern std::string txtaideabsente;
 // The scan button's caption while a scan runs, and the current-file text of a scan stopped by it.
 extern std::string txtarreter;
 extern std::string txtanalysearretee;
+// The window started from the desktop cannot make or enter its data folder; followed by the reason.
+extern std::string txtdossierdonnees;
 
 // Texts of the scan's choices: https sites, pages without extension, robots rules.
 extern std::string txtacceptehttps;

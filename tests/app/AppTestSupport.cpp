@@ -27,6 +27,15 @@ void ModalAnswerer::answerMessage(QWidget* modal)
 {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         messages.push_back(box->text());
+        if (box->objectName() == "ReplaceFile") {
+            // Saves over an earlier file of the test: replaced, and written down as any message.
+            icons.push_back(box->icon());
+            box->findChild<QPushButton*>("ButtonReplace")->click();
+            return;
+        }
+        icons.push_back(box->icon());
+        // Every message box of the program carries its name.
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Quillon")) << box->text().toStdString();
         box->button(QMessageBox::Ok)->click();
         return;
     }

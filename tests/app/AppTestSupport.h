@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -37,6 +38,7 @@ public:
     void answerMessage(QWidget* modal);
 
     std::vector<QString> messages;
+    std::vector<QMessageBox::Icon> icons; // beside messages
     int answered = 0;
 
 private:

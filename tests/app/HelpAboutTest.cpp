@@ -6,18 +6,24 @@
 #include "app/TFormApropos.h"
 #include "app/TFormErreurs.h"
 #include "texts/Settings.h"
+#include "texts/Textes.h"
 
 #include "BuildInfo.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <filesystem>
 
 namespace quillon::test {
 namespace {
@@ -61,14 +67,46 @@ namespace {
         EXPECT_TRUE(m_modals.messages.empty());
     }
 
-    TEST_F(HelpAboutTest, AMissingHelpPageOpensNothingAndSaysNothing)
+    TEST_F(HelpAboutTest, AMissingHelpPageOpensNothingAndSaysSo)
     {
-        // The English page is there, the French one in force is not.
+        // The English page is there, the French one in force is not, in either folder.
         writeFile(m_dir.file(settings::kHelpFileEn), "<html>en</html>");
         startApp();
+        form().setInstalledDataFolder(QString::fromStdString((m_dir.path() / "no-such-folder").string()));
         form().MenuItemAide->trigger();
         EXPECT_TRUE(m_opened.empty());
-        EXPECT_EQ(m_modals.answered, 0);
+        ASSERT_EQ(m_modals.messages.size(), 1u);
+        EXPECT_EQ(m_modals.messages.front(),
+            QString::fromStdString(txtaideabsente).replace('\r', '\n') + QString::fromLatin1(settings::kHelpFileFr));
+        EXPECT_EQ(m_modals.icons.front(), QMessageBox::Warning);
+        // F1 is the same action.
+        EXPECT_EQ(form().MenuItemAide->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    }
+
+    TEST_F(HelpAboutTest, WithoutAPageInTheCurrentFolderTheInstalledOneOpens)
+    {
+        const std::filesystem::path dataDir = m_dir.path() / "installed" / "share" / "quillon";
+        std::filesystem::create_directories(dataDir);
+        writeFile((dataDir / settings::kHelpFileFr).string(), "<html>installed fr</html>");
+        writeFile((dataDir / settings::kHelpFileEn).string(), "<html>installed en</html>");
+        // The current folder's page wins for English.
+        writeFile(m_dir.file(settings::kHelpFileEn), "<html>en</html>");
+        startApp();
+        // Where an installed program finds its data folder, from the folder of its executable.
+        EXPECT_EQ(QDir::cleanPath(form().installedDataFolder()),
+            QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                .absoluteFilePath(QString::fromUtf8(build::kDataDirFromBinDir))));
+        form().setInstalledDataFolder(QString::fromStdString(dataDir.string()));
+
+        form().MenuItemAide->trigger();
+        useLanguage("english");
+        form().MenuItemAide->trigger();
+
+        const QString installed = QDir::cleanPath(QString::fromStdString((dataDir / settings::kHelpFileFr).string()));
+        EXPECT_EQ(m_opened,
+            std::vector<QUrl>({ QUrl::fromLocalFile(installed),
+                QUrl::fromLocalFile(QDir::current().absoluteFilePath(QString::fromLatin1(settings::kHelpFileEn))) }));
+        EXPECT_TRUE(m_modals.messages.empty());
     }
 
     TEST_F(HelpAboutTest, AboutBoxShowsItsLinesOpensItsLinksAndClosesOnOk)

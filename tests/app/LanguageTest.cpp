@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <filesystem>
 
@@ -225,6 +226,23 @@ namespace {
         EXPECT_TRUE(m_modals.messages.empty());
     }
 
+    TEST_F(LanguageTest, EnterChoosesTheFocusedButton)
+    {
+        startApp();
+        for (const char* name : { "ButtonEnglish", "ButtonFrancais" }) {
+            SCOPED_TRACE(name);
+            m_modals.setAnswer([&](QWidget* modal) {
+                ASSERT_EQ(modal, app().Formchoixlangage);
+                auto* button = modal->findChild<QPushButton*>(QLatin1String(name));
+                button->setFocus();
+                QTest::keyClick(button, Qt::Key_Return);
+            });
+            form().MenuItemLangage->trigger();
+            expectLanguage(app(), std::string(name) == "ButtonEnglish");
+        }
+        EXPECT_EQ(m_modals.answered, 2);
+    }
+
     TEST_F(LanguageTest, QtsOwnTextsFollowTheLanguage)
     {
         if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm"))
@@ -314,6 +332,7 @@ namespace {
         startApp();
         ASSERT_EQ(m_modals.messages.size(), 1u);
         EXPECT_TRUE(m_modals.messages.front().contains(QLatin1String(settings::kConfigFile)));
+        EXPECT_EQ(m_modals.icons.front(), QMessageBox::Warning);
         expectLanguage(app(), false);
 
         // Every activation fails the same way; the message is not shown again.

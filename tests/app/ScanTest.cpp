@@ -114,12 +114,14 @@ namespace {
             scan(m_site.root());
             ASSERT_TRUE(form().ButtonCreeSitemap->isVisible());
             m_modals.messages.clear();
+            m_modals.icons.clear();
 
             for (std::size_t i = 0; i < 7; ++i)
                 form().CheckGroupItems[i]->setChecked(c.ticked[i]);
             scan(c.typed);
 
             ASSERT_EQ(m_modals.messages.size(), 1u);
+            EXPECT_EQ(m_modals.icons.front(), QMessageBox::Warning);
             EXPECT_TRUE(m_modals.messages.front().startsWith(c.messageStart))
                 << m_modals.messages.front().toStdString();
             EXPECT_EQ(form().Memo1->toPlainText(), "");

@@ -1,10 +1,15 @@
 // The simple sitemap from the main window: the document of the last scan, the file name rule,
-// the name kept between uses, cancel, and a write that fails.
+// the name kept between uses, the start folder and the proposed name, the question before replacing,
+// cancel, and a write that fails.
 
 #include "AppTestSupport.h"
 
+#include "gui/SaveDialog.h"
+#include "sitemap/editor/TFormSitemapEvolue.h"
 #include "texts/Textes.h"
 
+#include <QDir>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
@@ -40,6 +45,7 @@ namespace {
                 m_shownTitle = dialog.Title;
                 m_shownFilter = dialog.Filter;
                 m_shownFileName = dialog.FileName;
+                m_shownInitialDir = dialog.InitialDir;
                 return name;
             });
         }
@@ -49,6 +55,7 @@ namespace {
         QString m_shownTitle;
         QString m_shownFilter;
         QString m_shownFileName;
+        QString m_shownInitialDir;
     };
 
     TEST_F(SitemapTest, WritesEveryUrlOfTheScanWithTheXmlEnding)
@@ -62,11 +69,90 @@ namespace {
         EXPECT_EQ(m_shownFilter, "*.xml*|*.xml*");
         EXPECT_EQ(form().SaveDialog1.FileName, inDir("plan.xml"));
 
-        // The dialog starts from the completed name next time.
+        // The dialog starts from the completed name next time; the file is there, so replacing it is asked.
         answerSave(inDir("plan.xml"));
         form().ButtonCreeSitemap->click();
         EXPECT_EQ(m_shownFileName, inDir("plan.xml"));
+        ASSERT_EQ(m_modals.messages.size(), 1u);
+        EXPECT_EQ(
+            m_modals.messages.front(), "Ce fichier existe déjà. Voulez-vous le remplacer ?\n" + inDir("plan.xml"));
+        EXPECT_EQ(m_modals.icons.front(), QMessageBox::Question);
+    }
+
+    TEST_F(SitemapTest, DialogsStartInTheWorkingFolderThenInTheLastOneUsedAndProposeSitemapXml)
+    {
+        const QString working = QString::fromStdString(std::filesystem::current_path().string()) + QDir::separator();
+        answerSave(std::nullopt);
+        form().ButtonCreeSitemap->click();
+        EXPECT_EQ(m_shownInitialDir, working);
+        EXPECT_EQ(m_shownFileName, "sitemap.xml");
+
+        // A save elsewhere moves the start of both writers' dialogs there.
+        std::filesystem::create_directory(m_dir.file("out"));
+        answerSave(inDir("out/plan.xml"));
+        form().ButtonCreeSitemap->click();
+        ASSERT_EQ(fileBytes("out/plan.xml"), simpleDocument(m_site.expectedUrls()));
+        answerSave(std::nullopt);
+        form().ButtonCreeSitemap->click();
+        EXPECT_EQ(m_shownInitialDir, inDir("out") + QDir::separator());
+
+        QString editorStart;
+        QString editorName;
+        SaveDialog::setAnswerForTesting([&](const SaveDialog& dialog) -> std::optional<QString> {
+            editorStart = dialog.InitialDir;
+            editorName = dialog.FileName;
+            return std::nullopt;
+        });
+        m_modals.setAnswer([](QWidget* modal) {
+            auto* editor = qobject_cast<TFormSitemapEvolue*>(modal);
+            ASSERT_NE(editor, nullptr);
+            editor->ButtonEnregistreSitemapEvolue->click();
+            editor->ButtonQuitte->click();
+        });
+        form().ButtonCreeSitemapEvolue->click();
+        EXPECT_EQ(editorStart, inDir("out") + QDir::separator());
+        EXPECT_EQ(editorName, "sitemap.xml");
+
+        // The editor saves elsewhere: the main window's dialog keeps its name, in that folder.
+        std::filesystem::create_directory(m_dir.file("other"));
+        SaveDialog::setAnswerForTesting(
+            [&](const SaveDialog&) -> std::optional<QString> { return inDir("other/advanced.xml"); });
+        form().ButtonCreeSitemapEvolue->click();
+        ASSERT_TRUE(std::filesystem::is_regular_file(m_dir.file("other/advanced.xml")));
+        answerSave(std::nullopt);
+        form().ButtonCreeSitemap->click();
+        EXPECT_EQ(m_shownInitialDir, inDir("other") + QDir::separator());
+        EXPECT_EQ(m_shownFileName, inDir("other/plan.xml"));
         EXPECT_TRUE(m_modals.messages.empty());
+    }
+
+    TEST_F(SitemapTest, ReplacingAFileIsAskedAndDecliningGoesBackToTheDialog)
+    {
+        writeFile(m_dir.file("old.xml"), "old content");
+        // Declined: the dialog comes back; cancelled there, nothing is written.
+        int shown = 0;
+        SaveDialog::setAnswerForTesting([&](const SaveDialog&) -> std::optional<QString> {
+            return ++shown == 1 ? std::optional(inDir("old")) : std::nullopt;
+        });
+        m_modals.setAnswer([this](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->objectName(), "ReplaceFile");
+            m_modals.messages.push_back(box->text());
+            box->findChild<QPushButton*>("ButtonCancel")->click();
+        });
+        form().ButtonCreeSitemap->click();
+        EXPECT_EQ(shown, 2);
+        ASSERT_EQ(m_modals.messages.size(), 1u);
+        EXPECT_TRUE(m_modals.messages.front().endsWith(inDir("old.xml")));
+        EXPECT_EQ(fileBytes("old.xml"), "old content");
+
+        // Accepted: replaced.
+        m_modals.setAnswer([this](QWidget* modal) { m_modals.answerMessage(modal); });
+        answerSave(inDir("old.xml"));
+        form().ButtonCreeSitemap->click();
+        EXPECT_EQ(fileBytes("old.xml"), simpleDocument(m_site.expectedUrls()));
+        EXPECT_EQ(m_modals.messages.size(), 2u);
     }
 
     TEST_F(SitemapTest, OnlyAnExactXmlEndingIsKept)

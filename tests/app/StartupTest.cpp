@@ -21,6 +21,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 #include <optional>
@@ -37,8 +40,10 @@ namespace {
         TForm1& f = form();
 
         EXPECT_EQ(f.windowTitle(), "Quillon");
-        EXPECT_EQ(f.size(), QSize(900, 700));
-        EXPECT_EQ(f.minimumSize(), QSize(780, 580));
+        // The default sizes, cut to a smaller screen (the test platform's is 800 by 800) with the frame.
+        const QSize room = f.screen()->availableGeometry().marginsRemoved(f.windowHandle()->frameMargins()).size();
+        EXPECT_EQ(f.size(), QSize(900, 700).boundedTo(room));
+        EXPECT_EQ(f.minimumSize(), QSize(780, 580).boundedTo(room));
         EXPECT_EQ(QApplication::applicationName(), "quillon");
         EXPECT_EQ(f.EditUrlScan->text(), "http://");
         const char* const captions[] = { "html", "shtml", "php", "asp/aspx", "perl", "python", "xml" };
@@ -98,6 +103,16 @@ namespace {
         EXPECT_TRUE(m_modals.messages.empty());
     }
 
+    TEST_F(StartupTest, MainWindowOpensWithinTheAvailableScreen)
+    {
+        startApp();
+        const QRect available = form().screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(form().frameGeometry()))
+            << form().x() << "," << form().y() << " " << form().width() << "x" << form().height();
+        EXPECT_LE(form().minimumWidth(), available.width());
+        EXPECT_LE(form().minimumHeight(), available.height());
+    }
+
     TEST_F(StartupTest, TheSevenWindowsExistAndOnlyTheMainOneIsShown)
     {
         startApp();
@@ -145,6 +160,11 @@ namespace {
         const std::vector<std::pair<const char*, std::function<void(TForm1&)>>> ways = {
             { "ButtonQuitter", [](TForm1& f) { f.ButtonQuitter->click(); } },
             { "close control", [](TForm1& f) { f.close(); } },
+            { "Ctrl+Q",
+                [](TForm1& f) {
+                    QApplication::setActiveWindow(&f);
+                    QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier);
+                } },
         };
         for (const auto& [name, closeIt] : ways) {
             SCOPED_TRACE(name);

@@ -24,6 +24,7 @@ namespace {
         QString title;
         QString text;
         QString objectName;
+        QMessageBox::Icon icon;
     };
 
     // Runs `trigger` and answers the message box it opened (closed with OK), or nullopt when none opened.
@@ -32,7 +33,7 @@ namespace {
         std::optional<Shown> shown;
         QTimer::singleShot(0, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = Shown { box->windowTitle(), box->text(), box->objectName() };
+                shown = Shown { box->windowTitle(), box->text(), box->objectName(), box->icon() };
                 QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             }
         });
@@ -71,7 +72,8 @@ namespace {
                 const std::optional<Shown> shown = messageShownBy([&] { QTest::mouseClick(&button, Qt::LeftButton); });
                 ASSERT_TRUE(shown.has_value()) << "click " << click;
                 EXPECT_EQ(shown->text, c.message);
-                EXPECT_EQ(shown->title, QStringLiteral("quillon"));
+                EXPECT_EQ(shown->title, QStringLiteral("Quillon"));
+                EXPECT_EQ(shown->icon, QMessageBox::Critical);
                 EXPECT_EQ(shown->objectName, QStringLiteral("MessageBox"));
                 EXPECT_EQ(started, click);
             }

@@ -86,7 +86,7 @@ step_files() {
       fail "no help page in bin/$QUILLON_DATA_DIR_FROM_BIN_DIR"
     # The desktop entry starts an installed program and names the installed icon; the metainfo names the entry.
     local desktop="share/applications/$id.desktop"
-    grep -qx "Exec=quillon" "$desktop" || fail "$desktop does not start quillon"
+    grep -qx "Exec=quillon --desktop" "$desktop" || fail "$desktop does not start quillon --desktop"
     grep -qx "Icon=$id" "$desktop" || fail "$desktop does not name the icon $id"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "share/metainfo/$id.metainfo.xml" ||
       fail "the metainfo does not launch $id.desktop"
@@ -175,6 +175,69 @@ step_package() {
   depends=$(dpkg-deb -f "$deb" Depends)
   for library in libc6 libcurl libqt6widgets6 libsqlite; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
+  done
+}
+
+# Starts the installed window as its desktop entry does, or as a terminal does, from the folder
+# $work/menu, and waits until the language file appears in one of the candidate folders; the window
+# is then stopped. Prints the folder where it appeared.
+start_window() { # how (desktop|terminal), environment assignments...
+  local how="$1" exec_line program pid folder
+  shift
+  exec_line=$(sed -n 's/^Exec=//p' "$QUILLON_STAGE/share/applications/$id.desktop")
+  # shellcheck disable=SC2086
+  set -- "$@" -- $exec_line
+  local assignments=() arguments=()
+  while [ "$1" != -- ]; do
+    assignments+=("$1")
+    shift
+  done
+  shift
+  program="$1"
+  shift
+  [ "$how" = desktop ] && arguments=("$@")
+  (cd "$work/menu" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME QT_QPA_PLATFORM=offscreen "${assignments[@]}" \
+    "$QUILLON_STAGE/bin/$program" "${arguments[@]}" >/dev/null 2>&1) &
+  pid=$!
+  for _ in $(seq 200); do
+    for folder in "$work/menu" "$work/data/$id" "$work/home/.local/share/$id"; do
+      if [ -f "$folder/quillon.cfg" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        echo "$folder"
+        return
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || fail "the window ($how) ended before writing quillon.cfg"
+    sleep 0.05
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  fail "the window ($how) wrote no quillon.cfg within 10 seconds"
+}
+
+# Started from its desktop entry the window keeps its files in the user's data folder (created when
+# missing), never in the folder the menu left it in; started from a terminal, in the current folder.
+step_start() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  local cases=(
+    "desktop|XDG_DATA_HOME=$work/data HOME=$work/home|$work/data/$id"
+    "desktop|HOME=$work/home|$work/home/.local/share/$id"
+    "terminal|XDG_DATA_HOME=$work/data HOME=$work/home|$work/menu"
+  )
+  local entry how assignments expected found
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r how assignments expected <<<"$entry"
+    rm -rf "$work/menu" "$work/data" "$work/home"
+    mkdir -p "$work/menu" "$work/home"
+    # shellcheck disable=SC2086
+    found=$(start_window "$how" $assignments)
+    [ "$found" = "$expected" ] || fail "started from the $how, quillon.cfg went to $found, not $expected"
+    [ -f "$expected/quillon.s3db" ] || fail "started from the $how, the store is not in $expected"
+    if [ "$how" = desktop ]; then
+      [ -z "$(ls -A "$work/menu")" ] || fail "started from the desktop, files were left in the menu's folder"
+    fi
   done
 }
 

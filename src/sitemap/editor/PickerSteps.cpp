@@ -4,6 +4,7 @@
 #include "texts/Textes.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -61,13 +62,32 @@ void cancel(QDialog* dialog)
     dialog->reject();
 }
 
-void startShowing(QListWidget* list)
+bool chooseOnKey(QDialog* dialog, QListWidget* list, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+        return false;
+    choose(dialog, list->currentItem());
+    return true;
+}
+
+void startShowing(QListWidget* list, const std::string& startValue)
 {
     quillon::valeurchoisie.clear();
     // The texts may have changed language since the last showing.
     fitListToItems(list);
-    list->clearSelection();
-    list->setCurrentItem(nullptr);
+    // Enter and Space choose the current item, so there is always one, where the keyboard user expects it.
+    const QString start = quillon::gui::displayText(startValue);
+    int row = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == start) {
+            row = i;
+            break;
+        }
+    }
+    list->setCurrentRow(row);
 }
 
 } // namespace pickers

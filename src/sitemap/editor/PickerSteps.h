@@ -5,6 +5,7 @@
 #include <string>
 
 class QDialog;
+class QEvent;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -22,7 +23,9 @@ void setItemText(QListWidget* list, int row, const std::string& text);
 void choose(QDialog* dialog, const QListWidgetItem* item);
 // Empties valeurchoisie and closes the picker.
 void cancel(QDialog* dialog);
-// Start of a showing: no earlier choice survives.
-void startShowing(QListWidget* list);
+// Enter and Space on `list` choose its current item; true when `event` was such a key (then used up).
+bool chooseOnKey(QDialog* dialog, QListWidget* list, QEvent* event);
+// Start of a showing: no earlier choice survives; the item showing `startValue`, else the first, is current.
+void startShowing(QListWidget* list, const std::string& startValue);
 
 } // namespace pickers

@@ -26,6 +26,7 @@ TFormChoixFrequence::TFormChoixFrequence(QWidget* parent)
     ButtonAnnule->setObjectName(QStringLiteral("ButtonAnnule"));
     applyTexts();
     pickers::layOut(this, LabelCliquez, ListBoxFrequence, ButtonAnnule);
+    ListBoxFrequence->installEventFilter(this);
 
     using quillon::gui::guarded;
     connect(ListBoxFrequence, &QListWidget::itemClicked, this,
@@ -43,9 +44,22 @@ void TFormChoixFrequence::applyTexts()
         pickers::setItemText(ListBoxFrequence, static_cast<int>(i), *quillon::kFrequencyNames[i]);
 }
 
+void TFormChoixFrequence::setStartValue(const std::string& value)
+{
+    m_startValue = value;
+}
+
+bool TFormChoixFrequence::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListBoxFrequence && pickers::chooseOnKey(this, ListBoxFrequence, event))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFormChoixFrequence::showEvent(QShowEvent* event)
 {
-    pickers::startShowing(ListBoxFrequence);
+    pickers::startShowing(ListBoxFrequence, m_startValue);
+    m_startValue.clear();
     QDialog::showEvent(event);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -21,12 +23,19 @@ public:
 
     // Puts the loaded texts on the caption, the prompt, the button and the eight items.
     void applyTexts();
+    // The item current when the picker next shows (the value of the cell it is opened for); another
+    // text, or none, starts on the first item.
+    void setStartValue(const std::string& value);
 
 protected:
     // Empties valeurchoisie: a showing returns only what is chosen during it.
     void showEvent(QShowEvent* event) override;
+    // Enter and Space in the list choose its current item.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ListBoxFrequenceDblClick(QListWidgetItem* item);
     void ButtonAnnuleClick();
+
+    std::string m_startValue;
 };

@@ -32,6 +32,7 @@ TFormChoixPriorite::TFormChoixPriorite(QWidget* parent)
     ButtonAnnule->setObjectName(QStringLiteral("ButtonAnnule"));
     applyTexts();
     pickers::layOut(this, LabelCliquez, ListBoxPriorite, ButtonAnnule);
+    ListBoxPriorite->installEventFilter(this);
 
     using quillon::gui::guarded;
     connect(ListBoxPriorite, &QListWidget::itemClicked, this,
@@ -48,9 +49,22 @@ void TFormChoixPriorite::applyTexts()
     pickers::setItemText(ListBoxPriorite, kNePasPreciserRow, quillon::txtnepaspreciser);
 }
 
+void TFormChoixPriorite::setStartValue(const std::string& value)
+{
+    m_startValue = value;
+}
+
+bool TFormChoixPriorite::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListBoxPriorite && pickers::chooseOnKey(this, ListBoxPriorite, event))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFormChoixPriorite::showEvent(QShowEvent* event)
 {
-    pickers::startShowing(ListBoxPriorite);
+    pickers::startShowing(ListBoxPriorite, m_startValue);
+    m_startValue.clear();
     QDialog::showEvent(event);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -20,12 +22,19 @@ public:
 
     // Puts the loaded texts on the caption, the prompt, the button and item 11 (do not specify).
     void applyTexts();
+    // The item current when the picker next shows (the value of the cell it is opened for); another
+    // text, or none, starts on the first item.
+    void setStartValue(const std::string& value);
 
 protected:
     // Empties valeurchoisie: a showing returns only what is chosen during it.
     void showEvent(QShowEvent* event) override;
+    // Enter and Space in the list choose its current item.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ListBoxPrioriteDblClick(QListWidgetItem* item);
     void ButtonAnnuleClick();
+
+    std::string m_startValue;
 };

@@ -7,12 +7,14 @@
 #include "gui/DisplayText.h"
 #include "gui/Guarded.h"
 #include "gui/MessageBox.h"
+#include "gui/ScreenFit.h"
 #include "texts/Settings.h"
 #include "texts/Textes.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -44,7 +46,7 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
 {
     setObjectName(QStringLiteral("FormSitemapEvolue"));
     setModal(true);
-    resize(1000, 700);
+    quillon::gui::fitToScreen(this, QSize(1000, 700), QSize(500, 300));
 
     LabelNbreFichiers = new QLabel(this);
     LabelNbreFichiers->setObjectName(QStringLiteral("LabelNbreFichiers"));
@@ -73,7 +75,12 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     const int widths[] = { 50, 580, 80, 140, 140 };
     for (int column = 0; column < SitemapGridModel::ColumnCount; ++column)
         StringGrid1->setColumnWidth(column, widths[column]);
+    // The URL column takes the width the others leave, so that all five show without a horizontal
+    // scroll bar; a long address is cut in its cell.
+    columns->setSectionResizeMode(SitemapGridModel::ColUrl, QHeaderView::Stretch);
     StringGrid1->viewport()->installEventFilter(this);
+    connect(m_model, &SitemapGridModel::dataChanged, this, [this] { m_changed = true; });
+    StringGrid1->installEventFilter(this);
     // Filtered rather than taken from sectionDoubleClicked: the header keeps the pixels by each border
     // for a resize-to-contents, and those pixels are part of the title cell.
     columns->viewport()->installEventFilter(this);
@@ -153,6 +160,7 @@ void TFormSitemapEvolue::FormShow()
 {
     // Nothing of an earlier opening survives, even when the store fails part way.
     m_model->setRows({});
+    m_changed = false;
     LabelNbreFichiers->setText(quillon::gui::displayText(quillon::txtnbrefichiers));
     long long n = m_store.countIds();
     std::vector<AdvancedRow> rows;
@@ -166,11 +174,18 @@ void TFormSitemapEvolue::FormShow()
         rows.push_back(quillon::defaultAdvancedRow(std::move(url.url), std::move(url.linklastmodified)));
     }
     m_model->setRows(std::move(rows));
+    m_changed = false;
     LabelNbreFichiers->setText(QString::number(n) + QLatin1Char(' ') + quillon::gui::displayText(quillon::txtfichiers));
 }
 
 bool TFormSitemapEvolue::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+        bool used = false;
+        runGuarded([&] { used = gridKey(static_cast<QKeyEvent*>(event)); });
+        if (used)
+            return true;
+    }
     if (watched == StringGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QModelIndex index = StringGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (index.isValid())
@@ -203,20 +218,62 @@ void TFormSitemapEvolue::StringGrid1DblClick(int column, int row)
         break;
     case SitemapGridModel::ColFrequence:
     case SitemapGridModel::ColPriorite: {
-        QDialog* picker = column == SitemapGridModel::ColFrequence ? static_cast<QDialog*>(m_frequence.data())
-                                                                   : static_cast<QDialog*>(m_priorite.data());
+        // At the pointer; the frequency title's picker opens to its left.
         const int shift = column == SitemapGridModel::ColFrequence && row == 0 ? kFrequencyTitleShift : 0;
-        const std::string choice = askPicker(picker, shift);
-        if (choice.empty())
-            break;
-        if (row > 0)
-            m_model->setCell(column, row, choice);
-        else
-            m_model->setColumn(column, choice);
+        pickFor(column, row, QCursor::pos() - QPoint(shift, 0));
         break;
     }
     default:
         break;
+    }
+}
+
+void TFormSitemapEvolue::pickFor(int column, int row, QPoint at)
+{
+    // A cell's picker starts on the cell's value; a column's on its first item.
+    const std::string start = row > 0 ? m_model->cell(column, row) : std::string();
+    QDialog* picker = nullptr;
+    if (column == SitemapGridModel::ColFrequence && m_frequence) {
+        m_frequence->setStartValue(start);
+        picker = m_frequence;
+    } else if (column == SitemapGridModel::ColPriorite && m_priorite) {
+        m_priorite->setStartValue(start);
+        picker = m_priorite;
+    }
+    const std::string choice = askPicker(picker, at);
+    if (choice.empty())
+        return;
+    if (row > 0)
+        m_model->setCell(column, row, choice);
+    else
+        m_model->setColumn(column, choice);
+}
+
+bool TFormSitemapEvolue::gridKey(QKeyEvent* event)
+{
+    const QModelIndex current = StringGrid1->currentIndex();
+    // Ctrl+Space and the like keep the view's own meaning.
+    const Qt::KeyboardModifiers others = event->modifiers() & ~Qt::KeypadModifier;
+    if (!current.isValid() || others != Qt::NoModifier)
+        return false;
+    const int row = current.row() + 1;
+    switch (event->key()) {
+    case Qt::Key_Space:
+        m_model->setCell(
+            SitemapGridModel::ColInclure, row, m_model->cell(SitemapGridModel::ColInclure, row) == kOui ? kNon : kOui);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2: {
+        if (current.column() != SitemapGridModel::ColFrequence && current.column() != SitemapGridModel::ColPriorite)
+            return false;
+        // Just below the cell, so that the choice is made beside what it changes.
+        const QRect cell = StringGrid1->visualRect(current);
+        pickFor(current.column(), row, StringGrid1->viewport()->mapToGlobal(cell.bottomLeft()));
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
@@ -226,33 +283,66 @@ void TFormSitemapEvolue::setPickers(TFormChoixFrequence* frequence, TFormChoixPr
     m_priorite = priorite;
 }
 
-std::string TFormSitemapEvolue::askPicker(QDialog* picker, int leftShift)
+std::string TFormSitemapEvolue::askPicker(QDialog* picker, QPoint at)
 {
     if (!picker)
         return {};
-    const QPoint pointer = QCursor::pos();
-    picker->move(pointer.x() - leftShift, pointer.y());
+    picker->move(at);
     picker->exec();
     return quillon::valeurchoisie;
 }
 
 void TFormSitemapEvolue::ButtonEnregistreSitemapEvolueClick()
 {
-    saveSitemap(
+    const bool saved = saveSitemap(
         SaveDialog1,
         [this](
             const std::string& fileName) { return quillon::writeSitemapEvolue(fileName, m_model->rows(), m_siteRoot); },
         this);
+    if (saved)
+        m_changed = false;
 }
 
 void TFormSitemapEvolue::ButtonAideClick()
 {
     // The help text breaks its lines with a lone carriage return.
     quillon::gui::showOkMessage(
-        this, windowTitle(), quillon::gui::displayText(quillon::aideevolue), QStringLiteral("AideEvolue"));
+        this, quillon::gui::displayText(quillon::aideevolue), QMessageBox::Information, QStringLiteral("AideEvolue"));
 }
 
 void TFormSitemapEvolue::ButtonQuitteClick()
 {
     close();
+}
+
+void TFormSitemapEvolue::reject()
+{
+    if (m_changed) {
+        using quillon::gui::displayText;
+        QMessageBox box(QMessageBox::Question, QString::fromUtf8(quillon::gui::kMessageTitle),
+            displayText(quillon::txtmodifsnonenregistrees), QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("UnsavedChanges"));
+        QPushButton* save = box.addButton(displayText(quillon::txtboutonenregistrer), QMessageBox::AcceptRole);
+        save->setObjectName(QStringLiteral("ButtonSave"));
+        QPushButton* discard = box.addButton(displayText(quillon::txtboutonabandonner), QMessageBox::DestructiveRole);
+        discard->setObjectName(QStringLiteral("ButtonDiscard"));
+        QPushButton* cancel = box.addButton(displayText(quillon::txtannule), QMessageBox::RejectRole);
+        cancel->setObjectName(QStringLiteral("ButtonCancel"));
+        box.setDefaultButton(save);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == save) {
+            // A cancelled save dialog or a failed write keeps the editor open, its changes still there.
+            bool saved = false;
+            quillon::gui::runGuarded([&] {
+                ButtonEnregistreSitemapEvolueClick();
+                saved = !m_changed;
+            });
+            if (!saved)
+                return;
+        } else if (box.clickedButton() != discard) {
+            return;
+        }
+    }
+    QDialog::reject();
 }

@@ -8,6 +8,7 @@
 #include "store/UrlStore.h"
 
 #include <QDialog>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -61,14 +63,25 @@ public:
     void ButtonEnregistreSitemapEvolueClick();
     void ButtonAideClick();
     void ButtonQuitteClick();
+    // True when the grid changed since it was loaded or last saved.
+    bool hasUnsavedChanges() const { return m_changed; }
+
+public Q_SLOTS:
+    // Every way of closing (Quit, Escape, the close control) comes here: with unsaved changes, asks
+    // Save / Discard / Cancel first.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Shows a picker at the pointer (`leftShift` pixels to its left) and answers its choice, empty for none.
-    std::string askPicker(QDialog* picker, int leftShift);
+    // Shows a picker with its top-left corner at `at` (global) and answers its choice, empty for none.
+    std::string askPicker(QDialog* picker, QPoint at);
+    // Asks the picker of a frequency or priority cell (row 0: the whole column) and applies the choice.
+    void pickFor(int column, int row, QPoint at);
+    // The grid's keys: Space toggles the current row's include, Enter or F2 opens the current cell's picker.
+    bool gridKey(QKeyEvent* event);
 
     // Sibling windows: the editor does not own them and may outlive them.
     QPointer<TFormChoixFrequence> m_frequence;
@@ -77,4 +90,5 @@ private:
     quillon::UrlStore m_store;
     const std::set<std::string>* m_leftOut = nullptr;
     std::string m_siteRoot;
+    bool m_changed = false;
 };

@@ -17,9 +17,9 @@ TFormchoixlangage::TFormchoixlangage(QWidget* parent)
     ButtonFrancais->setObjectName(QStringLiteral("ButtonFrancais"));
     ButtonEnglish = new QPushButton(QStringLiteral("English"), this);
     ButtonEnglish->setObjectName(QStringLiteral("ButtonEnglish"));
-    // Enter must not pick a language by itself: only a pressed button chooses.
-    ButtonFrancais->setAutoDefault(false);
-    ButtonEnglish->setAutoDefault(false);
+    // Enter chooses the focused button, as Space does; no button is chosen without focus.
+    ButtonFrancais->setAutoDefault(true);
+    ButtonEnglish->setAutoDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ButtonFrancais);

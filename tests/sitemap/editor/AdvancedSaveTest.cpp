@@ -102,7 +102,7 @@ namespace {
         std::string files[2];
         for (Language language : { Language::French, Language::English }) {
             windows.useLanguage(language);
-            editor.close();
+            editor.hide(); // hidden, not closed: closing after changes asks first
             windows.open();
             for (int item = 0; item < 3; ++item)
                 pickFrequency(item + 1, item + 5); // yearly, never, do not specify
@@ -132,7 +132,7 @@ namespace {
     {
         const std::string latin1 = "http://site.test/caf\xE9.html";
         fillStore({ { latin1 }, {}, {} });
-        editor.close();
+        editor.hide(); // hidden, not closed: closing after changes asks first
         windows.open();
         // Shown in a readable form, kept as the store gave it.
         EXPECT_EQ(editor.cell(1, 1), QString::fromUtf8("http://site.test/caf\xEF\xBF\xBD.html"));
@@ -201,6 +201,8 @@ namespace {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 ASSERT_NE(box, nullptr);
                 EXPECT_TRUE(box->text().contains("plan.xml")) << box->text().toStdString();
+                EXPECT_EQ(box->icon(), QMessageBox::Critical);
+                EXPECT_EQ(box->windowTitle(), "Quillon");
                 QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             });
         EXPECT_TRUE(editor.isVisible());
@@ -220,6 +222,8 @@ namespace {
                 EXPECT_TRUE(box->text().startsWith(
                     "Pour demander à inclure ou non un fichier cochez ou décochez dans la colonne 'Inclure'.\n"));
                 EXPECT_FALSE(box->text().contains('\r'));
+                EXPECT_EQ(box->icon(), QMessageBox::Information);
+                EXPECT_EQ(box->windowTitle(), "Quillon");
                 EXPECT_EQ(box->text().count('\n'), QString::fromStdString(aideevolue).count('\r'));
                 QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             });

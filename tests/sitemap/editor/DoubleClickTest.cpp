@@ -81,7 +81,7 @@ namespace {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::PrintToString(c.untickFirst));
-            editor.close();
+            editor.hide(); // hidden, not closed: closing after changes asks first
             windows.open();
             for (int row : c.untickFirst)
                 doubleClick(0, row, {});
@@ -118,7 +118,7 @@ namespace {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            editor.close();
+            editor.hide(); // hidden, not closed: closing after changes asks first
             windows.open();
             doubleClick(c.column, c.row, c.answer);
             EXPECT_EQ(all(c.column), c.expected);
@@ -190,7 +190,7 @@ namespace {
     TEST_F(DoubleClickTest, EmptyGridTitlesChangeNothing)
     {
         fillStore({});
-        editor.close();
+        editor.hide(); // hidden, not closed: closing after changes asks first
         windows.open();
         ASSERT_EQ(editor.rowCount(), 1);
         doubleClick(0, 0, {});

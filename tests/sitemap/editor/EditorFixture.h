@@ -147,6 +147,28 @@ inline void fillStore(const StoreContent& content)
         store.markDone(url);
 }
 
+// Answers Replace to every question before replacing a file while it lives (saves that write over an
+// earlier test file); the question itself is tested on its own.
+class ReplaceAnswerer {
+public:
+    ReplaceAnswerer()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == "ReplaceFile") {
+                ++asked;
+                modal->findChild<QPushButton*>("ButtonReplace")->click();
+            }
+        });
+        m_timer.start();
+    }
+    int asked = 0;
+
+private:
+    QTimer m_timer;
+};
+
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override { windows.useLanguage(Language::French); }
@@ -160,6 +182,7 @@ protected:
     TempDir dir { true };
     EditorWindows windows;
     TFormSitemapEvolue& editor = windows.editor;
+    ReplaceAnswerer replaceAnswerer;
 };
 
 } // namespace quillon::test

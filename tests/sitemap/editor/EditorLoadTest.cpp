@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 
 namespace quillon::test {
 namespace {
@@ -95,7 +97,10 @@ namespace {
         ASSERT_EQ(windows.column(3), (std::vector<std::string>(3, "Jamais")));
         ASSERT_EQ(windows.column(4), (std::vector<std::string> { "1.0", "0.5", "0.5" }));
 
-        editor.close();
+        // Closed without saving: nothing of the changes survives.
+        onModal(
+            &editor, [&] { editor.close(); },
+            [](QWidget* modal) { modal->findChild<QPushButton*>("ButtonDiscard")->click(); });
         windows.open();
         EXPECT_EQ(windows.column(0), (std::vector<std::string>(3, "OUI")));
         EXPECT_EQ(windows.column(3), (std::vector<std::string>(3, "Tous les mois")));
@@ -139,6 +144,38 @@ namespace {
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.rowCount(), 1);
         EXPECT_EQ(editor.LabelNbreFichiers->text().toStdString(), txtnbrefichiers);
+    }
+
+    TEST_F(LoadTest, AtTheDefaultSizeAllFiveColumnsShowWithoutAHorizontalScrollBar)
+    {
+        // Addresses far wider than the window, and enough rows for a vertical scroll bar, which takes its
+        // width from the grid too.
+        std::vector<std::string> links { "http://site.test/" + std::string(400, 'a') + ".html" };
+        for (int i = 0; i < 80; ++i)
+            links.push_back("http://site.test/" + std::to_string(i) + ".html");
+        fillStore({ links, {}, {} });
+        windows.open();
+        QCoreApplication::processEvents();
+        // Within the screen, frame included (the test platform's screen is narrower than 1000 pixels).
+        const QRect available = editor.screen()->availableGeometry();
+        EXPECT_TRUE(available.contains(editor.frameGeometry()))
+            << editor.frameGeometry().x() << "," << editor.frameGeometry().y() << " " << editor.frameGeometry().width()
+            << "x" << editor.frameGeometry().height();
+        EXPECT_TRUE(editor.StringGrid1->verticalScrollBar()->isVisible());
+        QTableView* grid = editor.StringGrid1;
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        QHeaderView* header = grid->horizontalHeader();
+        const int widths[] = { 50, -1, 80, 140, 140 };
+        for (int column = 0; column < SitemapGridModel::ColumnCount; ++column) {
+            SCOPED_TRACE(column);
+            if (widths[column] > 0) {
+                EXPECT_EQ(header->sectionSize(column), widths[column]);
+            }
+            EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), grid->viewport()->width());
+        }
+        // The URL column takes what the others leave.
+        EXPECT_EQ(header->length(), grid->viewport()->width());
+        EXPECT_GT(header->sectionSize(SitemapGridModel::ColUrl), 100);
     }
 
     TEST_F(LoadTest, CellsCannotBeTypedInto)
