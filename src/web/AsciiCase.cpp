@@ -41,4 +41,15 @@ void sortNoCase(std::vector<std::string>& list)
         list.begin(), list.end(), [](const std::string& a, const std::string& b) { return compareNoCase(a, b) < 0; });
 }
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace quillon

@@ -13,5 +13,7 @@ std::string asciiLower(std::string_view s);
 int compareNoCase(std::string_view a, std::string_view b);
 // Stable ascending sort by compareNoCase: texts that compare equal keep their list order.
 void sortNoCase(std::vector<std::string>& list);
+// The value of a hexadecimal digit of either case, or -1 for any other byte.
+int hexDigitValue(char c);
 
 } // namespace quillon
