@@ -103,7 +103,19 @@ void LinkList::append(LinkList&& other)
 {
     if (&other == this)
         return;
-    // The blocks are taken over, never copied. Of the two entry tables the larger one is kept, so that a
+    std::size_t live = 0;
+    for (const Entry& e : other.m_entries)
+        live += e.length;
+    // Blocks mostly unused (a short page's first block, or texts the admission blanked) would stay
+    // allocated as long as this list: their live texts are copied instead, a few bytes each.
+    if (live * 4 < other.bytesHeld() * 3) {
+        reserve(size() + other.size());
+        for (const Entry& e : other.m_entries)
+            push_back(other.text(e));
+        other.clear();
+        return;
+    }
+    // Well-filled blocks are taken over, never copied. Of the two entry tables the larger one is kept, so that a
     // page's many links joining a short list are not copied into a new table beside the old one.
     const auto shift = static_cast<std::uint32_t>(m_blocks.size());
     for (Block& block : other.m_blocks)
@@ -122,6 +134,14 @@ void LinkList::append(LinkList&& other)
             m_entries.push_back(Entry { e.block + shift, e.offset, e.length });
     }
     other.clear();
+}
+
+std::size_t LinkList::bytesHeld() const
+{
+    std::size_t bytes = 0;
+    for (const Block& block : m_blocks)
+        bytes += block.capacity;
+    return bytes;
 }
 
 std::vector<std::size_t> LinkList::lastUses() const

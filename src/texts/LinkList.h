@@ -114,8 +114,11 @@ public:
     void removeBlanks();
     // Empties the list and frees its memory.
     void clear();
-    // Appends the entries of `other`, taking its blocks over rather than copying their texts.
+    // Appends the entries of `other`: its blocks are taken over when its texts fill them, else its
+    // texts are copied, so that a list that gathers many short ones holds no mostly empty blocks.
     void append(LinkList&& other);
+    // The bytes of the blocks holding the texts, used or not.
+    std::size_t bytesHeld() const;
 
     // Entry i becomes `rewrite(i, text)` for every entry, in order; an empty result blanks it. The
     // new texts go to new blocks and each old block is freed once no later entry needs it, so the

@@ -87,6 +87,24 @@ namespace {
         }
     }
 
+    // A scan gathers every page's short list into one: the memory follows the texts, not the pages.
+    TEST(LinkList, gatheringManyShortListsHoldsAboutTheirBytes)
+    {
+        LinkList all;
+        std::size_t textBytes = 0;
+        for (int page = 0; page < 5000; ++page) {
+            LinkList links({ "http://site.test/p" + std::to_string(page) + ".html", "refused.html" });
+            links.blank(1);
+            textBytes += links[0].size();
+            all.append(std::move(links));
+        }
+        ASSERT_EQ(all.size(), 10000u);
+        EXPECT_EQ(all[9998], "http://site.test/p4999.html");
+        EXPECT_EQ(all[9999], "");
+        // Blocks double up to their largest size: at most about twice the texts, never a block a page.
+        EXPECT_LE(all.bytesHeld(), 2 * textBytes + 4096);
+    }
+
     TEST(LinkList, rewriteReplacesEveryEntryInOrder)
     {
         // Many blocks, rewritten after a sort so that the entries no longer follow their blocks.
