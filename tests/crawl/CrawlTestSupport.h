@@ -1,10 +1,13 @@
 #pragma once
 
-// What the crawl tests share: a front end that writes down every call in order, and a small
-// site served on loopback.
+// What the crawl tests share: a front end that writes down every call in order, a crawler over a
+// store of its own, and a small site served on loopback.
 
+#include "crawl/Crawler.h"
 #include "crawl/ScanFrontEnd.h"
+#include "store/UrlStore.h"
 
+#include "TempDir.h"
 #include "TestServer.h"
 
 #include <chrono>
@@ -248,6 +251,24 @@ private:
     bool m_closing = false;
     // Last, so that it stops before what its handlers use goes.
     std::unique_ptr<TestServer> m_server;
+};
+
+// A crawler over a fresh store in a temporary folder, its state and a recording front end.
+struct CrawlerOnTempStore {
+    // The stored URLs in Id order.
+    std::vector<std::string> storedUrls()
+    {
+        std::vector<std::string> urls;
+        for (const StoredUrl& row : m_store.allRows())
+            urls.push_back(row.url);
+        return urls;
+    }
+
+    TempDir m_dir;
+    UrlStore m_store { m_dir.file("quillon.s3db") };
+    ScanState m_state;
+    RecordingFrontEnd m_frontEnd;
+    Crawler m_crawler { m_store, m_state, m_frontEnd };
 };
 
 // A page body with one anchor per link.

@@ -44,7 +44,7 @@ namespace {
         };
     }
 
-    class Scan : public ::testing::Test {
+    class Scan : public ::testing::Test, protected test::CrawlerOnTempStore {
     protected:
         void SetUp() override
         {
@@ -52,20 +52,6 @@ namespace {
             setCurrentTimeForTesting([] { return kToday; });
         }
         void TearDown() override { setCurrentTimeForTesting(nullptr); }
-
-        Texts storedUrls()
-        {
-            Texts urls;
-            for (const StoredUrl& row : m_store.allRows())
-                urls.push_back(row.url);
-            return urls;
-        }
-
-        test::TempDir m_dir;
-        UrlStore m_store { m_dir.file("quillon.s3db") };
-        ScanState m_state;
-        test::RecordingFrontEnd m_frontEnd;
-        Crawler m_crawler { m_store, m_state, m_frontEnd };
     };
 
     TEST_F(Scan, WholeSiteWithItsRowsDatesAndSortedLog)

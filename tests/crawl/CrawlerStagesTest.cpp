@@ -24,7 +24,7 @@ namespace {
     // The admission over a fresh store, with the site prefix and extensions set as a launch would.
     // Each stage is seen through a whole admission: its cases pass the stages before it unchanged,
     // or show what those stages did.
-    class Stages : public ::testing::Test {
+    class Stages : public ::testing::Test, protected test::CrawlerOnTempStore {
     protected:
         void SetUp() override
         {
@@ -57,11 +57,6 @@ namespace {
                 EXPECT_EQ(after[i], cases[i].out) << "stage " << stage << ", entry \"" << cases[i].in << '"';
         }
 
-        test::TempDir m_dir;
-        UrlStore m_store { m_dir.file("quillon.s3db") };
-        ScanState m_state;
-        test::RecordingFrontEnd m_frontEnd;
-        Crawler m_crawler { m_store, m_state, m_frontEnd };
         LinkAdmission m_admission { m_store, m_state };
     };
 

@@ -61,17 +61,10 @@ namespace {
 
     constexpr FileTypes kWithFolders = { true, true, true, true, true, true, false, true };
 
-    class ScanOptionsTest : public ::testing::Test {
+    class ScanOptionsTest : public ::testing::Test, protected test::CrawlerOnTempStore {
     protected:
         void SetUp() override { chargefrancais(); }
 
-        Texts storedUrls()
-        {
-            Texts urls;
-            for (const StoredUrl& row : m_store.allRows())
-                urls.push_back(row.url);
-            return urls;
-        }
         static bool requested(const FixtureSite& site, const std::string& path)
         {
             const Texts paths = site.requested();
@@ -82,12 +75,6 @@ namespace {
             const Texts paths = site.requested();
             return std::count(paths.begin(), paths.end(), path);
         }
-
-        test::TempDir m_dir;
-        UrlStore m_store { m_dir.file("quillon.s3db") };
-        ScanState m_state;
-        test::RecordingFrontEnd m_frontEnd;
-        Crawler m_crawler { m_store, m_state, m_frontEnd };
     };
 
     TEST_F(ScanOptionsTest, everyChoiceOffIsTheCrawlOfOld)

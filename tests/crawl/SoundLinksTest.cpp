@@ -27,15 +27,14 @@ namespace {
     using test::linksPage;
     using test::readFile;
 
-    class SoundLinks : public ::testing::Test {
+    class SoundLinks : public ::testing::Test, protected test::CrawlerOnTempStore {
     protected:
         void SetUp() override { chargefrancais(); }
 
+        // In byte order here: the tests compare sets of addresses.
         Texts storedUrls()
         {
-            Texts urls;
-            for (const StoredUrl& row : m_store.allRows())
-                urls.push_back(row.url);
+            Texts urls = CrawlerOnTempStore::storedUrls();
             std::sort(urls.begin(), urls.end());
             return urls;
         }
@@ -47,12 +46,6 @@ namespace {
                 rows.push_back(defaultAdvancedRow(std::move(row.url), std::move(row.linklastmodified)));
             return rows;
         }
-
-        test::TempDir m_dir;
-        UrlStore m_store { m_dir.file("quillon.s3db") };
-        ScanState m_state;
-        test::RecordingFrontEnd m_frontEnd;
-        Crawler m_crawler { m_store, m_state, m_frontEnd };
     };
 
     // A root in a folder, served after the usual redirection to its slash. Each link value, as the
