@@ -2,7 +2,7 @@
 
 #include "FuzzCheck.h"
 
-#include "web/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "web/Harvest.h"
 
 #include <cstddef>

@@ -1,12 +1,12 @@
 // Loads a large store into the advanced editor offscreen and times the load, scrolling through the
 // grid, a whole-column change and building the document. Run by hand; prints its figures.
 
+#include "base/Settings.h"
+#include "editor/TFormChoixFrequence.h"
+#include "editor/TFormChoixPriorite.h"
+#include "editor/TFormSitemapEvolue.h"
 #include "sitemap/SitemapDocument.h"
-#include "sitemap/editor/TFormChoixFrequence.h"
-#include "sitemap/editor/TFormChoixPriorite.h"
-#include "sitemap/editor/TFormSitemapEvolue.h"
 #include "store/UrlStore.h"
-#include "texts/Settings.h"
 #include "texts/Textes.h"
 
 #include <QApplication>

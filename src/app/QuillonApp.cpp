@@ -3,12 +3,12 @@
 #include "TForm1.h"
 #include "TFormApropos.h"
 #include "TFormErreurs.h"
-#include "sitemap/editor/TFormChoixFrequence.h"
-#include "sitemap/editor/TFormChoixPriorite.h"
-#include "sitemap/editor/TFormSitemapEvolue.h"
+#include "app/TFormchoixlangage.h"
+#include "editor/TFormChoixFrequence.h"
+#include "editor/TFormChoixPriorite.h"
+#include "editor/TFormSitemapEvolue.h"
 #include "texts/LanguageFile.h"
 #include "texts/Textes.h"
-#include "texts/dialog/TFormchoixlangage.h"
 
 QuillonApp::QuillonApp()
 {

@@ -1,9 +1,9 @@
 #include "TFormApropos.h"
 
 #include "ShellOpen.h"
+#include "base/Settings.h"
 #include "gui/DisplayText.h"
 #include "gui/Guarded.h"
-#include "texts/Settings.h"
 #include "texts/Textes.h"
 
 #include "BuildInfo.h"

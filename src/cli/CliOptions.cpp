@@ -1,7 +1,7 @@
 #include "CliOptions.h"
 
+#include "base/Settings.h"
 #include "sitemap/SitemapDocument.h"
-#include "texts/Settings.h"
 #include "texts/Textes.h"
 
 #include <filesystem>

@@ -5,14 +5,14 @@
 #include "CliOutput.h"
 #include "StopSignals.h"
 
+#include "base/Settings.h"
+#include "base/StagedWrite.h"
 #include "crawl/Crawler.h"
 #include "crawl/PrefetchingFetcher.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
 #include "texts/LanguageFile.h"
-#include "texts/Settings.h"
-#include "texts/StagedWrite.h"
 #include "texts/Textes.h"
 #include "web/HttpClient.h"
 

@@ -1,7 +1,7 @@
 #include "crawl/Crawler.h"
 
+#include "base/AsciiCase.h"
 #include "texts/Textes.h"
-#include "web/AsciiCase.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
 #include "web/SiteScope.h"

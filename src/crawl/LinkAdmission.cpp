@@ -1,7 +1,7 @@
 #include "crawl/LinkAdmission.h"
 
-#include "texts/LinkSet.h"
-#include "web/AsciiCase.h"
+#include "base/AsciiCase.h"
+#include "base/LinkSet.h"
 #include "web/SiteScope.h"
 #include "web/UrlPaths.h"
 #include "web/UrlResolve.h"

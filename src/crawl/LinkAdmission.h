@@ -4,10 +4,10 @@
 // of the site to record. Each stage runs over the whole list before the next one begins; a
 // refused link is blanked in place, and the last stage removes the blanks.
 
+#include "base/LinkList.h"
 #include "crawl/LinkRules.h"
 #include "crawl/ScanState.h"
 #include "store/UrlStore.h"
-#include "texts/LinkList.h"
 
 #include <array>
 #include <functional>

@@ -2,7 +2,7 @@
 
 // The state one scan shares with its callers (the window, the command line, the sitemap writers).
 
-#include "texts/LinkList.h"
+#include "base/LinkList.h"
 
 #include <set>
 #include <string>

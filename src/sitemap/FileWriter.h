@@ -2,4 +2,4 @@
 
 // The sitemap writers replace their files through the one safe file replacement of the texts library.
 
-#include "texts/AtomicFile.h"
+#include "base/AtomicFile.h"

@@ -1,6 +1,6 @@
 #include "sitemap/Gzip.h"
 
-#include "texts/CoreError.h"
+#include "base/CoreError.h"
 
 #include <zlib.h>
 

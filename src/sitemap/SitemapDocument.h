@@ -3,7 +3,7 @@
 // Sitemap 0.9 documents: CR LF lines, no byte-order mark; each <loc> percent-encoded so that the
 // document is well-formed UTF-8 whatever bytes the site sent.
 
-#include "texts/LinkList.h"
+#include "base/LinkList.h"
 
 #include <cstddef>
 #include <string>

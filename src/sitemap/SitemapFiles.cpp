@@ -1,8 +1,8 @@
 #include "sitemap/SitemapFiles.h"
 
+#include "base/AtomicFile.h"
+#include "base/StagedWrite.h"
 #include "sitemap/Gzip.h"
-#include "texts/AtomicFile.h"
-#include "texts/StagedWrite.h"
 
 namespace quillon {
 

@@ -3,7 +3,7 @@
 // Raised when the SQL engine refuses a statement or the store file cannot be opened, and the two
 // refusals that protect a store: one scan at a time, and nothing dropped that is not the program's.
 
-#include "texts/CoreError.h"
+#include "base/CoreError.h"
 
 namespace quillon {
 

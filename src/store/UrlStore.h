@@ -3,8 +3,8 @@
 // The URL store: the table Urls of an SQLite file, the crawl's queue and its record of what was seen.
 // Every value reaches a statement as a bound parameter, so no URL text can change or break it.
 
+#include "base/LinkList.h"
 #include "store/ScanLock.h"
-#include "texts/LinkList.h"
 
 #include <memory>
 #include <optional>

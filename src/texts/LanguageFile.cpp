@@ -1,7 +1,7 @@
 #include "texts/LanguageFile.h"
 
-#include "texts/AtomicFile.h"
-#include "texts/FileDescriptor.h"
+#include "base/AtomicFile.h"
+#include "base/FileDescriptor.h"
 #include "texts/Textes.h"
 
 #include <cerrno>

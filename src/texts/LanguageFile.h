@@ -2,7 +2,7 @@
 
 // The one-line configuration file that remembers the interface language.
 
-#include "texts/CoreError.h"
+#include "base/CoreError.h"
 
 #include <string>
 

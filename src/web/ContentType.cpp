@@ -1,6 +1,6 @@
 #include "web/ContentType.h"
 
-#include "web/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace quillon {
 

@@ -1,6 +1,6 @@
 #include "web/Harvest.h"
 
-#include "texts/LinkSet.h"
+#include "base/LinkSet.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 // Harvests the quoted values of every attribute ending in HREF (any case) from a page body.
 
-#include "texts/LinkList.h"
+#include "base/LinkList.h"
 
 #include <string_view>
 

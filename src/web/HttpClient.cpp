@@ -1,8 +1,8 @@
 #include "web/HttpClient.h"
 
-#include "texts/CoreError.h"
-#include "texts/Settings.h"
-#include "web/AsciiCase.h"
+#include "base/AsciiCase.h"
+#include "base/CoreError.h"
+#include "base/Settings.h"
 #include "web/WebLimits.h"
 
 #include <curl/curl.h>

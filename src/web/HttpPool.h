@@ -7,7 +7,7 @@
 // the pool until it is taken or dropped; a GET's body is harvested as it ends and only its links
 // and its robots directives are kept.
 
-#include "texts/LinkList.h"
+#include "base/LinkList.h"
 #include "web/HttpClient.h"
 #include "web/MetaRobots.h"
 #include "web/SiteCredentials.h"

@@ -1,6 +1,6 @@
 #include "web/MetaRobots.h"
 
-#include "web/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 #include <string>
 

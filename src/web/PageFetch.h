@@ -3,7 +3,7 @@
 // The page fetch with its link harvest, and the last-modified probe. Neither ever throws:
 // a failed request gives an empty result and, when the log is recording, one error line.
 
-#include "texts/LinkList.h"
+#include "base/LinkList.h"
 #include "web/MetaRobots.h"
 #include "web/SiteCredentials.h"
 

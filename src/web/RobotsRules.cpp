@@ -1,6 +1,6 @@
 #include "web/RobotsRules.h"
 
-#include "web/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace quillon {
 

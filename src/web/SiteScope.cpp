@@ -1,6 +1,6 @@
 #include "web/SiteScope.h"
 
-#include "web/AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "web/UrlResolve.h"
 
 namespace quillon {

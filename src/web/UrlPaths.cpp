@@ -1,6 +1,6 @@
 #include "web/UrlPaths.h"
 
-#include "web/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "web/UrlResolve.h"
 
-#include "web/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 namespace quillon {
 

@@ -3,8 +3,8 @@
 
 #include "AppTestSupport.h"
 
+#include "editor/TFormSitemapEvolue.h"
 #include "gui/SaveDialog.h"
-#include "sitemap/editor/TFormSitemapEvolue.h"
 
 #include <QPushButton>
 

@@ -5,7 +5,7 @@
 #include "app/ShellOpen.h"
 #include "app/TFormApropos.h"
 #include "app/TFormErreurs.h"
-#include "texts/Settings.h"
+#include "base/Settings.h"
 #include "texts/Textes.h"
 
 #include "BuildInfo.h"

@@ -5,12 +5,12 @@
 
 #include "app/TFormApropos.h"
 #include "app/TFormErreurs.h"
-#include "sitemap/editor/TFormChoixFrequence.h"
-#include "sitemap/editor/TFormChoixPriorite.h"
-#include "sitemap/editor/TFormSitemapEvolue.h"
-#include "texts/Settings.h"
+#include "app/TFormchoixlangage.h"
+#include "base/Settings.h"
+#include "editor/TFormChoixFrequence.h"
+#include "editor/TFormChoixPriorite.h"
+#include "editor/TFormSitemapEvolue.h"
 #include "texts/Textes.h"
-#include "texts/dialog/TFormchoixlangage.h"
 
 #include <QAction>
 #include <QApplication>

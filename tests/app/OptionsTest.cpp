@@ -3,8 +3,8 @@
 
 #include "AppTestSupport.h"
 
-#include "sitemap/editor/TFormSitemapEvolue.h"
-#include "texts/Settings.h"
+#include "base/Settings.h"
+#include "editor/TFormSitemapEvolue.h"
 #include "texts/Textes.h"
 
 #include <QAction>

@@ -4,10 +4,10 @@
 #include "AppTestSupport.h"
 
 #include "app/TFormErreurs.h"
-#include "sitemap/editor/TFormSitemapEvolue.h"
+#include "base/Settings.h"
+#include "editor/TFormSitemapEvolue.h"
 #include "store/StoreError.h"
 #include "store/UrlStore.h"
-#include "texts/Settings.h"
 #include "texts/Textes.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

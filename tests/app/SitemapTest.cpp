@@ -4,8 +4,8 @@
 
 #include "AppTestSupport.h"
 
+#include "editor/TFormSitemapEvolue.h"
 #include "gui/SaveDialog.h"
-#include "sitemap/editor/TFormSitemapEvolue.h"
 #include "texts/Textes.h"
 
 #include <QDir>

@@ -5,13 +5,13 @@
 
 #include "app/TFormApropos.h"
 #include "app/TFormErreurs.h"
-#include "sitemap/editor/TFormChoixFrequence.h"
-#include "sitemap/editor/TFormChoixPriorite.h"
-#include "sitemap/editor/TFormSitemapEvolue.h"
+#include "app/TFormchoixlangage.h"
+#include "base/Settings.h"
+#include "editor/TFormChoixFrequence.h"
+#include "editor/TFormChoixPriorite.h"
+#include "editor/TFormSitemapEvolue.h"
 #include "store/StoreError.h"
 #include "store/UrlStore.h"
-#include "texts/Settings.h"
-#include "texts/dialog/TFormchoixlangage.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "AppTestSupport.h"
 #include "HeldSite.h"
 
+#include "base/Settings.h"
 #include "store/UrlStore.h"
-#include "texts/Settings.h"
 #include "texts/Textes.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>

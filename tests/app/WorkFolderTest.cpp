@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "app/WorkFolder.h"
-#include "texts/Settings.h"
+#include "base/Settings.h"
 
 #include <cstdlib>
 #include <filesystem>

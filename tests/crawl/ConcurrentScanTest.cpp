@@ -3,9 +3,9 @@
 
 #include "crawl/Crawler.h"
 
+#include "base/AsciiCase.h"
 #include "sitemap/SitemapDocument.h"
 #include "texts/Textes.h"
-#include "web/AsciiCase.h"
 #include "web/PageFetch.h"
 
 #include "CrawlTestSupport.h"

@@ -1,8 +1,8 @@
 #include "crawl/Crawler.h"
 
+#include "base/AsciiCase.h"
 #include "store/StoreError.h"
 #include "texts/Textes.h"
-#include "web/AsciiCase.h"
 #include "web/PageFetch.h"
 
 #include "CrawlTestSupport.h"

@@ -4,9 +4,9 @@
 
 #include "crawl/Crawler.h"
 
+#include "base/AsciiCase.h"
 #include "sitemap/SitemapFiles.h"
 #include "texts/Textes.h"
-#include "web/AsciiCase.h"
 
 #include "CrawlTestSupport.h"
 #include "SchemaCheck.h"

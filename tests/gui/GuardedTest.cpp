@@ -2,7 +2,7 @@
 // error that left a handler would reach Qt's own frames, so every message seen here is the wrapper's.
 
 #include "gui/Guarded.h"
-#include "texts/CoreError.h"
+#include "base/CoreError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sitemap/SitemapFiles.h"
 
-#include "texts/FileWriteError.h"
+#include "base/FileWriteError.h"
 #include "texts/Textes.h"
 
 #include "Gunzip.h"

@@ -2,7 +2,7 @@
 #include "TestCertificate.h"
 #include "TestServer.h"
 #include "WebTestSupport.h"
-#include "texts/CoreError.h"
+#include "base/CoreError.h"
 #include "web/HttpClient.h"
 #include "web/PageFetch.h"
 

@@ -1,4 +1,4 @@
-#include "texts/LinkList.h"
+#include "base/LinkList.h"
 
 #include <ostream>
 #include <stdexcept>

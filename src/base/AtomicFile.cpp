@@ -1,6 +1,6 @@
-#include "texts/AtomicFile.h"
+#include "base/AtomicFile.h"
 
-#include "texts/StagedWrite.h"
+#include "base/StagedWrite.h"
 
 namespace quillon {
 

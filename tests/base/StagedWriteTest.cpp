@@ -1,4 +1,4 @@
-#include "texts/StagedWrite.h"
+#include "base/StagedWrite.h"
 
 #include "TempDir.h"
 

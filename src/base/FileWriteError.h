@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texts/CoreError.h"
+#include "base/CoreError.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "web/AsciiCase.h"
+#include "base/AsciiCase.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // the language applied as the language switch applies it, and drivers for real clicks.
 
 #include "TempDir.h"
-#include "sitemap/editor/SitemapGridModel.h"
-#include "sitemap/editor/TFormChoixFrequence.h"
-#include "sitemap/editor/TFormChoixPriorite.h"
-#include "sitemap/editor/TFormSitemapEvolue.h"
+#include "base/Settings.h"
+#include "editor/SitemapGridModel.h"
+#include "editor/TFormChoixFrequence.h"
+#include "editor/TFormChoixPriorite.h"
+#include "editor/TFormSitemapEvolue.h"
 #include "store/UrlStore.h"
-#include "texts/Settings.h"
 #include "texts/Textes.h"
 
 #include <gtest/gtest.h>

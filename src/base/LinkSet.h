@@ -3,7 +3,7 @@
 // The distinct texts among the entries of a LinkList, held as entry numbers: an open-addressing table
 // of four bytes a slot, so that a repeat test over millions of links needs no second copy of them.
 
-#include "texts/LinkList.h"
+#include "base/LinkList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 // Several files replaced together, all or none.
 
-#include "texts/FileWriteError.h"
+#include "base/FileWriteError.h"
 
 #include <string>
 #include <string_view>

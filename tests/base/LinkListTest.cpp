@@ -1,5 +1,5 @@
-#include "texts/LinkList.h"
-#include "texts/LinkSet.h"
+#include "base/LinkList.h"
+#include "base/LinkSet.h"
 
 #include <gtest/gtest.h>
 

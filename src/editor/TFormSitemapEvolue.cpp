@@ -4,11 +4,11 @@
 #include "SitemapGridModel.h"
 #include "TFormChoixFrequence.h"
 #include "TFormChoixPriorite.h"
+#include "base/Settings.h"
 #include "gui/DisplayText.h"
 #include "gui/Guarded.h"
 #include "gui/MessageBox.h"
 #include "gui/ScreenFit.h"
-#include "texts/Settings.h"
 #include "texts/Textes.h"
 
 #include <QCursor>

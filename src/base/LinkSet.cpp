@@ -1,4 +1,4 @@
-#include "texts/LinkSet.h"
+#include "base/LinkSet.h"
 
 #include <random>
 #include <stdexcept>

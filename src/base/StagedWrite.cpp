@@ -1,6 +1,6 @@
-#include "texts/StagedWrite.h"
+#include "base/StagedWrite.h"
 
-#include "texts/FileDescriptor.h"
+#include "base/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstdio>

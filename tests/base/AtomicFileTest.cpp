@@ -1,4 +1,4 @@
-#include "texts/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include "TempDir.h"
 

@@ -2,7 +2,7 @@
 
 // Replacing a file whole or not at all.
 
-#include "texts/FileWriteError.h"
+#include "base/FileWriteError.h"
 
 #include <string>
 #include <string_view>
