@@ -64,7 +64,8 @@ std::string pageBody(long i, long pages, Shape shape)
     const long low = shape == Shape::Folder ? i / kFolderSize * kFolderSize : 0;
     const long high = shape == Shape::Folder ? std::min(found, low + kFolderSize) : found;
     for (long k = 1; k <= kKnownLinks; ++k) {
-        const std::uint64_t mixed = static_cast<std::uint64_t>(i) * 2654435761u + static_cast<std::uint64_t>(k) * 40503u;
+        const std::uint64_t mixed
+            = static_cast<std::uint64_t>(i) * 2654435761u + static_cast<std::uint64_t>(k) * 40503u;
         link(low + static_cast<long>(mixed % static_cast<std::uint64_t>(high - low)));
     }
     return body + "</body></html>\n";
@@ -139,8 +140,9 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: quillon-large-site-bench [--pages N] [--shape folder|spread] "
-                             "(--serve PORT | -- COMMAND ARG...)\n");
+        std::fprintf(stderr,
+            "usage: quillon-large-site-bench [--pages N] [--shape folder|spread] "
+            "(--serve PORT | -- COMMAND ARG...)\n");
         return 2;
     }
     const long pages = options.pages;

@@ -127,8 +127,7 @@ void StagedWrite::discard() noexcept
     m_removals.clear();
 }
 
-template <typename Step>
-void StagedWrite::guarded(const std::string& givenPath, Step&& step)
+template <typename Step> void StagedWrite::guarded(const std::string& givenPath, Step&& step)
 {
     if (m_committed)
         throw FileWriteError(EINVAL, "Cannot write \"" + givenPath + "\": the set of files is already closed");
@@ -243,8 +242,8 @@ void StagedWrite::commit()
     }
     // The last rename has nothing after it that could fail, so its target needs no way back; with
     // removals after it, every target needs one.
-    const std::size_t withBackup = m_removals.empty() ? m_entries.size() - std::min<std::size_t>(m_entries.size(), 1)
-                                                      : m_entries.size();
+    const std::size_t withBackup
+        = m_removals.empty() ? m_entries.size() - std::min<std::size_t>(m_entries.size(), 1) : m_entries.size();
     for (std::size_t i = 0; i < withBackup; ++i) {
         Entry& entry = m_entries[i];
         struct stat st { };

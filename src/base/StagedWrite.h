@@ -38,9 +38,9 @@ public:
     // commit puts it back. A path where nothing is changes nothing.
     void stageRemoval(const std::string& path);
 
-    // Renames every staged file over its target, in staging order, then takes the staged removals away. When a rename fails, the
-    // targets already replaced get their former content back (or are removed when they did not
-    // exist), every temporary file is removed, then FileWriteError is thrown. Commits at most once.
+    // Renames every staged file over its target, in staging order, then takes the staged removals away. When a rename
+    // fails, the targets already replaced get their former content back (or are removed when they did not exist), every
+    // temporary file is removed, then FileWriteError is thrown. Commits at most once.
     void commit();
 
 private:
@@ -62,8 +62,7 @@ private:
         std::string aside;
     };
 
-    template <typename Step>
-    void guarded(const std::string& givenPath, Step&& step);
+    template <typename Step> void guarded(const std::string& givenPath, Step&& step);
     std::string nameOf(std::size_t file) const;
     void openOne(const std::string& path);
     void flushPending(Entry& entry);

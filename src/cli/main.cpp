@@ -79,8 +79,18 @@ void printMessage(const std::string& text)
     std::fputs((message + "\n").c_str(), stderr);
 }
 
+// A stop signal that came while the sitemaps were being written.
+struct StoppedWhileWriting { };
+
+void checkStop()
+{
+    if (cli::StopSignals::received() != 0)
+        throw StoppedWhileWriting {};
+}
+
 // The advanced rows as the editor first loads them, read from the store one at a time: every row
-// but those the scan left out.
+// but those the scan left out. A stop signal ends the reading, so that a large sitemap does not keep
+// it waiting.
 class StoredRows : public SitemapRowSource {
 public:
     StoredRows(UrlStore& store, const ScanState& state)
@@ -91,6 +101,7 @@ public:
     void restart() override { m_cursor.restart(); }
     const AdvancedRow* next() override
     {
+        checkStop();
         StoredUrl stored;
         while (m_cursor.next(stored)) {
             if (!m_state.leftOut.contains(stored.url)) {
@@ -107,8 +118,16 @@ private:
     AdvancedRow m_row;
 };
 
-// A stop signal that came while the sitemaps were being written.
-struct StoppedWhileWriting { };
+// The simple sitemap's addresses, read back from the store, as StoredRows reads its rows.
+class StoredAddresses : public cli::StoredAddressList {
+public:
+    using StoredAddressList::StoredAddressList;
+    bool next(std::string_view& url) override
+    {
+        checkStop();
+        return StoredAddressList::next(url);
+    }
+};
 
 // What writeSitemaps did: the files written, and whether a sitemap was left unwritten for want of an entry.
 struct Written {
@@ -127,12 +146,8 @@ Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, Ur
         const std::optional<std::string>& name;
         bool simple;
     };
-    const auto checkStop = [] {
-        if (cli::StopSignals::received() != 0)
-            throw StoppedWhileWriting {};
-    };
     StagedWrite staged;
-    cli::StoredAddressList urls(store, state);
+    StoredAddresses urls(store, state);
     StoredRows rows(store, state);
     Written written;
     std::vector<std::pair<std::string, std::size_t>> tooLong;

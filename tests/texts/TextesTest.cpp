@@ -33,9 +33,9 @@ std::vector<const std::string*> allTexts()
         &txttoujours, &txttouteslesheures, &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans,
         &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
         &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur,
-        &txtadressestroplongues, &txtaucuneadresse, &txtdepartredirige, &txtdepartredirigefin, &txtdepartillisible, &txtscanencours,
-        &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase, &txtscanarrete,
-        &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
+        &txtadressestroplongues, &txtaucuneadresse, &txtdepartredirige, &txtdepartredirigefin, &txtdepartillisible,
+        &txtscanencours, &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase,
+        &txtscanarrete, &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
         &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtsansextension,
         &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots, &txtarreter, &txtanalysearretee,
         &txtdossierdonnees };
