@@ -276,8 +276,14 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_frontEnd.showSite(m_state.racinesite);
     reached(kRootPage, Step::Taken);
 
-    if (!applyRobotsRules())
+    switch (applyRobotsRules()) {
+    case RobotsVerdict::Stopped:
+        return stopped();
+    case RobotsVerdict::Disallowed:
         return Outcome::Disallowed;
+    case RobotsVerdict::Allowed:
+        break;
+    }
     if (!m_options.exclusions.empty() || m_options.robots)
         m_admission.setLinkRules(LinkRules(m_options.exclusions, m_robots));
 
@@ -382,23 +388,27 @@ bool Crawler::whileWaiting()
     return !stopAsked();
 }
 
-bool Crawler::applyRobotsRules()
+Crawler::RobotsVerdict Crawler::applyRobotsRules()
 {
     m_robots.reset();
     if (!m_options.robots)
-        return true;
+        return RobotsVerdict::Allowed;
     m_frontEnd.showActivity(txtreception);
-    RobotsRules rules = m_fetcher.fetchRobots(robotsUrl(m_state.racinesite));
-    if (rules.disallowsAll()) {
+    // The window stays alive during this wait as during a page's.
+    std::optional<RobotsRules> rules
+        = m_fetcher.fetchRobots(robotsUrl(m_state.racinesite), [this] { return whileWaiting(); });
+    if (!rules || stopAsked())
+        return RobotsVerdict::Stopped;
+    if (rules->disallowsAll()) {
         m_frontEnd.showMessage(txtrobotsillisible);
-        return false;
+        return RobotsVerdict::Disallowed;
     }
-    if (!rules.allowed(requestTarget(m_state.racinesite))) {
+    if (!rules->allowed(requestTarget(m_state.racinesite))) {
         m_frontEnd.showMessage(txtracineinterdite);
-        return false;
+        return RobotsVerdict::Disallowed;
     }
-    m_robots = std::move(rules);
-    return true;
+    m_robots = std::move(*rules);
+    return RobotsVerdict::Allowed;
 }
 
 void Crawler::applyChoices(const PageKind& page, FetchedPage& fetched)

@@ -100,9 +100,11 @@ private:
     // The end of the scan: the completion (or the stop) text, the sitemap buttons, the error report
     // and the sorted log.
     void endScan(const std::string& currentText);
-    // Reads the site's robots.txt when the scan obeys it; false (with its message shown) when the
-    // file cannot be read or disallows the root, so that nothing is crawled.
-    bool applyRobotsRules();
+    enum class RobotsVerdict { Allowed, Disallowed, Stopped };
+    // Reads the site's robots.txt when the scan obeys it; Disallowed (with its message shown) when
+    // the file cannot be read or disallows the root, so that nothing is crawled; Stopped when a stop
+    // was asked while it was awaited.
+    RobotsVerdict applyRobotsRules();
     // What the scan's choices make of the page in hand's response: its links dropped (nofollow, or
     // an extensionless answer that is not HTML), the page left out of the sitemaps (noindex, the same).
     void applyChoices(const PageKind& page, FetchedPage& fetched);

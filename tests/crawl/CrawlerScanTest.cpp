@@ -353,6 +353,10 @@ namespace {
             }
             return m_http.fetch(url, probeDate, waiting);
         }
+        std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override
+        {
+            return m_http.fetchRobots(url, waiting);
+        }
         void reset() override { m_http.reset(); }
 
     private:
