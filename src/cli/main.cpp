@@ -9,6 +9,8 @@
 #include "base/StagedWrite.h"
 #include "crawl/Crawler.h"
 #include "crawl/PrefetchingFetcher.h"
+#include "crawl/ScanSession.h"
+#include "sitemap/AdvancedRows.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -78,17 +81,6 @@ void printMessage(const std::string& text)
     std::fputs((message + "\n").c_str(), stderr);
 }
 
-std::vector<AdvancedRow> advancedRows(UrlStore& store, const ScanState& state)
-{
-    // Every row as the editor loads it, those the scan left out excepted.
-    std::vector<AdvancedRow> rows;
-    for (StoredUrl& stored : store.allRows()) {
-        if (!state.leftOut.contains(stored.url))
-            rows.push_back(defaultAdvancedRow(std::move(stored.url), std::move(stored.linklastmodified)));
-    }
-    return rows;
-}
-
 // A stop signal that came while the sitemaps were being written.
 struct StoppedWhileWriting { };
 
@@ -113,7 +105,7 @@ int writeSitemaps(const cli::CliOptions& options, const ScanState& state, UrlSto
         if (cli::StopSignals::received() != 0)
             throw StoppedWhileWriting {};
         const SitemapEntries entries
-            = chosen.simple ? simpleEntries(state.listeurls) : evolueEntries(advancedRows(store, state));
+            = chosen.simple ? simpleEntries(state.listeurls) : evolueEntries(advancedRows(store, state.leftOut));
         const std::vector<SitemapFile> sitemap = sitemapFiles(*chosen.name, entries, state.racinesite);
         if (*chosen.name == cli::kStandardOutput) {
             // An index and its parts are several files, which standard output cannot be.
@@ -164,16 +156,14 @@ int run(const cli::CliOptions& options)
         printError(e.what());
         return 1;
     }
-    UrlStore store(options.store);
-    ScanState state;
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     winsize size {};
     const int width = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
     // Failed requests are always recorded, for the summary; they are printed only with --errors.
-    cli::CliFrontEnd frontEnd(state, true, options.quiet, terminal, width);
+    cli::CliFrontEnd frontEnd(true, options.quiet, terminal, width);
     // A stop signal ends a wait for a page within 50 ms, and aborts the requests in flight.
-    PrefetchingFetcher fetcher(options.connections);
-    Crawler crawler(store, state, frontEnd, &fetcher);
+    ScanSession session(options.store, std::make_unique<PrefetchingFetcher>(options.connections), frontEnd);
+    const ScanState& state = session.state();
 
     auto stopped = [] {
         printMessage(txtscanarrete);
@@ -182,7 +172,7 @@ int run(const cli::CliOptions& options)
 
     Crawler::Outcome outcome {};
     try {
-        outcome = crawler.ButtonScan1Click(options.root, options.types, options.scan);
+        outcome = session.crawler().ButtonScan1Click(options.root, options.types, options.scan);
     } catch (const std::exception& e) {
         frontEnd.finish();
         // A statement cut short by the stop (a lock waited for) is the stop, not a failure.
@@ -217,7 +207,7 @@ int run(const cli::CliOptions& options)
     // The sitemaps first: whatever happens to the error lines, the files are in place.
     if (!startFailed) {
         try {
-            written = writeSitemaps(options, state, store);
+            written = writeSitemaps(options, state, session.store());
         } catch (const StoppedWhileWriting&) {
             return stopped();
         } catch (const std::exception& e) {

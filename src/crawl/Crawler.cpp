@@ -13,16 +13,7 @@
 
 namespace quillon {
 
-const std::array<const char*, kFileTypeCount> kFileTypeCaptions
-    = { "html", "shtml", "php", "asp/aspx", "perl", "python", "xml", "sans extension (/dossier/)" };
-
 namespace {
-
-    // The extensions each file type adds, in item order.
-    const std::array<std::vector<std::string>, kFileTypeCount> kExtensionsByType = { {
-        { "htm", "html" }, { "shtm" }, { "php" }, { "asp", "aspx" }, { "pl" }, { "py" }, { "xml" },
-        {}, // no extension: a flag of its own, since an empty text would begin every extension
-    } };
 
     constexpr std::string_view kHttp = "http://";
     constexpr std::string_view kHttps = "https://";
@@ -91,24 +82,13 @@ namespace {
 
 } // namespace
 
-Crawler::Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher* fetcher)
+Crawler::Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher& fetcher)
     : m_store(store)
     , m_state(state)
     , m_frontEnd(frontEnd)
-    , m_ownFetcher(fetcher ? nullptr : std::make_unique<PrefetchingFetcher>())
-    , m_fetcher(fetcher ? *fetcher : *m_ownFetcher)
+    , m_fetcher(fetcher)
     , m_admission(store, state)
 {
-}
-
-std::vector<std::string> Crawler::extensionsFor(const FileTypes& ticked)
-{
-    std::vector<std::string> extensions;
-    for (int i = 0; i < kFileTypeCount; ++i) {
-        if (ticked[i])
-            extensions.insert(extensions.end(), kExtensionsByType[i].begin(), kExtensionsByType[i].end());
-    }
-    return extensions;
 }
 
 void Crawler::videtable()
@@ -211,7 +191,7 @@ void Crawler::pourcentfaitdufichier(int n)
 {
     m_frontEnd.showPageProgress(n);
     if (n == 100) {
-        m_frontEnd.pageDone();
+        m_frontEnd.pageDone(m_state.nbrefaits, m_state.nbretotal);
         m_frontEnd.handleWaitingEvents();
     }
 }

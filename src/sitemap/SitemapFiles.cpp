@@ -1,6 +1,5 @@
 #include "sitemap/SitemapFiles.h"
 
-#include "base/AtomicFile.h"
 #include "base/StagedWrite.h"
 #include "sitemap/Gzip.h"
 
@@ -91,14 +90,6 @@ std::vector<SitemapFile> sitemapFiles(
     index += kIndexTail;
     files.push_back({ fileName, compressed(std::move(index)) });
     return files;
-}
-
-void writeSitemapDocument(const std::string& fileName, std::string_view document)
-{
-    if (isGzipName(fileName))
-        writeFileAtomically(fileName, gzipCompress(document));
-    else
-        writeFileAtomically(fileName, document);
 }
 
 SitemapWriteResult writeSitemapSimple(const std::string& fileName, const LinkList& urls, std::string_view siteRoot)

@@ -42,11 +42,6 @@ struct SitemapWriteResult {
 std::vector<SitemapFile> sitemapFiles(
     const std::string& fileName, const SitemapEntries& entries, std::string_view siteRoot, SitemapLimits limits = {});
 
-// Writes one finished document to `fileName` (already completed by the ".xml" rule) whole or not at
-// all, gzip-compressed when the name ends in ".gz". Throws FileWriteError, or CoreError when the
-// compression fails.
-void writeSitemapDocument(const std::string& fileName, std::string_view document);
-
 // Writes the simple sitemap of `urls` (the list of the scan, the root S included) under the
 // chosen name: every file goes through one staged write, so a failure replaces none of them and
 // leaves no temporary file. Throws FileWriteError.

@@ -371,7 +371,8 @@ namespace {
             ASSERT_TRUE(acted);
             EXPECT_FALSE(site.guardReleased());
             EXPECT_FALSE(f.scanning());
-            EXPECT_TRUE(memoLines().isEmpty());
+            // No page was handled: a stopped scan ends with only the count of links robots.txt refused.
+            EXPECT_EQ(f.Memo1->toPlainText().toStdString(), c.close ? "" : txtliensrefusesrobots + "0");
             EXPECT_TRUE(m_modals.messages.empty());
             settle();
             if (c.close) {

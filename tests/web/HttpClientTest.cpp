@@ -201,7 +201,8 @@ namespace {
         };
         for (const auto& c : cases) {
             for (const bool head : { false, true }) {
-                const HttpResponse response = test::poolRequest(c.url, head ? HttpPool::Method::Head : HttpPool::Method::Get);
+                const HttpResponse response
+                    = test::poolRequest(c.url, head ? HttpPool::Method::Head : HttpPool::Method::Get);
                 EXPECT_FALSE(response.ok) << c.url;
                 EXPECT_EQ(response.status, c.status) << c.url;
             }

@@ -47,7 +47,8 @@ inline HttpResponse poolRequest(const std::string& url, HttpPool::Method method 
     HttpPool pool(1);
     const HttpPool::Ticket ticket = pool.submit({ url, method, nullptr, true });
     for (;;) {
-        if (std::optional<HttpPool::Result> result = pool.take(ticket, HttpPool::Clock::now() + std::chrono::seconds(1)))
+        if (std::optional<HttpPool::Result> result
+            = pool.take(ticket, HttpPool::Clock::now() + std::chrono::seconds(1)))
             return std::move(result->response);
     }
 }
