@@ -25,8 +25,6 @@ public:
 
     UrlStore& store() { return m_store; }
     ScanState& state() { return m_state; }
-    const ScanState& state() const { return m_state; }
-    Fetcher& fetcher() { return *m_fetcher; }
     Crawler& crawler() { return m_crawler; }
 
 private:
