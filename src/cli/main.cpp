@@ -10,6 +10,8 @@
 #include "base/StagedWrite.h"
 #include "crawl/Crawler.h"
 #include "crawl/PrefetchingFetcher.h"
+#include "crawl/ScanSession.h"
+#include "sitemap/AdvancedRows.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -226,18 +229,16 @@ int run(const cli::CliOptions& options)
         printError(e.what());
         return 1;
     }
-    UrlStore store(options.store);
-    ScanState state;
-    // A site of any size: the admitted addresses stay in the store, read back for the simple sitemap.
-    state.addressesInStore = true;
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     winsize size {};
     const int width = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
     // Failed requests are always recorded, for the summary; they are printed only with --errors.
-    cli::CliFrontEnd frontEnd(state, true, options.quiet, terminal, width);
+    cli::CliFrontEnd frontEnd(true, options.quiet, terminal, width);
     // A stop signal ends a wait for a page within 50 ms, and aborts the requests in flight.
-    PrefetchingFetcher fetcher(options.connections);
-    Crawler crawler(store, state, frontEnd, &fetcher);
+    ScanSession session(options.store, std::make_unique<PrefetchingFetcher>(options.connections), frontEnd);
+    // A site of any size: the admitted addresses stay in the store, read back for the simple sitemap.
+    session.state().addressesInStore = true;
+    const ScanState& state = session.state();
 
     auto stopped = [] {
         printMessage(txtscanarrete);
@@ -246,7 +247,7 @@ int run(const cli::CliOptions& options)
 
     Crawler::Outcome outcome {};
     try {
-        outcome = crawler.ButtonScan1Click(options.root, options.types, options.scan);
+        outcome = session.crawler().ButtonScan1Click(options.root, options.types, options.scan);
     } catch (const std::exception& e) {
         frontEnd.finish();
         // A statement cut short by the stop (a lock waited for) is the stop, not a failure.
@@ -273,7 +274,7 @@ int run(const cli::CliOptions& options)
             // The root is handled before the table's pages.
             std::fprintf(stderr, "%s\n",
                 messageResume(state.nbrefaits + 1, static_cast<long long>(state.listeerreurs.size()),
-                    cli::StoredAddressList(store, state).count(), written.files)
+                    cli::StoredAddressList(session.store(), state).count(), written.files)
                     .c_str());
         }
     };
@@ -281,7 +282,7 @@ int run(const cli::CliOptions& options)
     // The sitemaps first: whatever happens to the error lines, the files are in place.
     if (!startFailed) {
         try {
-            written = writeSitemaps(options, state, store);
+            written = writeSitemaps(options, state, session.store());
         } catch (const StoppedWhileWriting&) {
             return stopped();
         } catch (const std::exception& e) {

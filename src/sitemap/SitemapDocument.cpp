@@ -175,21 +175,12 @@ std::string urlsetDocument(const std::vector<std::string>& blocks, std::size_t f
     return doc;
 }
 
-std::string documentSimple(const LinkList& urls)
-{
-    const SitemapEntries entries = simpleEntries(urls);
-    return urlsetDocument(entries.blocks, 0, entries.blocks.size());
-}
-
 std::string frequencyKeyword(std::string_view name)
 {
-    // The names are read at each call: they follow the language in force. The last name (do not
-    // specify) has no keyword.
-    static constexpr std::array<const char*, kFrequencyNames.size() - 1> keywords
-        = { "always", "hourly", "daily", "weekly", "monthly", "yearly", "never" };
-    for (std::size_t i = 0; i < keywords.size(); ++i) {
-        if (*kFrequencyNames[i] == name)
-            return keywords[i];
+    // The names are read at each call: they follow the language in force.
+    for (const ChangeFrequency& frequency : kChangeFrequencies) {
+        if (frequency.keyword && *frequency.name == name)
+            return frequency.keyword;
     }
     return {};
 }
@@ -202,8 +193,9 @@ bool evolueBlock(const AdvancedRow& row, std::string& block)
         return false;
     if (!row.date.empty())
         addElement(block, "     <lastmod>", escapeXml(row.date), "</lastmod>");
-    if (row.frequence != txtnepaspreciser)
-        addElement(block, "     <changefreq>", frequencyKeyword(row.frequence), "</changefreq>");
+    // Only a name of the language in force has a word; an empty element would break the document.
+    if (const std::string word = frequencyKeyword(row.frequence); !word.empty())
+        addElement(block, "     <changefreq>", word, "</changefreq>");
     if (row.priorite != txtnepaspreciser)
         addElement(block, "     <priority>", escapeXml(row.priorite), "</priority>");
     addLine(block, "  </url>");
@@ -223,12 +215,6 @@ SitemapEntries evolueEntries(const std::vector<AdvancedRow>& rows)
             ++entries.tooLong;
     }
     return entries;
-}
-
-std::string documentEvolue(const std::vector<AdvancedRow>& rows)
-{
-    const SitemapEntries entries = evolueEntries(rows);
-    return urlsetDocument(entries.blocks, 0, entries.blocks.size());
 }
 
 std::string completeXmlName(const std::string& name)

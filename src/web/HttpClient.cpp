@@ -442,26 +442,4 @@ void allowTransfers() noexcept
     transfersAborted.store(false, std::memory_order_relaxed);
 }
 
-namespace {
-
-    HttpResponse perform(const std::string& url, bool head, const SiteCredentials* credentials)
-    {
-        HttpTransfer transfer(url, head, credentials);
-        if (!transfer.handle())
-            return transfer.finish(CURLE_FAILED_INIT);
-        return transfer.finish(curl_easy_perform(transfer.handle()));
-    }
-
-} // namespace
-
-HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials)
-{
-    return perform(url, false, credentials);
-}
-
-HttpResponse httpHead(const std::string& url, const SiteCredentials* credentials)
-{
-    return perform(url, true, credentials);
-}
-
 } // namespace quillon

@@ -45,7 +45,7 @@ namespace {
     // The thread's view of one running request.
     struct Active {
         HttpPool::Ticket ticket;
-        HttpPool::Method method;
+        bool harvests;
         std::unique_ptr<HttpTransfer> transfer;
     };
 
@@ -221,7 +221,8 @@ void HttpPool::work(void* handle)
                 continue;
             }
             ++m_requests;
-            active.emplace(handle, Active { queued.ticket, request.method, std::move(transfer) });
+            const bool harvests = request.method == Method::Get && !request.keepBody;
+            active.emplace(handle, Active { queued.ticket, harvests, std::move(transfer) });
         }
 
         int running = 0;
@@ -243,12 +244,12 @@ void HttpPool::work(void* handle)
             if (curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
                 m_opened += connects;
             const Ticket ticket = it->second.ticket;
-            const Method method = it->second.method;
+            const bool harvests = it->second.harvests;
             std::unique_ptr<HttpTransfer> transfer = std::move(it->second.transfer);
             remove(it);
             Result result { transfer->finish(code), {}, {} };
             transfer.reset();
-            if (method == Method::Get && result.response.ok)
+            if (harvests && result.response.ok)
                 harvest(result);
             publish(ticket, std::move(result));
         }

@@ -143,20 +143,21 @@ namespace {
         return found;
     }
 
-    // A site whose page /slow.html answers only once released, so that a scan can be caught waiting
-    // for it; /wide.html links to `pages` more pages, so that a sitemap of it is long.
+    // A site whose page /slow.html (and, with `holdRobots`, its robots.txt) answers only once
+    // released, so that a scan can be caught waiting for it; /wide.html links to `pages` more pages,
+    // so that a sitemap of it is long.
     class StopSite {
     public:
-        explicit StopSite(int pages = 0)
+        explicit StopSite(int pages = 0, bool holdRobots = false)
         {
             Texts many;
             for (int i = 0; i < pages; ++i)
                 many.push_back(
                     "page-with-a-rather-long-name-so-that-the-document-grows-" + std::to_string(i) + ".html");
-            m_server.server().Get(".*", [this, many](const httplib::Request& req, httplib::Response& res) {
+            m_server.server().Get(".*", [this, many, holdRobots](const httplib::Request& req, httplib::Response& res) {
                 if (req.path == "/") {
                     res.set_content(linksPage({ "a.html", "slow.html", "wide.html" }), "text/html");
-                } else if (req.path == "/slow.html") {
+                } else if (req.path == "/slow.html" || (holdRobots && req.path == "/robots.txt")) {
                     std::unique_lock lock(m_mutex);
                     m_slowAsked = true;
                     // No time-out: only a request the stop cuts short lets the program end before the release.
@@ -196,10 +197,10 @@ namespace {
         test::TestServer m_server;
     };
 
-    // SIGINT and SIGTERM, during the crawl (waiting for a page) and while the sitemaps are written (a
-    // temporary file staged, the other sitemap waiting for a standard output nobody reads): the run
-    // ends with 128 plus the signal, the sitemaps already there are left byte for byte, no temporary
-    // file and no lock file stay, and the store is whole and holds no half page.
+    // SIGINT and SIGTERM, before the crawl (waiting for robots.txt), during it (waiting for a page) and
+    // while the sitemaps are written (a temporary file staged, the other sitemap waiting for a standard
+    // output nobody reads): the run ends with 128 plus the signal, the sitemaps already there are left
+    // byte for byte, no temporary file and no lock file stay, and the store is whole and holds no half page.
     TEST(CliStop, SignalsAtEachPhaseLeaveTheOldFilesAndNoTemporary)
     {
         chargeanglais();
@@ -207,8 +208,10 @@ namespace {
             const char* phase;
             int signal;
             bool duringWrite;
+            bool duringRobots = false;
         };
         const Case cases[] = {
+            { "robots.txt, SIGINT", SIGINT, false, true },
             { "crawl, SIGINT", SIGINT, false },
             { "crawl, SIGTERM", SIGTERM, false },
             { "sitemap write, SIGINT", SIGINT, true },
@@ -219,7 +222,7 @@ namespace {
             TempDir dir;
             writeFile(dir.file("simple.xml"), "the simple sitemap of an earlier scan");
             writeFile(dir.file("advanced.xml"), "the advanced sitemap of an earlier scan");
-            StopSite site(c.duringWrite ? 100 : 0);
+            StopSite site(c.duringWrite ? 100 : 0, c.duringRobots);
             // While the sitemaps are written the slow page no longer holds the scan.
             if (c.duringWrite)
                 site.release();
@@ -233,11 +236,16 @@ namespace {
                 args.insert(args.end(), { "--advanced", "-" });
             else
                 args.insert(args.end(), { "--advanced", "advanced.xml" });
+            if (c.duringRobots)
+                args.push_back("--robots");
             args.push_back(site.url() + "/");
             CliProcess cli(args, dir.path(), out[1]);
             ::close(out[1]);
 
-            if (c.duringWrite) {
+            if (c.duringRobots) {
+                // robots.txt is asked for before any page, and only the stop's abort cuts its wait short.
+                ASSERT_TRUE(eventually([&] { return site.slowAsked(); }));
+            } else if (c.duringWrite) {
                 // The simple sitemap is staged; the advanced one then waits for standard output.
                 ASSERT_TRUE(eventually([&] {
                     const Texts names = leftovers(dir.path());
@@ -260,7 +268,9 @@ namespace {
             EXPECT_EQ(readFile(dir.file("advanced.xml")), "the advanced sitemap of an earlier scan");
             EXPECT_EQ(leftovers(dir.path()), Texts {});
             UrlStore store(dir.file("scan.s3db"));
-            if (c.duringWrite) {
+            if (c.duringRobots) {
+                EXPECT_EQ(store.countAll(), 0);
+            } else if (c.duringWrite) {
                 EXPECT_EQ(store.countPending(), 0);
                 EXPECT_EQ(store.countAll(), 103);
             } else {

@@ -4,7 +4,9 @@
 // store of its own, and a small site served on loopback.
 
 #include "crawl/Crawler.h"
+#include "crawl/PrefetchingFetcher.h"
 #include "crawl/ScanFrontEnd.h"
+#include "crawl/ScanSession.h"
 #include "store/UrlStore.h"
 
 #include "TempDir.h"
@@ -65,7 +67,7 @@ public:
     }
     bool recordsFailures() override { return errorsTicked; }
     void showMessage(const std::string& text) override { calls.push_back("showMessage=" + text); }
-    void pageDone() override { m_pageDone = true; }
+    void pageDone(long long, long long) override { m_pageDone = true; }
     void handleWaitingEvents() override
     {
         if (!m_pageDone) {
@@ -265,10 +267,11 @@ struct CrawlerOnTempStore {
     }
 
     TempDir m_dir;
-    UrlStore m_store { m_dir.file("quillon.s3db") };
-    ScanState m_state;
     RecordingFrontEnd m_frontEnd;
-    Crawler m_crawler { m_store, m_state, m_frontEnd };
+    ScanSession m_session { m_dir.file("quillon.s3db"), std::make_unique<PrefetchingFetcher>(), m_frontEnd };
+    UrlStore& m_store = m_session.store();
+    ScanState& m_state = m_session.state();
+    Crawler& m_crawler = m_session.crawler();
 };
 
 // A page body with one anchor per link.

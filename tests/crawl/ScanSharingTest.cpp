@@ -2,6 +2,8 @@
 // this process or from a command line run beside it, and a scan waits for another connection's lock.
 
 #include "crawl/Crawler.h"
+#include "crawl/PrefetchingFetcher.h"
+#include "crawl/ScanSession.h"
 
 #include "store/ScanLock.h"
 #include "store/StoreError.h"
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -73,16 +76,16 @@ namespace {
     // first is held mid-way, is refused before it changes anything; the first ends with the whole site.
     TEST_F(ScanSharing, aSecondCrawlerOnTheStoreIsRefusedAndTheFirstCompletes)
     {
-        UrlStore firstStore(m_file);
-        ScanState firstState;
         test::RecordingFrontEnd firstFront;
-        Crawler first(firstStore, firstState, firstFront);
+        ScanSession firstSession(m_file, std::make_unique<PrefetchingFetcher>(), firstFront);
+        UrlStore& firstStore = firstSession.store();
+        Crawler& first = firstSession.crawler();
 
-        UrlStore secondStore(m_file);
-        ScanState secondState;
-        secondState.listeurls = { "http://earlier.test" };
         test::RecordingFrontEnd secondFront;
-        Crawler second(secondStore, secondState, secondFront);
+        ScanSession secondSession(m_file, std::make_unique<PrefetchingFetcher>(), secondFront);
+        ScanState& secondState = secondSession.state();
+        secondState.listeurls = { "http://earlier.test" };
+        Crawler& second = secondSession.crawler();
 
         bool tried = false;
         firstFront.onProcessEvents = [&] {
@@ -169,10 +172,10 @@ namespace {
         });
         m_site.release();
 
-        UrlStore store(m_file);
-        ScanState state;
         test::RecordingFrontEnd front;
-        Crawler crawler(store, state, front);
+        ScanSession session(m_file, std::make_unique<PrefetchingFetcher>(), front);
+        UrlStore& store = session.store();
+        Crawler& crawler = session.crawler();
         ASSERT_EQ(crawler.ButtonScan1Click(m_site.root(), kDefaultFileTypes), Crawler::Outcome::Completed);
         holder.join();
         EXPECT_EQ(storedUrls(m_file), m_site.pages());
