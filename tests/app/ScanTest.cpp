@@ -39,7 +39,7 @@ namespace {
 
     class ScanTest : public AppTest {
     protected:
-        FixtureSite m_site;
+        SmallSite m_site;
     };
 
     TEST_F(ScanTest, ScanButtonCrawlsTheSiteAndEndsWithTheSortedLog)

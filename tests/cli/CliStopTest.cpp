@@ -4,6 +4,7 @@
 #include "store/UrlStore.h"
 #include "texts/Textes.h"
 
+#include "CliRunner.h"
 #include "CrawlTestSupport.h"
 #include "SchemaCheck.h"
 #include "TempDir.h"
@@ -24,8 +25,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace quillon {
 namespace {
 
@@ -37,86 +36,13 @@ namespace {
     using test::TempDir;
     using test::writeFile;
 
-    // A running quillon-cli: standard output on the descriptor given, standard error into a file, the
-    // locale English. The program is killed if a test leaves it running.
-    class CliProcess {
+    // The locale English, whatever the test's own.
+    class CliProcess : public test::CliProcess {
     public:
         CliProcess(const Texts& args, const std::filesystem::path& cwd, int out)
-            : m_errFile(m_errDir.file("stderr"))
+            : test::CliProcess(args, cwd, out, { "LANG=en_US.UTF-8" })
         {
-            const char* program = std::getenv("QUILLON_CLI");
-            if (program == nullptr || *program == '\0')
-                program = QUILLON_CLI_PATH;
-            // Everything the child needs is made before the fork: it only redirects and executes.
-            std::vector<std::string> argvText = { program };
-            argvText.insert(argvText.end(), args.begin(), args.end());
-            std::vector<std::string> envText = { "LANG=en_US.UTF-8" };
-            for (char** e = environ; *e != nullptr; ++e) {
-                const std::string_view entry = *e;
-                if (!entry.starts_with("LANG=") && !entry.starts_with("LC_ALL=") && !entry.starts_with("LC_MESSAGES="))
-                    envText.emplace_back(entry);
-            }
-            std::vector<char*> argv;
-            for (std::string& a : argvText)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            std::vector<char*> envp;
-            for (std::string& e : envText)
-                envp.push_back(e.data());
-            envp.push_back(nullptr);
-            const int err = ::open(m_errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            const std::string folder = cwd.string();
-
-            m_pid = ::fork();
-            if (m_pid == 0) {
-                ::dup2(out, STDOUT_FILENO);
-                ::dup2(err, STDERR_FILENO);
-                ::close(STDIN_FILENO);
-                if (::chdir(folder.c_str()) != 0)
-                    ::_exit(126);
-                ::execve(program, argv.data(), envp.data());
-                ::_exit(127);
-            }
-            ::close(err);
         }
-        ~CliProcess()
-        {
-            if (m_pid > 0 && !m_ended) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, nullptr, 0);
-            }
-        }
-        CliProcess(const CliProcess&) = delete;
-        CliProcess& operator=(const CliProcess&) = delete;
-
-        void signal(int number) { ::kill(m_pid, number); }
-
-        // The exit status once the program ends; -1 when a signal killed it. A program still running
-        // after 20 seconds is hung (a request the stop did not cut short runs up to its 60-second
-        // time-out): it is killed and the test fails.
-        int wait()
-        {
-            int status = 0;
-            for (int waited = 0; ::waitpid(m_pid, &status, WNOHANG) == 0; ++waited) {
-                if (waited == 2000) {
-                    ADD_FAILURE() << "quillon-cli did not end";
-                    ::kill(m_pid, SIGKILL);
-                    ::waitpid(m_pid, &status, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            m_ended = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-
-        std::string err() const { return readFile(m_errFile); }
-
-    private:
-        TempDir m_errDir;
-        std::string m_errFile;
-        pid_t m_pid = -1;
-        bool m_ended = false;
     };
 
     // Waits (a minute at most) until `holds` is true.
