@@ -189,8 +189,9 @@ namespace {
     std::string requestUrl(std::string_view url)
     {
         const std::size_t hostEnd = authorityEnd(url);
-        return percentEncoded(
-            url, [hostEnd](std::size_t i, unsigned char byte) { return unsendable(byte) && !(i < hostEnd && byte >= 0x80); });
+        return percentEncoded(url, [hostEnd](std::size_t i, unsigned char byte) {
+            return unsendable(byte) && !(i < hostEnd && byte >= 0x80);
+        });
     }
 
 } // namespace

@@ -171,7 +171,8 @@ void RobotsRules::index()
         m_byStart[i] = i;
     // Byte order (std::string_view compares as unsigned bytes): a start sorts before the longer
     // starts it begins, and the starts that share a prefix stand together.
-    const auto start = [this](std::uint32_t i) { return std::string_view(m_rules[i].pattern).substr(0, m_rules[i].literal); };
+    const auto start
+        = [this](std::uint32_t i) { return std::string_view(m_rules[i].pattern).substr(0, m_rules[i].literal); };
     std::stable_sort(
         m_byStart.begin(), m_byStart.end(), [&start](std::uint32_t a, std::uint32_t b) { return start(a) < start(b); });
 }
@@ -201,9 +202,8 @@ bool RobotsRules::allowed(std::string_view target) const
         if (depth == path.size())
             break;
         const auto byte = static_cast<unsigned char>(path[depth]);
-        const auto byteAt = [this, depth](std::uint32_t i) {
-            return static_cast<unsigned char>(m_rules[i].pattern[depth]);
-        };
+        const auto byteAt
+            = [this, depth](std::uint32_t i) { return static_cast<unsigned char>(m_rules[i].pattern[depth]); };
         first = std::partition_point(first, last, [&](std::uint32_t i) { return byteAt(i) < byte; });
         last = std::partition_point(first, last, [&](std::uint32_t i) { return byteAt(i) == byte; });
     }

@@ -41,9 +41,10 @@ namespace {
         ASSERT_EQ(m_modals.answered, 1);
 
         // The command line scans the same site into a store of its own.
-        const CliRun cli = runCli({ "--quiet", "--store", m_dir.file("cli.s3db"), "--simple", m_dir.file("cli-simple.xml"),
-                                      "--advanced", m_dir.file("cli-advanced.xml"), m_site.root() },
-            m_dir.path(), { "LANG=C.UTF-8", "LC_ALL=C.UTF-8" });
+        const CliRun cli
+            = runCli({ "--quiet", "--store", m_dir.file("cli.s3db"), "--simple", m_dir.file("cli-simple.xml"),
+                         "--advanced", m_dir.file("cli-advanced.xml"), m_site.root() },
+                m_dir.path(), { "LANG=C.UTF-8", "LC_ALL=C.UTF-8" });
         ASSERT_EQ(cli.exitCode, 0) << cli.err;
 
         EXPECT_EQ(fileBytes("window-simple.xml"), fileBytes("cli-simple.xml"));

@@ -22,9 +22,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 namespace quillon::test {
 namespace {
@@ -207,43 +205,19 @@ namespace {
 
     // A site whose page never.html gets no answer until the site goes away:
     // / -> a.html, never.html, z.html.
-    class UnansweringSite {
+    class UnansweringSite : public FixtureSite {
     public:
         UnansweringSite()
+            : FixtureSite({
+                { "/", { "<a href='a.html'></a><a href='never.html'></a><a href='z.html'></a>" } },
+                { "/a.html", {} },
+                { "/never.html", neverAnswering() },
+                { "/z.html", {} },
+            })
         {
-            m_server.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-                if (req.path == "/") {
-                    res.set_content("<a href='a.html'></a><a href='never.html'></a><a href='z.html'></a>", "text/html");
-                } else if (req.path == "/never.html") {
-                    std::unique_lock lock(m_mutex);
-                    m_asked = true;
-                    m_changed.wait(lock, [&] { return m_closing; });
-                } else {
-                    res.set_content("", "text/html");
-                }
-            });
-            m_server.start();
         }
-        ~UnansweringSite()
-        {
-            const std::lock_guard lock(m_mutex);
-            m_closing = true;
-            m_changed.notify_all();
-        }
-        std::string url(const std::string& path = "") const { return m_server.url(path); }
         // Whether never.html has been asked for (and, as ever, not answered).
-        bool asked()
-        {
-            const std::lock_guard lock(m_mutex);
-            return m_asked;
-        }
-
-    private:
-        std::mutex m_mutex;
-        std::condition_variable m_changed;
-        bool m_asked = false;
-        bool m_closing = false;
-        TestServer m_server;
+        bool asked() { return neverWaiting(); }
     };
 
     // Runs `action` once the scan waits for never.html, from the window's waiting events.

@@ -50,8 +50,9 @@ namespace {
     {
         // One request at a time: while /slow.html is held the command line has nothing else in hand,
         // so its store stays as it is (with pages fetched ahead it would go on with the page before).
-        std::future<CliRun> cli = std::async(std::launch::async,
-            [this] { return runCli({ "--connections", "1", "--simple", "cli.xml", m_site.root() }); });
+        std::future<CliRun> cli = std::async(std::launch::async, [this] {
+            return runCli({ "--connections", "1", "--simple", "cli.xml", m_site.root() });
+        });
         const ReleaseOnExit release { m_site };
         ASSERT_TRUE(m_site.waitUntilHeld());
         const Texts held = storedUrls();

@@ -11,14 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <mutex>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -71,55 +69,30 @@ namespace {
 
     // A site whose page /slow.html answers only once released, so that a scan can be caught waiting
     // for it; /wide.html links to `pages` more pages, so that a sitemap of it is long.
-    class StopSite {
+    std::map<std::string, FixturePage> stopSitePages(int pages)
+    {
+        std::map<std::string, FixturePage> site = {
+            { "/", { linksPage({ "a.html", "slow.html", "wide.html" }) } },
+            { "/a.html", {} },
+            // No time-out: only a request the stop cuts short lets the program end before the release.
+            { "/slow.html", test::heldUntilReleased() },
+        };
+        Texts many;
+        for (int i = 0; i < pages; ++i) {
+            many.push_back("page-with-a-rather-long-name-so-that-the-document-grows-" + std::to_string(i) + ".html");
+            site["/" + many.back()] = {};
+        }
+        site["/wide.html"] = { linksPage(many) };
+        return site;
+    }
+
+    class StopSite : public FixtureSite {
     public:
         explicit StopSite(int pages = 0)
+            : FixtureSite(stopSitePages(pages))
         {
-            Texts many;
-            for (int i = 0; i < pages; ++i)
-                many.push_back(
-                    "page-with-a-rather-long-name-so-that-the-document-grows-" + std::to_string(i) + ".html");
-            m_server.server().Get(".*", [this, many](const httplib::Request& req, httplib::Response& res) {
-                if (req.path == "/") {
-                    res.set_content(linksPage({ "a.html", "slow.html", "wide.html" }), "text/html");
-                } else if (req.path == "/slow.html") {
-                    std::unique_lock lock(m_mutex);
-                    m_slowAsked = true;
-                    // No time-out: only a request the stop cuts short lets the program end before the release.
-                    m_released.wait(lock, [this] { return m_release; });
-                    res.set_content("", "text/html");
-                } else if (req.path == "/wide.html") {
-                    res.set_content(linksPage(many), "text/html");
-                } else {
-                    res.set_content("", "text/html");
-                }
-            });
-            m_server.start();
         }
-        ~StopSite() { release(); }
-
-        std::string url() const { return m_server.url(); }
-        bool slowAsked()
-        {
-            const std::lock_guard lock(m_mutex);
-            return m_slowAsked;
-        }
-        // Lets /slow.html answer, at once from now on.
-        void release()
-        {
-            {
-                const std::lock_guard lock(m_mutex);
-                m_release = true;
-            }
-            m_released.notify_all();
-        }
-
-    private:
-        std::mutex m_mutex;
-        std::condition_variable m_released;
-        bool m_slowAsked = false;
-        bool m_release = false;
-        test::TestServer m_server;
+        bool slowAsked() { return heldAsked(); }
     };
 
     // SIGINT and SIGTERM, during the crawl (waiting for a page) and while the sitemaps are written (a

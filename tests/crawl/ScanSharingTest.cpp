@@ -108,8 +108,9 @@ namespace {
     {
         // One request at a time: while /slow.html is held the first run has nothing else in hand, so
         // its store stays as it is (with pages fetched ahead it would go on with the page before).
-        std::future<test::CliRun> first = std::async(std::launch::async,
-            [&] { return runCli(m_dir, { "--connections", "1", "--simple", "first.xml", m_site.root() }); });
+        std::future<test::CliRun> first = std::async(std::launch::async, [&] {
+            return runCli(m_dir, { "--connections", "1", "--simple", "first.xml", m_site.root() });
+        });
         // Lets the first run go on whatever happens below, before its end is waited for.
         const ReleaseOnExit release { m_site };
         ASSERT_TRUE(m_site.waitUntilHeld());

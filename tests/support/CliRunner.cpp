@@ -71,7 +71,10 @@ namespace {
         std::vector<char*> m_envp;
     };
 
-    int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+    int exitCode(int status)
+    {
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,7 +21,8 @@ namespace quillon::test {
 
 // A page of the fixture site: its body, optionally its Last-Modified header, and the status of
 // its GET and of its HEAD answers. It may instead redirect (`location`), answer after a while
-// (`delayMs`) or answer only when the site goes away (`never`).
+// (`delayMs`), answer only once the site releases it (`held`, see FixtureSite::release) or only when
+// the site goes away (`never`).
 struct FixturePage {
     // A 301 to `location`.
     static FixturePage redirectTo(std::string location)
@@ -45,12 +47,19 @@ struct FixturePage {
     std::string contentType = "text/html";
     std::optional<std::string> location;
     int delayMs = 0;
+    bool held = false;
     bool never = false;
 };
 
 inline FixturePage slow(FixturePage page, int delayMs)
 {
     page.delayMs = delayMs;
+    return page;
+}
+
+inline FixturePage heldUntilReleased(FixturePage page = {})
+{
+    page.held = true;
     return page;
 }
 
@@ -89,6 +98,8 @@ public:
                 return;
             }
             const FixturePage& page = it->second;
+            if (page.held)
+                holdUntilReleased();
             if (page.never) {
                 std::unique_lock lock(m_mutex);
                 m_neverAsked = true;
@@ -114,6 +125,7 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         m_closing = true;
+        m_released = true;
         m_changed.notify_all();
     }
     FixtureSite(const FixtureSite&) = delete;
@@ -148,6 +160,29 @@ public:
         const std::lock_guard lock(m_mutex);
         m_requests.clear();
     }
+    // Set before a scan starts: runs on the server's thread when the first request for a held page
+    // arrives, before that request waits for release().
+    void whileHeld(std::function<void()> action) { m_whileHeld = std::move(action); }
+    // Whether a held page has been asked for.
+    bool heldAsked()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_heldAsked;
+    }
+    // Waits until a held page is asked for; false after a minute without one.
+    bool waitUntilHeld()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::minutes(1), [this] { return m_heldAsked; });
+    }
+    // Lets the held pages answer, at once from now on.
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
     // Whether a never-answering page has been asked for and still waits.
     bool neverWaiting()
     {
@@ -156,11 +191,30 @@ public:
     }
 
 private:
+    void holdUntilReleased()
+    {
+        std::function<void()> action;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_heldAsked && !m_released)
+                action = m_whileHeld;
+            m_heldAsked = true;
+            m_changed.notify_all();
+        }
+        if (action)
+            action();
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_released; });
+    }
+
     std::map<std::string, FixturePage> m_pages;
     std::string m_authorization;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_requests;
+    std::function<void()> m_whileHeld;
+    bool m_heldAsked = false;
+    bool m_released = false;
     bool m_neverAsked = false;
     bool m_closing = false;
     // Last, so that it stops before what its handlers use goes.
