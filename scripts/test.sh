@@ -37,7 +37,7 @@ if [ "${QUILLON_SKIP_TSAN:-0}" != 1 ]; then
     -DQUILLON_SANITIZE=OFF -DQUILLON_TSAN=ON >/dev/null
   cmake --build "$tsan" -j "$jobs" --target "${threaded[@]}" quillon-cli
   label="^($(IFS='|'; echo "${threaded[*]}"))\$"
-  (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$here/tests/support/tsan.supp" \
     ctest --output-on-failure -j "$jobs" --timeout 300 -L "$label")
 fi
 

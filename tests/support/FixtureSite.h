@@ -196,7 +196,7 @@ private:
         std::function<void()> action;
         {
             const std::lock_guard lock(m_mutex);
-            if (!m_heldAsked && !m_released)
+            if (!m_heldAsked)
                 action = m_whileHeld;
             m_heldAsked = true;
             m_changed.notify_all();
