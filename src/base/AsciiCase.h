@@ -8,6 +8,17 @@
 
 namespace quillon {
 
+// One byte folded: A-Z to a-z (Lower) or a-z to A-Z (Upper); inline, for the loops over every byte
+// of a page or a link.
+constexpr char asciiLowerChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char asciiUpperChar(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string asciiLower(std::string_view s);
 // Byte-wise comparison after folding A-Z to a-z: negative, zero or positive.
 int compareNoCase(std::string_view a, std::string_view b);

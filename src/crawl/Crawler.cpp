@@ -1,6 +1,7 @@
 #include "crawl/Crawler.h"
 
 #include "base/AsciiCase.h"
+#include "base/UrlText.h"
 #include "texts/Textes.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
@@ -21,10 +22,8 @@ namespace {
     // "/robots.txt" at the origin (scheme and authority) of the address `url`.
     std::string robotsUrl(const std::string& url)
     {
-        const auto scheme = url.find("://");
-        const std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
-        const auto end = url.find_first_of("/?#", authority);
-        return url.substr(0, end) + "/robots.txt";
+        const std::size_t authority = authorityEnd(url);
+        return url.substr(0, authority > 0 ? authority : url.find_first_of("/?#")) + "/robots.txt";
     }
 
     bool contains(std::string_view text, std::string_view part)

@@ -40,7 +40,7 @@ namespace {
 
     class ScanTest : public AppTest {
     protected:
-        FixtureSite m_site;
+        SmallSite m_site;
     };
 
     TEST_F(ScanTest, ScanButtonCrawlsTheSiteAndEndsWithTheSortedLog)
