@@ -2,6 +2,8 @@
 
 #include "AccessibleNames.h"
 #include "QtTranslation.h"
+#include "SavedNotice.h"
+#include "StoreGate.h"
 #include "ShellOpen.h"
 #include "TFormApropos.h"
 #include "TFormErreurs.h"
@@ -14,6 +16,7 @@
 #include "gui/Guarded.h"
 #include "gui/MessageBox.h"
 #include "gui/ScreenFit.h"
+#include "gui/WindowTexts.h"
 #include "sitemap/SitemapFiles.h"
 #include "texts/LanguageFile.h"
 #include "texts/Textes.h"
@@ -39,6 +42,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -136,11 +140,17 @@ TForm1::TForm1(QWidget* parent)
     setWindowTitle(QStringLiteral("Quillon"));
     quillon::gui::fitToScreen(this, QSize(900, 700), QSize(780, 580));
     buildControls();
+    SavedNotice1 = new SavedNotice(this);
+    statusBar()->addWidget(SavedNotice1, 1);
+    SaveDialog::setSavedHandler([this](const QString& path) { sitemapSaved(path); });
     applyTexts();
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    SaveDialog::setSavedHandler({});
+}
 
 void TForm1::buildControls()
 {
@@ -327,8 +337,11 @@ void TForm1::FormCreate()
         CheckGroupItems[i]->setChecked(quillon::kDefaultFileTypes[i]);
     MenuItemHttps->setChecked(rememberedChoice(kHttpsKey));
     MenuItemRobots->setChecked(rememberedChoice(kRobotsKey));
+    restoreWindowSettings();
     try {
-        m_crawler.creetable();
+        m_storeRefusal = quillon::app::prepareStore(m_crawler);
+        if (m_storeRefusal)
+            quillon::gui::showOkMessage(nullptr, displayText(*m_storeRefusal), QMessageBox::Critical);
     } catch (const std::exception& error) {
         // The window still opens: the message says why, and a scan reports the store again if it still fails.
         quillon::gui::showOkMessage(nullptr, QString::fromUtf8(error.what()), QMessageBox::Critical);
@@ -384,6 +397,13 @@ void TForm1::FormActivate()
 
 void TForm1::Prendlangue()
 {
+    // A folder that cannot be written to cannot take a new quillon.cfg: the language in force stays.
+    if (m_storeRefusal && !QFileInfo::exists(QString::fromUtf8(quillon::settings::kConfigFile))) {
+        if (quillon::langue.empty())
+            quillon::langue = quillon::kFrancais;
+        traduit();
+        return;
+    }
     const std::string word = quillon::lireLangue(quillon::settings::kConfigFile);
     // A word that is neither language shows the French set, and langue names the set in force.
     quillon::langue = quillon::chargeLangue(word) ? word : std::string(quillon::kFrancais);
@@ -441,6 +461,8 @@ void TForm1::applyTexts()
     LabelSite->setAccessibleDescription(displayText(txtsiteencours));
     LabelFichierencours->setAccessibleDescription(displayText(txtfichierencoursdescan));
     LabelTraites->setAccessibleDescription(displayText(txttotalfichierstraites));
+    if (SavedNotice1)
+        SavedNotice1->applyTexts();
     showScanButtonCaption();
 }
 
@@ -469,8 +491,10 @@ void TForm1::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    keepWindowSettings();
     try {
-        m_crawler.videtable();
+        if (!m_storeRefusal)
+            m_crawler.videtable();
     } catch (const std::exception& error) {
         quillon::gui::showOkMessage(this, QString::fromUtf8(error.what()), QMessageBox::Critical);
     }
@@ -500,6 +524,13 @@ void TForm1::ButtonScan1Click()
     }
     if (m_closed)
         return;
+    if (m_storeRefusal) {
+        m_storeRefusal = quillon::app::prepareStore(m_crawler);
+        if (m_storeRefusal) {
+            quillon::gui::showOkMessage(this, displayText(*m_storeRefusal), QMessageBox::Warning);
+            return;
+        }
+    }
     const ScanGuard guard(*this);
     quillon::FileTypes ticked {};
     for (std::size_t i = 0; i < ticked.size(); ++i)
@@ -508,7 +539,11 @@ void TForm1::ButtonScan1Click()
     options.https = MenuItemHttps->isChecked();
     options.robots = MenuItemRobots->isChecked();
     const QByteArray typed = EditUrlScan->text().toUtf8();
-    m_crawler.ButtonScan1Click(typed.toStdString(), ticked, options);
+    if (m_crawler.ButtonScan1Click(typed.toStdString(), ticked, options) == quillon::Crawler::Outcome::StartFailed) {
+        // Said after the reason's message: a dead start page gives nothing to write.
+        setSitemapsReady(false);
+        showCurrentUrl(quillon::gui::windowTexts().scanFailed);
+    }
 }
 
 void TForm1::ButtonCreeSitemapClick()
@@ -521,6 +556,12 @@ void TForm1::ButtonCreeSitemapClick()
             return quillon::writeSitemapSimple(fileName, m_state.listeurls, m_state.racinesite);
         },
         this);
+}
+
+void TForm1::sitemapSaved(const QString& path)
+{
+    Memo1->appendPlainText(SavedNotice::savedText(path));
+    SavedNotice1->showSaved(path);
 }
 
 void TForm1::ButtonCreeSitemapEvolueClick()
@@ -572,7 +613,11 @@ void TForm1::MenuItemAideClick()
     for (const QString& path :
         { QDir::current().absoluteFilePath(name), QDir(m_installedDataFolder).absoluteFilePath(name) }) {
         if (QFileInfo(path).isFile()) {
-            quillon::gui::shellOpen(QUrl::fromLocalFile(QDir::cleanPath(path)));
+            // Without xdg-open (xdg-utils) the desktop has no way to open it: F1 must not just do nothing.
+            if (!quillon::gui::shellOpen(QUrl::fromLocalFile(QDir::cleanPath(path))))
+                quillon::gui::showOkMessage(this,
+                    QString::fromUtf8(quillon::gui::windowTexts().noBrowser) + QDir::cleanPath(path),
+                    QMessageBox::Warning);
             return;
         }
     }

@@ -49,7 +49,8 @@ private:
 // A fresh working folder with the program started in it.
 class AppTest : public ::testing::Test {
 protected:
-    // Every test starts with the window's remembered choices at their defaults (all off).
+    // Every test starts with the window's remembered choices at their defaults (all off), and a home
+    // folder of its own (home() in the working folder, with no Documents folder in it).
     AppTest();
     ~AppTest() override;
 
@@ -65,10 +66,14 @@ protected:
     QStringList memoLines() const;
     // The bytes of a file of the working folder.
     std::string fileBytes(const std::string& name) const { return readFile(m_dir.file(name)); }
+    QString home() const { return QString::fromStdString(m_dir.file("home")); }
 
     TempDir m_dir { true };
     ModalAnswerer m_modals;
     std::unique_ptr<QuillonApp> m_app;
+
+private:
+    QByteArray m_previousHome;
 };
 
 // A real mouse click, delivered through the application object like a user's.
