@@ -18,7 +18,8 @@ QuillonApplication::QuillonApplication(int& argc, char** argv)
     // Some window managers read the icon from the window (_NET_WM_ICON) only.
     QIcon icon;
     for (const char* size : { "48x48", "256x256" })
-        icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), QLatin1String(quillon::build::kAppId)));
+        icon.addFile(
+            QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), QLatin1String(quillon::build::kAppId)));
     setWindowIcon(QIcon::fromTheme(QString::fromLatin1(quillon::build::kAppId), icon));
 }
 

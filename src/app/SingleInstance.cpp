@@ -38,7 +38,8 @@ QString SingleInstance::socketName(const QString& folder)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     const QByteArray key = QFile::encodeName(canonical.isEmpty() ? QDir::cleanPath(folder) : canonical);
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+    const QString hash
+        = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
     // A socket path is short (108 bytes): the folder is known by its hash.
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (base.isEmpty() || !base.startsWith(QLatin1Char('/')) || !QFileInfo(base).isDir())
@@ -82,7 +83,8 @@ bool SingleInstance::hold()
         while (QLocalSocket* client = server->nextPendingConnection()) {
             // The request may come in pieces, or be there only once the caller has gone.
             const auto read = [this, client] {
-                client->setProperty("request", QByteArray(client->property("request").toByteArray() + client->readAll()));
+                client->setProperty(
+                    "request", QByteArray(client->property("request").toByteArray() + client->readAll()));
                 if (client->property("request").toByteArray() == kRaise) {
                     client->setProperty("request", QByteArray());
                     if (m_raise)

@@ -3,8 +3,8 @@
 #include "AccessibleNames.h"
 #include "QtTranslation.h"
 #include "SavedNotice.h"
-#include "StoreGate.h"
 #include "ShellOpen.h"
+#include "StoreGate.h"
 #include "TFormApropos.h"
 #include "TFormErreurs.h"
 #include "app/TFormchoixlangage.h"
@@ -398,7 +398,8 @@ void TForm1::FormActivate()
 void TForm1::Prendlangue()
 {
     // A folder that cannot be written to cannot take a new quillon.cfg: the language in force stays.
-    if (m_storeRefusal && !QFileInfo::exists(QString::fromUtf8(quillon::settings::kConfigFile))) {
+    if (!QFileInfo::exists(QString::fromUtf8(quillon::settings::kConfigFile))
+        && !QFileInfo(QDir::currentPath()).isWritable()) {
         if (quillon::langue.empty())
             quillon::langue = quillon::kFrancais;
         traduit();

@@ -16,8 +16,8 @@ namespace {
 } // namespace
 
 WindowSettings::WindowSettings()
-    : m_settings(new QSettings(
-          QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillon"), QStringLiteral("quillon")))
+    : m_settings(
+        new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillon"), QStringLiteral("quillon")))
 {
 }
 

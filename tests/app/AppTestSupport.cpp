@@ -50,7 +50,6 @@ AppTest::AppTest()
 {
     QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillon"), QStringLiteral("quillon")).clear();
     // The save dialogs start from the home folder: never the user's own in a test.
-    QDir().mkpath(home());
     qputenv("HOME", QFile::encodeName(home()));
 }
 

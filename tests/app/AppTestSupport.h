@@ -50,7 +50,7 @@ private:
 class AppTest : public ::testing::Test {
 protected:
     // Every test starts with the window's remembered choices at their defaults (all off), and a home
-    // folder of its own (home() in the working folder, with no Documents folder in it).
+    // folder of its own (home(), with no Documents folder in it).
     AppTest();
     ~AppTest() override;
 
@@ -66,9 +66,10 @@ protected:
     QStringList memoLines() const;
     // The bytes of a file of the working folder.
     std::string fileBytes(const std::string& name) const { return readFile(m_dir.file(name)); }
-    QString home() const { return QString::fromStdString(m_dir.file("home")); }
+    QString home() const { return QString::fromStdString(m_home.path().string()); }
 
     TempDir m_dir { true };
+    TempDir m_home;
     ModalAnswerer m_modals;
     std::unique_ptr<QuillonApp> m_app;
 

@@ -151,8 +151,9 @@ namespace {
             EXPECT_FALSE(about->Label1->text().isEmpty());
             EXPECT_EQ(about->Labeltousdroitsreserves->text(), "Tous droits reservés");
             EXPECT_EQ(about->Labelgarantinospy->text(), "Ce logiciel est garanti sans code malveillant ni spyware.");
-            EXPECT_TRUE(about->Label5->text().contains(QString::fromLatin1(settings::kHomePage)));
-            EXPECT_TRUE(about->Label6->text().contains(QString::fromLatin1(settings::kContactMail)));
+            // No address of the project yet: no link to nowhere.
+            EXPECT_TRUE(about->Label5->isHidden());
+            EXPECT_TRUE(about->Label6->isHidden());
 
             Q_EMIT about->Label5->linkActivated(QStringLiteral("#"));
             Q_EMIT about->Label6->linkActivated(QStringLiteral("#"));
@@ -163,9 +164,7 @@ namespace {
 
         ASSERT_TRUE(checked);
         EXPECT_FALSE(app().FormApropos->isVisible());
-        EXPECT_EQ(m_opened,
-            std::vector<QUrl>({ QUrl(QString::fromLatin1(settings::kHomePage)),
-                QUrl(QStringLiteral("mailto:") + QString::fromLatin1(settings::kContactMail)) }));
+        EXPECT_TRUE(m_opened.empty());
     }
 
     TEST_F(HelpAboutTest, ControlsWithoutACaptionCarryANameInTheLanguageInForce)

@@ -10,6 +10,7 @@
 #include "editor/TFormSitemapEvolue.h"
 #include "gui/SaveDialog.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 
 #include <filesystem>
 
@@ -66,8 +68,13 @@ namespace {
                 auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 shown.folder = dialog->directory().absolutePath();
                 shown.name = edit->text();
-                if (typed)
-                    edit->setText(*typed);
+                if (typed) {
+                    // Typed as a user types, over the proposal, in the focused name box.
+                    QApplication::setActiveWindow(dialog);
+                    edit->setFocus();
+                    edit->selectAll();
+                    QTest::keyClicks(edit, *typed);
+                }
                 dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
             };
             if (!advanced) {
@@ -76,12 +83,16 @@ namespace {
             } else {
                 bool inEditor = false;
                 m_modals.setAnswer([&](QWidget* modal) {
-                    if (!inEditor) {
-                        auto* editor = qobject_cast<TFormSitemapEvolue*>(modal);
-                        ASSERT_NE(editor, nullptr);
+                    if (auto* editor = qobject_cast<TFormSitemapEvolue*>(modal)) {
+                        if (inEditor)
+                            return; // its buttons are on their way
                         inEditor = true;
-                        editor->ButtonEnregistreSitemapEvolue->click();
-                        editor->ButtonQuitte->click();
+                        // From an event of its own: the file dialog it opens is answered by this same
+                        // timer, which does not fire again while its own handler runs.
+                        QTimer::singleShot(0, editor, [editor] {
+                            editor->ButtonEnregistreSitemapEvolue->click();
+                            editor->ButtonQuitte->click();
+                        });
                         return;
                     }
                     answerDialog(modal);

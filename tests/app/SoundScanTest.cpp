@@ -79,9 +79,8 @@ namespace {
         });
         elsewhere.start();
         TestServer leaving;
-        leaving.server().Get("/", [&](const httplib::Request&, httplib::Response& response) {
-            response.set_redirect(elsewhere.url("/"));
-        });
+        leaving.server().Get("/",
+            [&](const httplib::Request&, httplib::Response& response) { response.set_redirect(elsewhere.url("/")); });
         leaving.start();
         FixtureSite sound;
         startApp();

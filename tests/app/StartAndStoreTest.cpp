@@ -13,9 +13,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -120,7 +120,8 @@ namespace {
             ticked.push_back(i % 2 == 0);
         }
         form().CheckBoxMontreErreurs->setChecked(true);
-        const QSize changed = first - QSize(40, 30);
+        // Between the window's minimum and its first size, so that it fits any screen it fitted.
+        const QSize changed = form().minimumSize() + (first - form().minimumSize()) / 2;
         form().resize(changed);
         form().close();
         m_app.reset();
@@ -130,7 +131,8 @@ namespace {
         for (std::size_t i = 0; i < ticked.size(); ++i)
             EXPECT_EQ(form().CheckGroupItems[i]->isChecked(), ticked[i]) << i;
         EXPECT_TRUE(form().CheckBoxMontreErreurs->isChecked());
-        EXPECT_EQ(form().size(), changed);
+        EXPECT_EQ(form().width(), changed.width());
+        EXPECT_EQ(form().height(), changed.height());
     }
 
     // One message at the start naming the folder and the reason, in the language in force; the window
@@ -157,8 +159,10 @@ namespace {
             writeFile(m_dir.file(settings::kConfigFile), std::string(c.word) + "\r\n");
             if (c.readOnlyFolder)
                 ::chmod(m_dir.path().c_str(), 0500);
-            else
+            else {
+                std::filesystem::remove_all(store);
                 std::filesystem::create_directory(store);
+            }
             app::loadStartLanguage(false);
             startApp();
             const QString message = (std::string(c.word) == kEnglish

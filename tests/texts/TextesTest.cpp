@@ -90,7 +90,8 @@ TEST(TextesTest, FrenchSetToTheByte)
     });
     EXPECT_EQ(txtsansextension, "sans extension (/dossier/)");
     EXPECT_EQ(txtliensrefusesrobots, "Liens refus\xC3\xA9s par robots.txt : ");
-    EXPECT_NE(txtaideevolue.find("(ou appuyez sur Entr\xC3\xA9" "e ou F2) puis s\xC3\xA9lectionnez la valeur voulue.\rDouble"),
+    EXPECT_NE(txtaideevolue.find("(ou appuyez sur Entr\xC3\xA9"
+                                 "e ou F2) puis s\xC3\xA9lectionnez la valeur voulue.\rDouble"),
         std::string::npos);
     EXPECT_NE(txtaideevolue.find("valeurs entre 0.0 et 1.0 du moins au plus prioritaire"), std::string::npos);
     EXPECT_NE(txtaideevolue.find("Espace sur la ligne"), std::string::npos);
