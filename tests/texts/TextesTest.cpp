@@ -128,7 +128,7 @@ TEST(TextesTest, EnglishSetToTheByte)
     });
     EXPECT_EQ(txtsansextension, "no extension (/folder/)");
     EXPECT_EQ(txtliensrefusesrobots, "Links refused by robots.txt: ");
-    EXPECT_EQ(txtaideevolue.substr(0, 67), "To include or not a file, check or uncheck in the column 'Include'");
+    EXPECT_EQ(txtaideevolue.substr(0, 66), "To include or not a file, check or uncheck in the column 'Include'");
     EXPECT_NE(txtaideevolue.find("Space on the row).\rTo modify"), std::string::npos);
     EXPECT_NE(txtaideevolue.find("(or press Enter or F2)"), std::string::npos);
     EXPECT_TRUE(txtaideevolue.ends_with("1.0 for high priority) for all files."));
