@@ -210,8 +210,9 @@ step_package() {
 }
 
 # Starts the installed window as its desktop entry does, or as a terminal does, from the folder
-# $work/menu, and waits until the language file appears in one of the candidate folders; the window
-# is then stopped. Prints the folder where it appeared.
+# $work/menu, and waits until the language file and the store appear in one of the candidate folders
+# (a desktop start writes the language file first, before the windows); the window is then stopped.
+# Prints the folder where they appeared.
 start_window() { # how (desktop|terminal), environment assignments...
   local how="$1" exec_line program pid folder
   shift
@@ -232,19 +233,19 @@ start_window() { # how (desktop|terminal), environment assignments...
   pid=$!
   for _ in $(seq 200); do
     for folder in "$work/menu" "$work/data/$id" "$work/home/.local/share/$id"; do
-      if [ -f "$folder/quillon.cfg" ]; then
+      if [ -f "$folder/quillon.cfg" ] && [ -f "$folder/quillon.s3db" ]; then
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
         echo "$folder"
         return
       fi
     done
-    kill -0 "$pid" 2>/dev/null || fail "the window ($how) ended before writing quillon.cfg"
+    kill -0 "$pid" 2>/dev/null || fail "the window ($how) ended before writing quillon.cfg and quillon.s3db"
     sleep 0.05
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  fail "the window ($how) wrote no quillon.cfg within 10 seconds"
+  fail "the window ($how) wrote no quillon.cfg and quillon.s3db within 10 seconds"
 }
 
 # Started from its desktop entry the window keeps its files in the user's data folder (created when
