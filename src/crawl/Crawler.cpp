@@ -254,6 +254,7 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_state.listeerreurs.clear();
     m_state.leftOut.clear();
     m_state.refusedByRobots.clear();
+    m_state.caseVariants.clear();
     m_options = options;
     m_admission.setLinkRules({});
     m_frontEnd.clearLog();
@@ -505,12 +506,39 @@ void Crawler::enregistreliensLog(LinkList&& links)
 {
     for (const std::string_view link : links)
         m_frontEnd.appendLog(std::string(link));
-    m_state.listeurls.append(std::move(links));
+    if (!m_state.addressesInStore) {
+        m_state.listeurls.append(std::move(links));
+        return;
+    }
+    recordCaseVariants(links);
+    m_pageLinks = std::move(links);
 }
 
 void Crawler::enregistreliensInsert(std::size_t first)
 {
-    m_store.insertPending(m_state.listeurls, first);
+    if (!m_state.addressesInStore) {
+        m_store.insertPending(m_state.listeurls, first);
+        return;
+    }
+    m_store.insertPending(m_pageLinks);
+    m_pageLinks.clear();
+}
+
+void Crawler::recordCaseVariants(const LinkList& links)
+{
+    // The admitted links are sorted without case: variants of one address stand side by side.
+    for (std::size_t first = 0; first < links.size();) {
+        std::size_t end = first + 1;
+        bool byteOrder = true;
+        for (; end < links.size() && compareNoCase(links[end], links[first]) == 0; ++end)
+            byteOrder = byteOrder && links[end - 1] < links[end];
+        if (!byteOrder) {
+            std::vector<std::string>& group = m_state.caseVariants[asciiLower(links[first])];
+            for (std::size_t i = first; i < end; ++i)
+                group.emplace_back(links[i]);
+        }
+        first = end;
+    }
 }
 
 } // namespace quillon

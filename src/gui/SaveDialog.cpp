@@ -106,13 +106,18 @@ bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent
             break;
     }
     const quillon::SitemapWriteResult written = write(name);
-    const QFileInfo saved(dialog.FileName);
-    settings.setLastSaveFolder(saved.absolutePath());
-    if (savedHandler())
-        savedHandler()(saved.absoluteFilePath());
     if (written.tooLong > 0)
         quillon::gui::showOkMessage(parent,
             quillon::gui::displayText(quillon::txtadressestroplongues + std::to_string(written.tooLong)),
             QMessageBox::Warning);
+    // A sitemap without an entry is not written: nothing was saved.
+    if (written.files == 0) {
+        quillon::gui::showOkMessage(parent, quillon::gui::displayText(quillon::txtaucuneadresse), QMessageBox::Warning);
+        return false;
+    }
+    const QFileInfo saved(dialog.FileName);
+    settings.setLastSaveFolder(saved.absolutePath());
+    if (savedHandler())
+        savedHandler()(saved.absoluteFilePath());
     return true;
 }

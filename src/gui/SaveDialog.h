@@ -40,5 +40,6 @@ using SitemapWriter = std::function<quillon::SitemapWriteResult(const std::strin
 // applied and kept in the dialog's FileName); then, when addresses were left out for their length,
 // says how many in a message. The dialog starts in the folder last saved to (kept across runs), else
 // the Documents folder, else home, and proposes "sitemap.xml" or the last name used; an existing file
-// is replaced only once the user says so. Returns false when the user cancels. Throws FileWriteError.
+// is replaced only once the user says so. A sitemap without an entry is not written: a message says
+// so. Returns false when the user cancels or nothing was written. Throws FileWriteError.
 bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent);
