@@ -1,8 +1,8 @@
 # Install rules in the GNU layout, and the Debian package: `cpack -G DEB` in the build folder.
 
-# Also in texts/Settings.h, which the programs show.
-set(QUILLON_HOME_PAGE "http://quillon.example.org/")
-set(QUILLON_CONTACT_MAIL "contact@quillon.example.org")
+# The project has no public home page nor mail address yet: none is named (base/Settings.h neither),
+# rather than a made-up one. The package's required maintainer field names the local system.
+set(QUILLON_MAINTAINER "Quillon <quillon@localhost>")
 
 set(programs quillon-cli)
 set(manPages quillon-cli)
@@ -26,6 +26,34 @@ endforeach()
 add_custom_target(quillon_man_pages ALL DEPENDS ${manFiles})
 install(FILES ${manFiles} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The French pages, for a French locale (man -L fr).
+set(frenchManFiles)
+foreach(page IN LISTS manPages)
+  set(roff ${PROJECT_BINARY_DIR}/man/fr/${page}.1)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/man/fr/${page}.1.in)
+    configure_file(${PROJECT_SOURCE_DIR}/man/fr/${page}.1.in ${roff} @ONLY)
+    add_custom_command(OUTPUT ${roff}.gz
+      COMMAND gzip -9 -n -f -k ${roff}
+      DEPENDS ${roff}
+      VERBATIM)
+    list(APPEND frenchManFiles ${roff}.gz)
+  endif()
+endforeach()
+add_custom_target(quillon_french_man_pages ALL DEPENDS ${frenchManFiles})
+install(FILES ${frenchManFiles} DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
+
+# What Debian wants beside every package: the copyright and the changelog, compressed.
+set(changelog ${PROJECT_BINARY_DIR}/doc/changelog)
+configure_file(${PROJECT_SOURCE_DIR}/data/changelog ${changelog} COPYONLY)
+add_custom_command(OUTPUT ${changelog}.gz
+  COMMAND gzip -9 -n -f -k ${changelog}
+  DEPENDS ${changelog}
+  VERBATIM)
+add_custom_target(quillon_changelog ALL DEPENDS ${changelog}.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/data/copyright ${changelog}.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillon)
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/quillon-cli
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 if(QUILLON_GUI)
   set(data ${PROJECT_SOURCE_DIR}/data)
   install(FILES ${data}/${QUILLON_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -44,7 +72,7 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillon)
 set(CPACK_PACKAGE_VENDOR Quillon)
-set(CPACK_PACKAGE_CONTACT "Quillon <${QUILLON_CONTACT_MAIL}>")
+set(CPACK_PACKAGE_CONTACT "${QUILLON_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop sitemap generator")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillon crawls a website over HTTP, page after page, and writes a sitemap
 file in the XML format of the Sitemap 0.9 protocol: a simple one listing
@@ -54,7 +82,8 @@ frequencies and priorities. French and English.
 The package holds the window, quillon, and the command-line scanner,
 quillon-cli.")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUILLON_HOME_PAGE})
+# F1 opens the help page with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The dependencies are the packages that hold the shared libraries the programs link.

@@ -36,3 +36,12 @@ void QuillonApp::show()
 {
     Form1->show();
 }
+
+void QuillonApp::raise()
+{
+    if (Form1->isMinimized())
+        Form1->showNormal();
+    Form1->show();
+    Form1->raise();
+    Form1->activateWindow();
+}

@@ -22,6 +22,8 @@ public:
 
     // Shows the main window; its first activation loads the stored language into every window.
     void show();
+    // Brings the main window to the front, as asked by a later start from the desktop.
+    void raise();
 
     TForm1* Form1 = nullptr;
     TFormSitemapEvolue* FormSitemapEvolue = nullptr;

@@ -1,7 +1,9 @@
 #include "TForm1.h"
 
 #include "NamedControls.h"
+#include "SavedNotice.h"
 #include "ShellOpen.h"
+#include "StoreGate.h"
 #include "TFormApropos.h"
 #include "TFormErreurs.h"
 #include "app/TFormchoixlangage.h"
@@ -14,6 +16,7 @@
 #include "gui/Guarded.h"
 #include "gui/MessageBox.h"
 #include "gui/ScreenFit.h"
+#include "gui/WindowTexts.h"
 #include "sitemap/SitemapFiles.h"
 #include "texts/Textes.h"
 
@@ -32,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStatusBar>
 #include <QUrl>
 
 #include <exception>
@@ -67,11 +71,17 @@ TForm1::TForm1(QWidget* parent)
     setWindowTitle(QStringLiteral("Quillon"));
     quillon::gui::fitToScreen(this, QSize(900, 700), QSize(780, 580));
     buildControls();
+    SavedNotice1 = new SavedNotice(this);
+    statusBar()->addWidget(SavedNotice1, 1);
+    SaveDialog::setSavedHandler([this](const QString& path) { sitemapSaved(path); });
     applyTexts();
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    SaveDialog::setSavedHandler({});
+}
 
 void TForm1::buildControls()
 {
@@ -134,8 +144,11 @@ void TForm1::FormCreate()
     for (std::size_t i = 0; i < CheckGroupItems.size(); ++i)
         CheckGroupItems[i]->setChecked(quillon::kDefaultFileTypes[i]);
     restoreChoices();
+    restoreWindowSettings();
     try {
-        m_session.crawler().creetable();
+        m_storeRefusal = quillon::app::prepareStore(m_session.crawler());
+        if (m_storeRefusal)
+            quillon::gui::showOkMessage(nullptr, displayText(*m_storeRefusal), QMessageBox::Critical);
     } catch (const std::exception& error) {
         // The window still opens: the message says why, and a scan reports the store again if it still fails.
         quillon::gui::showOkMessage(nullptr, QString::fromUtf8(error.what()), QMessageBox::Critical);
@@ -186,8 +199,10 @@ void TForm1::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    keepWindowSettings();
     try {
-        m_session.crawler().videtable();
+        if (!m_storeRefusal)
+            m_session.crawler().videtable();
     } catch (const std::exception& error) {
         quillon::gui::showOkMessage(this, QString::fromUtf8(error.what()), QMessageBox::Critical);
     }
@@ -217,6 +232,13 @@ void TForm1::ButtonScan1Click()
     }
     if (m_closed)
         return;
+    if (m_storeRefusal) {
+        m_storeRefusal = quillon::app::prepareStore(m_session.crawler());
+        if (m_storeRefusal) {
+            quillon::gui::showOkMessage(this, displayText(*m_storeRefusal), QMessageBox::Warning);
+            return;
+        }
+    }
     const ScanGuard guard(*this);
     quillon::FileTypes ticked {};
     for (std::size_t i = 0; i < ticked.size(); ++i)
@@ -225,7 +247,12 @@ void TForm1::ButtonScan1Click()
     for (std::size_t i = 0; i < quillon::kScanChoices.size(); ++i)
         options.*(quillon::kScanChoices[i].flag) = MenuItemChoices[i]->isChecked();
     const QByteArray typed = EditUrlScan->text().toUtf8();
-    m_session.crawler().ButtonScan1Click(typed.toStdString(), ticked, options);
+    if (m_session.crawler().ButtonScan1Click(typed.toStdString(), ticked, options)
+        == quillon::Crawler::Outcome::StartFailed) {
+        // Said after the reason's message: a dead start page gives nothing to write.
+        m_frontEnd.setSitemapsReady(false);
+        m_frontEnd.showCurrentUrl(quillon::gui::windowTexts().scanFailed);
+    }
 }
 
 void TForm1::ButtonCreeSitemapClick()
@@ -238,6 +265,12 @@ void TForm1::ButtonCreeSitemapClick()
             return quillon::writeSitemapSimple(fileName, state().listeurls, state().racinesite);
         },
         this);
+}
+
+void TForm1::sitemapSaved(const QString& path)
+{
+    Memo1->appendPlainText(SavedNotice::savedText(path));
+    SavedNotice1->showSaved(path);
 }
 
 void TForm1::ButtonCreeSitemapEvolueClick()
@@ -269,7 +302,11 @@ void TForm1::MenuItemAideClick()
     for (const QString& path :
         { QDir::current().absoluteFilePath(name), QDir(m_installedDataFolder).absoluteFilePath(name) }) {
         if (QFileInfo(path).isFile()) {
-            quillon::gui::shellOpen(QUrl::fromLocalFile(QDir::cleanPath(path)));
+            // Without xdg-open (xdg-utils) the desktop has no way to open it: F1 must not just do nothing.
+            if (!quillon::gui::shellOpen(QUrl::fromLocalFile(QDir::cleanPath(path))))
+                quillon::gui::showOkMessage(this,
+                    QString::fromUtf8(quillon::gui::windowTexts().noBrowser) + QDir::cleanPath(path),
+                    QMessageBox::Warning);
             return;
         }
     }

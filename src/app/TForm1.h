@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <array>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -27,6 +28,7 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class SavedNotice;
 class TFormApropos;
 class TFormChoixFrequence;
 class TFormChoixPriorite;
@@ -85,6 +87,8 @@ public:
     QLabel* LabelTotalfichierstraites = nullptr;
     QLabel* LabelTraites = nullptr;
     QProgressBar* ProgressBarTotal = nullptr;
+    // In the status bar: the last sitemap saved and a button to its folder.
+    SavedNotice* SavedNotice1 = nullptr;
     SaveDialog SaveDialog1;
 
     // Reads the language file, loads that set and applies it. Throws LanguageFileError.
@@ -123,6 +127,9 @@ private:
     void FormCreate();
     void FormActivate();
     void FormClose();
+    // The window's remembered state (see WindowSettings): put back at creation, kept at close.
+    void restoreWindowSettings();
+    void keepWindowSettings();
 
     void ButtonScan1Click();
     void ButtonCreeSitemapClick();
@@ -131,6 +138,8 @@ private:
     void MenuItemLangageClick();
     void MenuItemAideClick();
     void MenuAproposClick();
+    // Says in the log and the status bar that a sitemap was saved at `path`.
+    void sitemapSaved(const QString& path);
 
     // Disables what must not start during a scan and turns the scan button into a stop button, or
     // gives them back.
@@ -143,6 +152,9 @@ private:
     quillon::ScanSession m_session;
 
     bool m_scanning = false;
+    // Why the store cannot be used (a folder not writable, another window's store): no reset touches
+    // it and scans are refused, until a scan click finds it usable.
+    std::optional<std::string> m_storeRefusal;
     QString m_installedDataFolder;
     bool m_closeRequested = false;
     bool m_closed = false;

@@ -5,6 +5,7 @@
 
 #include "AccessibleNames.h"
 #include "QtTranslation.h"
+#include "SavedNotice.h"
 #include "TFormApropos.h"
 #include "TFormErreurs.h"
 #include "app/TFormchoixlangage.h"
@@ -19,6 +20,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +84,14 @@ void TForm1::FormActivate()
 
 void TForm1::Prendlangue()
 {
+    // A folder that cannot be written to cannot take a new quillon.cfg: the language in force stays.
+    if (!QFileInfo::exists(QString::fromUtf8(quillon::settings::kConfigFile))
+        && !QFileInfo(QDir::currentPath()).isWritable()) {
+        if (quillon::langue.empty())
+            quillon::langue = quillon::kFrancais;
+        traduit();
+        return;
+    }
     const std::string word = quillon::lireLangue(quillon::settings::kConfigFile);
     // A word that is neither language shows the French set, and langue names the set in force.
     quillon::langue = quillon::chargeLangue(word) ? word : std::string(quillon::kFrancais);
@@ -141,6 +152,8 @@ void TForm1::applyTexts()
     LabelSite->setAccessibleDescription(displayText(txtsiteencours));
     LabelFichierencours->setAccessibleDescription(displayText(txtfichierencoursdescan));
     LabelTraites->setAccessibleDescription(displayText(txttotalfichierstraites));
+    if (SavedNotice1)
+        SavedNotice1->applyTexts();
     showScanButtonCaption();
 }
 

@@ -65,6 +65,9 @@ TFormApropos::TFormApropos(QWidget* parent)
 
     Label5 = linkLabel(QStringLiteral("Label5"), QString::fromUtf8(quillon::settings::kHomePage), this);
     Label6 = linkLabel(QStringLiteral("Label6"), QString::fromUtf8(quillon::settings::kContactMail), this);
+    // No link to nowhere while the project has no address.
+    Label5->setVisible(*quillon::settings::kHomePage != '\0');
+    Label6->setVisible(*quillon::settings::kContactMail != '\0');
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -104,11 +107,15 @@ void TFormApropos::applyTexts()
 
 void TFormApropos::Label5Click()
 {
+    if (*quillon::settings::kHomePage == '\0')
+        return;
     quillon::gui::shellOpen(QUrl(QString::fromUtf8(quillon::settings::kHomePage)));
 }
 
 void TFormApropos::Label6Click()
 {
+    if (*quillon::settings::kContactMail == '\0')
+        return;
     quillon::gui::shellOpen(QUrl(QStringLiteral("mailto:") + QString::fromUtf8(quillon::settings::kContactMail)));
 }
 

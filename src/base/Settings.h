@@ -4,10 +4,11 @@
 
 namespace quillon::settings {
 
-// The product's home page: shown in the about box and named in the HTTP user agent.
-inline constexpr const char* kHomePage = "http://quillon.example.org/";
-// The contact address opened as "mailto:" from the about box.
-inline constexpr const char* kContactMail = "contact@quillon.example.org";
+// The product's home page: shown in the about box and named in the HTTP user agent. Empty while the
+// project has none: nothing made-up is shown or sent.
+inline constexpr const char* kHomePage = "";
+// The contact address opened as "mailto:" from the about box; empty while there is none.
+inline constexpr const char* kContactMail = "";
 // The store, configuration and help files, all bare names in the current working directory.
 inline constexpr const char* kStoreFile = "quillon.s3db";
 inline constexpr const char* kConfigFile = "quillon.cfg";

@@ -22,6 +22,8 @@ void layOut(QDialog* dialog, QLabel* prompt, QListWidget* list, QPushButton* can
     // Enter in the dialog must not pick Cancel by accident while the list has focus.
     cancel->setAutoDefault(false);
 
+    // The prompt names the keys too: it wraps rather than widening the picker.
+    prompt->setWordWrap(true);
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(prompt);
     layout->addWidget(list);

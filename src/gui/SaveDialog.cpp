@@ -2,6 +2,7 @@
 
 #include "gui/DisplayText.h"
 #include "gui/MessageBox.h"
+#include "gui/WindowSettings.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
 #include "texts/Textes.h"
@@ -18,11 +19,10 @@ SaveDialog::Answer& testAnswer()
     static SaveDialog::Answer answer;
     return answer;
 }
-// The folder of the last sitemap saved in this run, by either writer; empty before the first.
-QString& lastFolder()
+SaveDialog::SavedHandler& savedHandler()
 {
-    static QString folder;
-    return folder;
+    static SaveDialog::SavedHandler handler;
+    return handler;
 }
 
 bool confirmReplace(QWidget* parent, const QString& name)
@@ -43,6 +43,11 @@ bool confirmReplace(QWidget* parent, const QString& name)
 }
 } // namespace
 
+void SaveDialog::setSavedHandler(SavedHandler handler)
+{
+    savedHandler() = std::move(handler);
+}
+
 void SaveDialog::setAnswerForTesting(Answer answer)
 {
     testAnswer() = std::move(answer);
@@ -60,14 +65,15 @@ bool SaveDialog::Execute(QWidget* parent)
         // The question before replacing is asked once the ".xml" rule has given the real name.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setDirectory(InitialDir);
-        if (!FileName.isEmpty())
-            dialog.selectFile(FileName);
+        // The filter first: set after the name, its "*.xml*" would replace the name's suffix.
         if (!Filter.isEmpty()) {
             const QString label = Filter.section(QLatin1Char('|'), 0, 0);
             const QString pattern = Filter.section(QLatin1Char('|'), 1, 1);
             dialog.setNameFilter(
                 label == pattern ? pattern : label + QStringLiteral(" (") + pattern + QLatin1Char(')'));
         }
+        if (!FileName.isEmpty())
+            dialog.selectFile(FileName);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();
     }
@@ -80,13 +86,12 @@ bool SaveDialog::Execute(QWidget* parent)
 bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent)
 {
     dialog.Title = QString::fromStdString(quillon::txtenregistrez);
-    // Never the program's own folder, which an installed program cannot write to.
-    const bool lastStillThere = !lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir();
-    const QString start = lastStillThere ? lastFolder() : QDir::currentPath();
+    quillon::gui::WindowSettings settings;
+    const QString start = settings.saveStartFolder();
     dialog.InitialDir = start + QDir::separator();
     if (dialog.FileName.isEmpty())
         dialog.FileName = QStringLiteral("sitemap.xml");
-    else if (lastStillThere)
+    else
         // The name kept from the last use, in the folder either writer last saved to.
         dialog.FileName = QDir(start).filePath(QFileInfo(dialog.FileName).fileName());
     std::string name;
@@ -101,7 +106,6 @@ bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent
             break;
     }
     const quillon::SitemapWriteResult written = write(name);
-    lastFolder() = QFileInfo(dialog.FileName).absolutePath();
     if (written.tooLong > 0)
         quillon::gui::showOkMessage(parent,
             quillon::gui::displayText(quillon::txtadressestroplongues + std::to_string(written.tooLong)),
@@ -111,5 +115,9 @@ bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent
         quillon::gui::showOkMessage(parent, quillon::gui::displayText(quillon::txtaucuneadresse), QMessageBox::Warning);
         return false;
     }
+    const QFileInfo saved(dialog.FileName);
+    settings.setLastSaveFolder(saved.absolutePath());
+    if (savedHandler())
+        savedHandler()(saved.absoluteFilePath());
     return true;
 }

@@ -27,6 +27,10 @@ public:
     // Tests answer in place of the dialog: the chosen name, or nullopt for a cancel.
     using Answer = std::function<std::optional<QString>(const SaveDialog&)>;
     static void setAnswerForTesting(Answer answer);
+
+    // Told the path of every sitemap written by saveSitemap, once its files are in place.
+    using SavedHandler = std::function<void(const QString& path)>;
+    static void setSavedHandler(SavedHandler handler);
 };
 
 // Writes a sitemap's files under a chosen name (ending in ".xml") and says what it wrote.
@@ -34,8 +38,8 @@ using SitemapWriter = std::function<quillon::SitemapWriteResult(const std::strin
 
 // Asks for a file name with `dialog` and has `write` write the sitemap under it (the ".xml" rule
 // applied and kept in the dialog's FileName); then, when addresses were left out for their length,
-// says how many in a message. The dialog starts in the folder last saved to in this run, else the
-// working folder, and proposes "sitemap.xml"; an existing file is replaced only once the user says
-// so. A sitemap without an entry is not written: a message says so. Returns false when the user
-// cancels or nothing was written. Throws FileWriteError.
+// says how many in a message. The dialog starts in the folder last saved to (kept across runs), else
+// the Documents folder, else home, and proposes "sitemap.xml" or the last name used; an existing file
+// is replaced only once the user says so. A sitemap without an entry is not written: a message says
+// so. Returns false when the user cancels or nothing was written. Throws FileWriteError.
 bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent);

@@ -138,16 +138,17 @@ void chargefrancais()
     txtcolfrequence = "Fréquence";
     txtcolpriorite = "Priorité";
     txtaideevolue
-        = "Pour demander à inclure ou non un fichier cochez ou décochez dans la colonne 'Inclure'.\r"
-          "Pour modifier la fréquence des mise à jours d'une URL cliquez sur la case qui lui corespond puis "
-          "selectionnez la valeur voulue.\r"
-          "Cliquez sur le titre 'Fréquence' pour modifier l'ensemble de la colonne. Pour demander à ne pas "
+        = "Pour demander à inclure ou non un fichier cochez ou décochez dans la colonne 'Inclure' (double-clic sur "
+          "la case, ou Espace sur la ligne).\r"
+          "Pour modifier la fréquence des mises à jour d'une URL double-cliquez sur la case qui lui correspond (ou "
+          "appuyez sur Entrée ou F2) puis sélectionnez la valeur voulue.\r"
+          "Double-cliquez sur le titre 'Fréquence' pour modifier l'ensemble de la colonne. Pour demander à ne pas "
           "l'indiquer, séléctionnez la valeur 'Ne pas préciser'.\r"
-          "Pour modifier la priorité d'une URL séléctionnez la case correspondante ou l'ensemble de la colonne via "
-          "le titre. Par défaut la priorité est à 0.5 (valeurs entre 0.1 et 0.9 du moins au plus prioritaire) pour "
-          "tous les fichiers.";
+          "Pour modifier la priorité d'une URL double-cliquez sur la case correspondante (ou appuyez sur Entrée ou "
+          "F2), ou sur le titre pour l'ensemble de la colonne. Par défaut la priorité est à 0.5 (valeurs entre 0.0 et "
+          "1.0 du moins au plus prioritaire) pour tous les fichiers.";
     txtchoix = "Choix";
-    txtcliquez = "Cliquez sur votre choix";
+    txtcliquez = "Cliquez sur votre choix, ou Entrée ou Espace sur sa ligne";
     txtannule = "Annuler";
     txttoujours = "Toujours";
     txttouteslesheures = "Toutes les heures";
@@ -157,7 +158,7 @@ void chargefrancais()
     txttouslesans = "Tous les ans";
     txtjamais = "Jamais";
     txtnepaspreciser = "Ne pas préciser";
-    txtcliquezpriorite = "Cliquez sur votre choix";
+    txtcliquezpriorite = "Cliquez sur votre choix, ou Entrée ou Espace sur sa ligne";
     txtannulepriorite = "Annuler";
 
     txtfichiers = "fichiers";
@@ -239,15 +240,17 @@ void chargeanglais()
     txtcolfrequence = "Frequency";
     txtcolpriorite = "Priority";
     txtaideevolue
-        = "To include or not a file, check or uncheck in the column 'Include'.\r"
-          "To modify the frequency of updates of an URL click on the cell corresponding to it and select the wished "
-          "value.\r"
-          "Click on the title 'Frequency' to modify all the column. If you don't want to put this option in sitemap, "
-          "select 'Do not specify'.\r"
-          "To modify the priority of an URL, select the cell corresponding to it or all the column via the title. By "
-          "default the priority is 0.5 (values between 0.1 for low priority and 0.9 for high priority) for all files.";
+        = "To include or not a file, check or uncheck in the column 'Include' (double-click the box, or Space on the "
+          "row).\r"
+          "To modify the frequency of updates of an URL double-click on the cell corresponding to it (or press Enter "
+          "or F2) and select the wished value.\r"
+          "Double-click on the title 'Frequency' to modify all the column. If you don't want to put this option in "
+          "sitemap, select 'Do not specify'.\r"
+          "To modify the priority of an URL, double-click on the cell corresponding to it (or press Enter or F2), or "
+          "on the title for all the column. By default the priority is 0.5 (values between 0.0 for low priority and "
+          "1.0 for high priority) for all files.";
     txtchoix = "Choice";
-    txtcliquez = "Click on your choice";
+    txtcliquez = "Click on your choice, or Enter or Space on its line";
     txtannule = "Cancel";
     txttoujours = "Always";
     txttouteslesheures = "Hourly";
@@ -257,7 +260,7 @@ void chargeanglais()
     txttouslesans = "Yearly";
     txtjamais = "Never";
     txtnepaspreciser = "Do not specify";
-    txtcliquezpriorite = "Click on your choice";
+    txtcliquezpriorite = "Click on your choice, or Enter or Space on its line";
     txtannulepriorite = "Cancel";
 
     txtfichiers = "files";

@@ -377,7 +377,9 @@ bool curlReady()
 
 std::string userAgent()
 {
-    return std::string("Mozilla/5.0 (compatible; quillon - ") + settings::kHomePage + ")";
+    const std::string_view homePage = settings::kHomePage;
+    return homePage.empty() ? std::string("Mozilla/5.0 (compatible; quillon)")
+                            : "Mozilla/5.0 (compatible; quillon - " + std::string(homePage) + ")";
 }
 
 void setExtraCertificateAuthority(const std::string& pemFile)

@@ -1,6 +1,8 @@
 #include "AppTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -44,13 +46,17 @@ void ModalAnswerer::answerMessage(QWidget* modal)
 }
 
 AppTest::AppTest()
+    : m_previousHome(qgetenv("HOME"))
 {
     QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillon"), QStringLiteral("quillon")).clear();
+    // The save dialogs start from the home folder: never the user's own in a test.
+    qputenv("HOME", QFile::encodeName(home()));
 }
 
 AppTest::~AppTest()
 {
     m_app.reset();
+    qputenv("HOME", m_previousHome);
 }
 
 void AppTest::startApp()

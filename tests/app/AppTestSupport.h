@@ -49,7 +49,8 @@ private:
 // A fresh working folder with the program started in it.
 class AppTest : public ::testing::Test {
 protected:
-    // Every test starts with the window's remembered choices at their defaults (all off).
+    // Every test starts with the window's remembered choices at their defaults (all off), and a home
+    // folder of its own (home(), with no Documents folder in it).
     AppTest();
     ~AppTest() override;
 
@@ -65,10 +66,15 @@ protected:
     QStringList memoLines() const;
     // The bytes of a file of the working folder.
     std::string fileBytes(const std::string& name) const { return readFile(m_dir.file(name)); }
+    QString home() const { return QString::fromStdString(m_home.path().string()); }
 
     TempDir m_dir { true };
+    TempDir m_home;
     ModalAnswerer m_modals;
     std::unique_ptr<QuillonApp> m_app;
+
+private:
+    QByteArray m_previousHome;
 };
 
 // A real mouse click, delivered through the application object like a user's.

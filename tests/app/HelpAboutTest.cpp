@@ -67,6 +67,33 @@ namespace {
         EXPECT_TRUE(m_modals.messages.empty());
     }
 
+    // Without a program to open it (no xdg-open on the path), F1 says so and names the page, in the
+    // language in force.
+    TEST_F(HelpAboutTest, HelpWithNoProgramToOpenThePageSaysSo)
+    {
+        writeFile(m_dir.file(settings::kHelpFileFr), "<html>fr</html>");
+        writeFile(m_dir.file(settings::kHelpFileEn), "<html>en</html>");
+        std::filesystem::create_directory(m_dir.file("empty-path"));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(m_dir.file("empty-path")));
+        gui::setShellOpenerForTesting({});
+        startApp();
+        form().MenuItemAide->trigger();
+        useLanguage("english");
+        form().MenuItemAide->trigger();
+        qputenv("PATH", path);
+        const auto page = [](const char* name) { return QDir::current().absoluteFilePath(QString::fromLatin1(name)); };
+        ASSERT_EQ(m_modals.messages.size(), 2u);
+        EXPECT_EQ(m_modals.messages[0],
+            "Aucun programme n'a pu ouvrir la page d'aide : installez xdg-utils (xdg-open), ou ouvrez-la dans votre "
+            "navigateur. Page : "
+                + page(settings::kHelpFileFr));
+        EXPECT_EQ(m_modals.messages[1],
+            "No program could open the help page: install xdg-utils (xdg-open), or open it in your browser. Page: "
+                + page(settings::kHelpFileEn));
+        EXPECT_EQ(m_modals.icons[0], QMessageBox::Warning);
+    }
+
     TEST_F(HelpAboutTest, AMissingHelpPageOpensNothingAndSaysSo)
     {
         // The English page is there, the French one in force is not, in either folder.
@@ -124,8 +151,9 @@ namespace {
             EXPECT_FALSE(about->Label1->text().isEmpty());
             EXPECT_EQ(about->Labeltousdroitsreserves->text(), "Tous droits reservés");
             EXPECT_EQ(about->Labelgarantinospy->text(), "Ce logiciel est garanti sans code malveillant ni spyware.");
-            EXPECT_TRUE(about->Label5->text().contains(QString::fromLatin1(settings::kHomePage)));
-            EXPECT_TRUE(about->Label6->text().contains(QString::fromLatin1(settings::kContactMail)));
+            // No address of the project yet: no link to nowhere.
+            EXPECT_TRUE(about->Label5->isHidden());
+            EXPECT_TRUE(about->Label6->isHidden());
 
             Q_EMIT about->Label5->linkActivated(QStringLiteral("#"));
             Q_EMIT about->Label6->linkActivated(QStringLiteral("#"));
@@ -136,9 +164,7 @@ namespace {
 
         ASSERT_TRUE(checked);
         EXPECT_FALSE(app().FormApropos->isVisible());
-        EXPECT_EQ(m_opened,
-            std::vector<QUrl>({ QUrl(QString::fromLatin1(settings::kHomePage)),
-                QUrl(QStringLiteral("mailto:") + QString::fromLatin1(settings::kContactMail)) }));
+        EXPECT_TRUE(m_opened.empty());
     }
 
     TEST_F(HelpAboutTest, ControlsWithoutACaptionCarryANameInTheLanguageInForce)

@@ -79,12 +79,11 @@ namespace {
         EXPECT_EQ(m_modals.icons.front(), QMessageBox::Question);
     }
 
-    TEST_F(SitemapTest, DialogsStartInTheWorkingFolderThenInTheLastOneUsedAndProposeSitemapXml)
+    TEST_F(SitemapTest, DialogsStartInTheHomeFolderThenInTheLastOneUsedAndProposeSitemapXml)
     {
-        const QString working = QString::fromStdString(std::filesystem::current_path().string()) + QDir::separator();
         answerSave(std::nullopt);
         form().ButtonCreeSitemap->click();
-        EXPECT_EQ(m_shownInitialDir, working);
+        EXPECT_EQ(m_shownInitialDir, home() + QDir::separator());
         EXPECT_EQ(m_shownFileName, "sitemap.xml");
 
         // A save elsewhere moves the start of both writers' dialogs there.

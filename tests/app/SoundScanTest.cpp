@@ -5,6 +5,7 @@
 
 #include "SchemaCheck.h"
 #include "app/TFormErreurs.h"
+#include "base/Settings.h"
 #include "gui/DisplayText.h"
 #include "texts/Textes.h"
 
@@ -30,10 +31,10 @@ namespace {
         }
     };
 
-    // The scan ends as before (the root alone in the log, the sitemap buttons shown), then a message
-    // gives the start page's error line, whether or not the error report was asked for; the report,
-    // when asked for, comes first.
-    TEST_F(SoundScanTest, AStartPageThatCannotBeReadIsSaidAfterTheScan)
+    // The scan ends, then a message gives the start page's error line, whether or not the error report
+    // was asked for (the report, when asked for, comes first); then the status says the scan failed and
+    // no sitemap can be written.
+    TEST_F(SoundScanTest, AStartPageThatCannotBeReadIsSaidAfterTheScanAndOffersNoSitemap)
     {
         const std::string root = "http://127.0.0.1:" + std::to_string(closedPort());
         startApp();
@@ -41,6 +42,7 @@ namespace {
             SCOPED_TRACE(ticked);
             m_modals.messages.clear();
             std::vector<std::string> order;
+            QString statusAtMessage;
             m_modals.setAnswer([&](QWidget* modal) {
                 if (modal == app().FormErreurs) {
                     order.push_back("report");
@@ -48,6 +50,7 @@ namespace {
                     return;
                 }
                 order.push_back("message");
+                statusAtMessage = form().LabelFichierencours->text();
                 m_modals.answerMessage(modal);
             });
             form().CheckBoxMontreErreurs->setChecked(ticked);
@@ -58,7 +61,55 @@ namespace {
             EXPECT_EQ(order,
                 ticked ? (std::vector<std::string> { "report", "message" }) : (std::vector<std::string> { "message" }));
             EXPECT_EQ(memoLines(), QStringList { QString::fromStdString(root) });
+            EXPECT_NE(statusAtMessage, form().LabelFichierencours->text());
+            EXPECT_EQ(form().LabelFichierencours->text(),
+                "Échec de l'analyse - La page de départ n'a pas pu être analysée, aucun fichier Sitemap n'est proposé");
+            EXPECT_TRUE(form().ButtonCreeSitemap->isHidden());
+            EXPECT_TRUE(form().ButtonCreeSitemapEvolue->isHidden());
+        }
+    }
+
+    // A start page that sends the scan off the site fails the same way, in the language in force; a
+    // sound scan afterwards offers its sitemaps again.
+    TEST_F(SoundScanTest, AStartPageRedirectedOffTheSiteFailsAndASoundScanRecovers)
+    {
+        TestServer elsewhere;
+        elsewhere.server().Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<p>elsewhere</p>", "text/html");
+        });
+        elsewhere.start();
+        TestServer leaving;
+        leaving.server().Get("/",
+            [&](const httplib::Request&, httplib::Response& response) { response.set_redirect(elsewhere.url("/")); });
+        leaving.start();
+        SmallSite sound;
+        startApp();
+        struct Case {
+            const char* langue;
+            const char* failed;
+        };
+        for (const Case& c : { Case { "francais",
+                                   "Échec de l'analyse - La page de départ n'a pas pu être analysée, aucun fichier "
+                                   "Sitemap n'est proposé" },
+                 Case { "english", "Scan failed - The start page could not be scanned, no Sitemap is offered" } }) {
+            SCOPED_TRACE(c.langue);
+            writeFile(m_dir.file(settings::kConfigFile), std::string(c.langue) + "\r\n");
+            form().Prendlangue();
+            m_modals.messages.clear();
+            scan(leaving.url("/"));
+            ASSERT_EQ(m_modals.messages.size(), 1u);
+            EXPECT_EQ(m_modals.messages.front(),
+                gui::displayText(txtdepartredirige + elsewhere.url("/") + txtdepartredirigefin));
+            EXPECT_EQ(form().LabelFichierencours->text(), c.failed);
+            EXPECT_TRUE(form().ButtonCreeSitemap->isHidden());
+
+            scan(sound.root());
+            QStringList expected;
+            for (const std::string& url : sound.expectedUrls())
+                expected.append(QString::fromStdString(url));
+            EXPECT_EQ(memoLines(), expected);
             EXPECT_TRUE(form().ButtonCreeSitemap->isVisible());
+            EXPECT_TRUE(form().ButtonCreeSitemapEvolue->isVisible());
         }
     }
 

@@ -241,8 +241,9 @@ namespace {
             [&](QWidget* modal) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 ASSERT_NE(box, nullptr);
-                EXPECT_TRUE(box->text().startsWith(
-                    "Pour demander à inclure ou non un fichier cochez ou décochez dans la colonne 'Inclure'.\n"));
+                EXPECT_TRUE(box->text().startsWith("Pour demander à inclure ou non un fichier cochez ou décochez dans "
+                                                   "la colonne 'Inclure' (double-clic "
+                                                   "sur la case, ou Espace sur la ligne).\n"));
                 EXPECT_FALSE(box->text().contains('\r'));
                 EXPECT_EQ(box->icon(), QMessageBox::Information);
                 EXPECT_EQ(box->windowTitle(), "Quillon");

@@ -26,9 +26,13 @@ expected_files() {
   {
     echo bin/quillon-cli
     echo share/man/man1/quillon-cli.1.gz
+    echo share/doc/quillon/copyright
+    echo share/doc/quillon/changelog.gz
+    echo share/bash-completion/completions/quillon-cli
     if gui; then
       echo bin/quillon
       echo share/man/man1/quillon.1.gz
+      echo share/man/fr/man1/quillon.1.gz
       echo "share/applications/$id.desktop"
       echo "share/metainfo/$id.metainfo.xml"
       echo "share/icons/hicolor/scalable/apps/$id.svg"
@@ -66,6 +70,18 @@ check_version() { # program, name
   fi
 }
 
+# Runs a program's --help with no display at all: a usage on standard output, nothing else.
+check_help() { # program, name
+  local out err status
+  err=$(mktemp)
+  status=0
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LANG=C "$1" --help 2>"$err") || status=$?
+  [ "$status" -eq 0 ] || fail "$2 --help exited with $status: $(cat "$err")"
+  [[ "$out" == "Usage: $2"* ]] || fail "$2 --help printed '$out'"
+  [ ! -s "$err" ] || fail "$2 --help wrote on standard error: $(cat "$err")"
+  rm -f "$err"
+}
+
 step_stage() {
   rm -rf "$QUILLON_STAGE"
   cmake --install "$QUILLON_BUILD_DIR" --prefix "$QUILLON_STAGE" >/dev/null
@@ -79,8 +95,18 @@ step_files() {
   done
   # The installed programs run from the prefix.
   check_version bin/quillon-cli quillon-cli
+  # The completion offers the options and the type names.
+  local completed
+  completed=$(bash -c 'source share/bash-completion/completions/quillon-cli
+    COMP_WORDS=(quillon-cli --ty); COMP_CWORD=1; _quillon_cli; echo "${COMPREPLY[*]}"
+    COMP_WORDS=(quillon-cli --types html,ph); COMP_CWORD=2; _quillon_cli; echo "${COMPREPLY[*]}"')
+  [ "$completed" = $'--types\nhtml,php' ] || fail "the bash completion gave '$completed'"
+  grep -q '^Files: \*' share/doc/quillon/copyright || fail "the copyright file is not in the Debian format"
+  zcat share/doc/quillon/changelog.gz | head -1 | grep -q "^quillon ($QUILLON_VERSION)" ||
+    fail "the changelog does not start with version $QUILLON_VERSION"
   if gui; then
     check_version bin/quillon quillon
+    check_help bin/quillon quillon
     # The folder the window looks in for its installed data, as compiled in.
     [ -f "bin/$QUILLON_DATA_DIR_FROM_BIN_DIR/Quillon-help-en.html" ] ||
       fail "no help page in bin/$QUILLON_DATA_DIR_FROM_BIN_DIR"
@@ -119,7 +145,8 @@ step_metainfo() {
 
 step_man() {
   local page
-  for page in "$QUILLON_STAGE"/share/man/man1/*.1.gz; do
+  for page in "$QUILLON_STAGE"/share/man/man1/*.1.gz "$QUILLON_STAGE"/share/man/fr/man1/*.1.gz; do
+    [ -e "$page" ] || continue
     gzip -t "$page" || fail "$page is not a valid gzip file"
     # Here-strings, not pipes: grep -q stops at the first match, and under pipefail the writer's broken
     # pipe would read as a failure.
@@ -140,7 +167,8 @@ step_man() {
   done
   # Rendered without a warning where man is installed.
   if command -v man >/dev/null 2>&1; then
-    for page in "$QUILLON_STAGE"/share/man/man1/*.1.gz; do
+    for page in "$QUILLON_STAGE"/share/man/man1/*.1.gz "$QUILLON_STAGE"/share/man/fr/man1/*.1.gz; do
+      [ -e "$page" ] || continue
       local warnings
       warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
       [ -z "$warnings" ] || fail "$page: $warnings"
@@ -176,11 +204,15 @@ step_package() {
   for library in libc6 libcurl libqt6widgets6 libsqlite; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
   done
+  # F1 needs xdg-open.
+  [ "$(dpkg-deb -f "$deb" Recommends)" = xdg-utils ] || fail "Recommends is not xdg-utils"
+  if dpkg-deb -f "$deb" Homepage Maintainer | grep -q example; then fail "a placeholder address in the package"; fi
 }
 
 # Starts the installed window as its desktop entry does, or as a terminal does, from the folder
-# $work/menu, and waits until the language file appears in one of the candidate folders; the window
-# is then stopped. Prints the folder where it appeared.
+# $work/menu, and waits until the language file and the store appear in one of the candidate folders
+# (a desktop start writes the language file first, before the windows); the window is then stopped.
+# Prints the folder where they appeared.
 start_window() { # how (desktop|terminal), environment assignments...
   local how="$1" exec_line program pid folder
   shift
@@ -201,19 +233,19 @@ start_window() { # how (desktop|terminal), environment assignments...
   pid=$!
   for _ in $(seq 200); do
     for folder in "$work/menu" "$work/data/$id" "$work/home/.local/share/$id"; do
-      if [ -f "$folder/quillon.cfg" ]; then
+      if [ -f "$folder/quillon.cfg" ] && [ -f "$folder/quillon.s3db" ]; then
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
         echo "$folder"
         return
       fi
     done
-    kill -0 "$pid" 2>/dev/null || fail "the window ($how) ended before writing quillon.cfg"
+    kill -0 "$pid" 2>/dev/null || fail "the window ($how) ended before writing quillon.cfg and quillon.s3db"
     sleep 0.05
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  fail "the window ($how) wrote no quillon.cfg within 10 seconds"
+  fail "the window ($how) wrote no quillon.cfg and quillon.s3db within 10 seconds"
 }
 
 # Started from its desktop entry the window keeps its files in the user's data folder (created when

@@ -91,7 +91,11 @@ TEST(TextesTest, FrenchSetToTheByte)
     });
     EXPECT_EQ(txtsansextension, "sans extension (/dossier/)");
     EXPECT_EQ(txtliensrefusesrobots, "Liens refus\xC3\xA9s par robots.txt : ");
-    EXPECT_NE(txtaideevolue.find("qui lui corespond puis selectionnez la valeur voulue.\rCliquez"), std::string::npos);
+    EXPECT_NE(txtaideevolue.find("(ou appuyez sur Entr\xC3\xA9"
+                                 "e ou F2) puis s\xC3\xA9lectionnez la valeur voulue.\rDouble"),
+        std::string::npos);
+    EXPECT_NE(txtaideevolue.find("valeurs entre 0.0 et 1.0 du moins au plus prioritaire"), std::string::npos);
+    EXPECT_NE(txtaideevolue.find("Espace sur la ligne"), std::string::npos);
     EXPECT_NE(txtaideevolue.find("l'indiquer, s\xC3\xA9l\xC3\xA9"
                                  "ctionnez la valeur 'Ne pas pr\xC3\xA9"
                                  "ciser'.\r"),
@@ -126,8 +130,10 @@ TEST(TextesTest, EnglishSetToTheByte)
     });
     EXPECT_EQ(txtsansextension, "no extension (/folder/)");
     EXPECT_EQ(txtliensrefusesrobots, "Links refused by robots.txt: ");
-    EXPECT_EQ(txtaideevolue.substr(0, 69), "To include or not a file, check or uncheck in the column 'Include'.\rT");
-    EXPECT_TRUE(txtaideevolue.ends_with("0.9 for high priority) for all files."));
+    EXPECT_EQ(txtaideevolue.substr(0, 66), "To include or not a file, check or uncheck in the column 'Include'");
+    EXPECT_NE(txtaideevolue.find("Space on the row).\rTo modify"), std::string::npos);
+    EXPECT_NE(txtaideevolue.find("(or press Enter or F2)"), std::string::npos);
+    EXPECT_TRUE(txtaideevolue.ends_with("1.0 for high priority) for all files."));
 }
 
 TEST(TextesTest, HelpTextIsFourLinesJoinedByCarriageReturns)

@@ -123,7 +123,8 @@ namespace {
         EXPECT_EQ(requests[0].method, "GET");
         EXPECT_EQ(requests[1].method, "HEAD");
         for (const auto& r : requests) {
-            EXPECT_EQ(r.userAgent, "Mozilla/5.0 (compatible; quillon - http://quillon.example.org/)");
+            // No made-up home page is sent.
+            EXPECT_EQ(r.userAgent, "Mozilla/5.0 (compatible; quillon)");
             EXPECT_EQ(r.accept, "text/html, */*");
         }
     }
