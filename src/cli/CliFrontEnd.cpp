@@ -20,6 +20,12 @@ namespace {
         return shown;
     }
 
+    // The table's counts with the root page, handled first, added to both: the pages the summary counts.
+    std::string counts(long long done, long long total)
+    {
+        return std::to_string(done + 1) + " / " + std::to_string(total + 1);
+    }
+
     bool continuationByte(char c)
     {
         return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -46,7 +52,7 @@ void CliFrontEnd::showCurrentUrl(const std::string& text)
 
 void CliFrontEnd::showTotals(long long done, long long total)
 {
-    m_totals = std::to_string(done) + " / " + std::to_string(total);
+    m_totals = counts(done, total);
     redraw();
 }
 
@@ -83,7 +89,7 @@ void CliFrontEnd::pageDone()
         return;
     std::string line = printable(m_current);
     if (m_state.nbretotal > 0)
-        line += "  " + std::to_string(m_state.nbrefaits) + " / " + std::to_string(m_state.nbretotal);
+        line += "  " + counts(m_state.nbrefaits, m_state.nbretotal);
     write(line + "  " + m_percent + "\n");
 }
 

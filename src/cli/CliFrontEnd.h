@@ -12,6 +12,7 @@ namespace quillon::cli {
 
 class CliFrontEnd : public ScanFrontEnd {
 public:
+    // The progress counts the root page with the table's pages, as the summary does.
     // `terminal`: standard error is a terminal, so the progress line is redrawn in place;
     // otherwise one line is written per handled page. `quiet` writes no progress at all.
     // `width`: the terminal's columns, 0 when unknown; a longer line is cut so that it never wraps.

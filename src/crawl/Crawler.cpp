@@ -7,6 +7,8 @@
 #include "web/SiteScope.h"
 #include "web/UrlPaths.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -290,7 +292,11 @@ Crawler::Outcome Crawler::stopped()
 {
     if (m_stop != Stop::Interrupt)
         return Outcome::Stopped;
-    // What was found so far stays: the handled pages, the pending rows and the admitted links.
+    // The store keeps what was found so far, but the documents hold only the pages handled so far, the
+    // root included: an address not fetched yet has no known outcome.
+    const long long pending = m_store.countPending();
+    for (std::string& url : m_store.pendingUrls(static_cast<int>(std::min<long long>(pending, INT_MAX))))
+        m_state.leftOut.insert(std::move(url));
     endScan(txtanalysearretee);
     // A start page that failed is said as after a whole scan; one still awaited has said nothing yet.
     if (!m_rootFinalUrl.empty() && reportStart() == Outcome::StartFailed)

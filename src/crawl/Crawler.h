@@ -67,7 +67,7 @@ public:
     // show nothing more (used when the window closes). The page awaited stays pending.
     void requestStop() { m_stop = Stop::Close; }
     // The same, but the scan then ends as a scan that ran out of pages there: the sitemaps can be
-    // written of what was found (the stop button).
+    // written of the pages handled so far (the stop button); the pending ones join leftOut.
     void requestInterrupt()
     {
         if (m_stop == Stop::None)

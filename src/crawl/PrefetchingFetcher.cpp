@@ -23,8 +23,9 @@ PrefetchingFetcher::PrefetchingFetcher(int connections)
 int PrefetchingFetcher::lookahead() const
 {
     // A page is two requests: as many pages ahead as connections keep every connection busy while
-    // the engine works, and bound what waits to be taken.
-    const int n = m_pool.connections();
+    // the engine works, and bound what waits to be taken. A count lowered for a small server still
+    // keeps its one connection busy.
+    const int n = m_pool.budget();
     return n > 1 ? n : 0;
 }
 

@@ -33,6 +33,7 @@ public:
     // One blocking request, before the pages: with the credentials, over a connection of its own.
     RobotsRules fetchRobots(const std::string& url) override;
 
+    // The connections allowed now: lower than the budget once the site showed it serves fewer.
     int connections() const { return m_pool.connections(); }
     HttpPool::Stats stats() const { return m_pool.stats(); }
 

@@ -84,10 +84,22 @@ extern std::string txtscanencours;
 extern std::string txtbaseetrangere;
 // The command line's summary, its four counts written in place of %1 to %4 (see messageResume).
 extern std::string txtresume;
+// Added to the summary when the connections were lowered for a server that serves fewer; the count
+// in place of %1 (see messageConnexions).
+extern std::string txtconnexionsreduites;
 // The command line's refusals before a scan, each followed by the sitemap's file name.
 extern std::string txtdossierabsent;
 extern std::string txtdossierinterdit;
 extern std::string txtsitemapbase;
+// Both sitemaps would write one file (the same name, or a part's name), followed by the second's name.
+extern std::string txtsitemapsmemefichier;
+// An --exclude pattern that starts with neither "/" nor "*", followed by the pattern.
+extern std::string txtmotifexclusion;
+// A certificate authority file refused before it is read or used, each followed by the file's name:
+// not a regular file, over 10 MB, a block that does not parse.
+extern std::string txtcacertnonfichier;
+extern std::string txtcacerttropgros;
+extern std::string txtcacertbloc;
 // The command line stopped by SIGINT or SIGTERM before its sitemaps were in place.
 extern std::string txtscanarrete;
 // The editor's question when it closes with changes not saved, and its Save and Discard buttons
@@ -125,6 +137,8 @@ std::string messageScanEnCours(const std::string& store);
 std::string messageBaseEtrangere(const std::string& store);
 // The command line's summary line in the set in force.
 std::string messageResume(long long pages, long long failures, long long addresses, int files);
+// The summary's addition for connections lowered to `connections`, in the set in force.
+std::string messageConnexions(int connections);
 
 // The language in force: "francais" or "english".
 extern std::string langue;

@@ -1,17 +1,22 @@
 // quillon-cli run as a process against a site on loopback.
 
+#include "sitemap/SitemapDocument.h"
 #include "store/UrlStore.h"
 #include "texts/Textes.h"
 
 #include "CrawlTestSupport.h"
 #include "Gunzip.h"
 #include "SchemaCheck.h"
+#include "SmallServer.h"
 #include "TempDir.h"
 #include "TestCertificate.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <poll.h>
@@ -38,8 +43,10 @@ namespace {
     };
 
     // Runs quillon-cli with `args` in the folder `cwd`, its standard input empty. The locale's
-    // variables are cleared, then `env` ("NAME=value" each) is set.
-    CliRun runCli(const Texts& args, const std::filesystem::path& cwd, const Texts& env = {})
+    // variables are cleared, then `env` ("NAME=value" each) is set. The descriptors `closed` are
+    // closed in the program. One that has not ended after a minute is killed (exit code -1).
+    CliRun runCli(
+        const Texts& args, const std::filesystem::path& cwd, const Texts& env = {}, const std::vector<int>& closed = {})
     {
         const char* program = std::getenv("QUILLON_CLI");
         if (program == nullptr || *program == '\0')
@@ -79,6 +86,8 @@ namespace {
             ::close(outPipe[1]);
             ::close(errPipe[1]);
             ::close(STDIN_FILENO);
+            for (const int fd : closed)
+                ::close(fd);
             if (::chdir(cwd.c_str()) != 0)
                 ::_exit(126);
             ::execve(program, argv.data(), envp.data());
@@ -90,8 +99,15 @@ namespace {
         pollfd fds[2] = { { outPipe[0], POLLIN, 0 }, { errPipe[0], POLLIN, 0 } };
         std::string* sinks[2] = { &run.out, &run.err };
         int open = 2;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (open > 0) {
-            if (::poll(fds, 2, -1) < 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                // A program that hangs is a failure, not a test that never ends.
+                ::kill(pid, SIGKILL);
+                break;
+            }
+            const int ready = ::poll(fds, 2, 1000);
+            if (ready < 0) {
                 if (errno == EINTR)
                     continue;
                 break;
@@ -194,8 +210,9 @@ namespace {
         const CliRun run = runCli({ h() }, m_dir.path());
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, "");
-        const Texts expected = { h() + "  100%", h() + "/a.html  1 / 4  100%", h() + "/b.html  2 / 4  100%",
-            h() + "/gone.html  3 / 4  100%", h() + "/x.html?a=1&b=2  4 / 4  100%" };
+        // The root counts among the pages, in the progress as in the summary.
+        const Texts expected = { h() + "  100%", h() + "/a.html  2 / 5  100%", h() + "/b.html  3 / 5  100%",
+            h() + "/gone.html  4 / 5  100%", h() + "/x.html?a=1&b=2  5 / 5  100%" };
         std::string lines;
         for (const std::string& line : expected)
             lines += line + "\n";
@@ -349,6 +366,13 @@ namespace {
             { { "--store", "scan.xml", "--simple", "scan" }, txtsitemapbase + "scan.xml" },
             { { "--store", m_dir.file("scan.xml"), "--advanced", "./locked/../scan.xml" },
                 txtsitemapbase + "./locked/../scan.xml" },
+            // Two sitemaps that would write one file: one would be lost.
+            { { "--simple", "s.gz", "--advanced", "s.xml.gz" }, txtsitemapsmemefichier + "s.xml.gz" },
+            { { "--simple", "s.xml", "--advanced", "s" }, txtsitemapsmemefichier + "s.xml" },
+            { { "--simple", m_dir.file("s.xml"), "--advanced", "./locked/../s" },
+                txtsitemapsmemefichier + "./locked/../s.xml" },
+            { { "--simple", "s", "--advanced", "s-2.xml" }, txtsitemapsmemefichier + "s-2.xml" },
+            { { "--simple", "s-12.xml.gz", "--advanced", "s.gz" }, txtsitemapsmemefichier + "s.xml.gz" },
         };
         // Root writes everywhere: the permission case means something only for a plain user.
         if (::geteuid() != 0)
@@ -365,6 +389,18 @@ namespace {
             EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.s3db"));
             EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "scan.xml"));
             EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "ok.xml"));
+        }
+        // Names that only look alike are written both.
+        for (const Texts& names : { Texts { "--simple", "s.gz", "--advanced", "s-1.xml" },
+                 Texts { "--simple", "s", "--advanced", "s-01.xml" },
+                 Texts { "--simple", "s", "--advanced", "t/s-1.xml" } }) {
+            std::filesystem::create_directories(m_dir.path() / "t");
+            Texts args = names;
+            args.insert(args.begin(), "--quiet");
+            args.push_back(h());
+            const CliRun run = runCli(args, m_dir.path());
+            EXPECT_EQ(run.exitCode, 0) << names.back() << ": " << run.err;
+            EXPECT_TRUE(std::filesystem::exists(m_dir.path() / completeXmlName(names.back()))) << names.back();
         }
         // In French too.
         const CliRun french = runCli({ "--simple", "nowhere/map", h() }, m_dir.path(), { "LANG=fr_FR.UTF-8" });
@@ -433,6 +469,11 @@ namespace {
         EXPECT_EQ(run.err, txtdepartillisible + root + " - erreur [-1]\n");
         EXPECT_EQ(readFile(m_dir.file("s.xml")), "old");
         EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "a.xml"));
+        // The summary lists no address: the root's is no sitemap's.
+        const CliRun said = runCli({ "--simple", "s.xml", root }, m_dir.path(), { "LANG=C" });
+        EXPECT_EQ(said.exitCode, 1);
+        EXPECT_TRUE(said.err.ends_with("Pages handled: 1, failed requests: 1, addresses listed: 0, files written: 0\n"))
+            << said.err;
     }
 
     // The command line's choices on a site with robots rules, a noindex page and a folder to exclude.
@@ -525,6 +566,10 @@ namespace {
         const CliRun missing = runCli({ "--quiet", "--https", "--cacert", "missing.pem", root }, m_dir.path());
         EXPECT_EQ(missing.exitCode, 1);
         EXPECT_NE(missing.err.find("missing.pem"), std::string::npos) << missing.err;
+        // A device is not read at all, and the refusal is in the run's language.
+        const CliRun device = runCli({ "--quiet", "--https", "--cacert", "/dev/urandom", root }, m_dir.path());
+        EXPECT_EQ(device.exitCode, 1);
+        EXPECT_EQ(device.err, "quillon-cli: " + txtcacertnonfichier + "/dev/urandom\n");
     }
 
     TEST_F(CliChoices, usageOfTheChoices)
@@ -534,13 +579,17 @@ namespace {
             std::string inErr;
         };
         const std::vector<Case> cases = {
-            { { "--exclude", h() }, "ROOT_URL is missing" },
+            // The root taken for the pattern is no path: said so before the missing root.
+            { { "--exclude", h() }, txtmotifexclusion + h() },
             { { "--exclude=", h() }, "--exclude needs a pattern" },
             { { h(), "--exclude" }, "--exclude needs a value" },
             { { "--cacert=", h() }, "--cacert needs a file name" },
             { { "--https=yes", h() }, "--https takes no value" },
             { { "--robots=1", h() }, "--robots takes no value" },
             { { "--types", "none,folders", h() }, "unknown file type \"folders\"" },
+            // Matched from the path's first "/", such a pattern would match nothing: said, in the run's language.
+            { { "--exclude", "library/*", h() }, txtmotifexclusion + "library/*" },
+            { { "--exclude=?rafts/*", h() }, txtmotifexclusion + "?rafts/*" },
         };
         for (const Case& c : cases) {
             const CliRun run = runCli(c.args, m_dir.path());
@@ -548,8 +597,15 @@ namespace {
             EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.args.front() << ": " << run.err;
         }
         const CliRun help = runCli({ "--help" }, m_dir.path());
-        for (const char* option : { "--https", "--cacert FILE", "--robots", "--exclude PATTERN", ",none" })
+        for (const char* option :
+            { "--https", "--cacert FILE", "--robots", "--exclude PATTERN", ",none", "html stands for .html and .htm" })
             EXPECT_NE(help.out.find(option), std::string::npos) << option;
+        // "htm" names the html type; patterns from "/" or "*" are taken.
+        const CliRun htm = runCli({ "--quiet", "--types", "html,htm", "--exclude", "*/p.html", "--exclude", "/drafts/*",
+                                      "--simple", "s", h() + "/" },
+            m_dir.path());
+        EXPECT_EQ(htm.exitCode, 0) << htm.err;
+        EXPECT_EQ(readFile(m_dir.file("s.xml")), locsOf({ h(), h() + "/a.html", h() + "/noindex.html" }));
     }
 
     // The password typed in the root shows in no output of the program, and a sitemap that left
@@ -593,6 +649,104 @@ namespace {
         EXPECT_EQ(moved.exitCode, 1);
         EXPECT_EQ(moved.err, txtdepartredirige + elsewhere.url("/b.html") + txtdepartredirigefin + "\n");
         EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "moved.xml"));
+    }
+
+    // Standard descriptors closed at start: the run ends, and fails where something had to be written
+    // on a closed one; the sitemaps in files are written all the same.
+    TEST_F(Cli, ClosedStandardDescriptorsEndTheRun)
+    {
+        struct Case {
+            std::vector<int> closed;
+            Texts args;
+            int exitCode;
+            std::string inErr; // "" when standard error is closed or says nothing
+            bool sitemap; // s.xml written
+        };
+        const std::vector<Case> cases = {
+            { { STDOUT_FILENO }, { "--quiet", "--simple", "s" }, 0, "", true },
+            { { STDOUT_FILENO }, { "--quiet", "--simple", "-" }, 1, "cannot write the sitemap on standard output",
+                false },
+            { { STDOUT_FILENO }, { "--quiet", "--errors", "--simple", "s" }, 1, "cannot write the error lines", true },
+            { { STDOUT_FILENO }, { "--help" }, 1, "", false },
+            { { STDERR_FILENO }, { "--quiet", "--simple", "s" }, 0, "", true },
+            // Progress and summary had to go to standard error.
+            { { STDERR_FILENO }, { "--simple", "s" }, 1, "", true },
+            { { STDOUT_FILENO, STDERR_FILENO }, { "--quiet", "--simple", "s" }, 0, "", true },
+            { { STDOUT_FILENO, STDERR_FILENO }, { "--quiet", "--errors", "--simple", "s" }, 1, "", true },
+        };
+        for (const Case& c : cases) {
+            TempDir dir;
+            Texts args = c.args;
+            if (args.front() != "--help")
+                args.push_back(h());
+            std::string shown;
+            for (const int fd : c.closed)
+                shown += std::to_string(fd) + " ";
+            for (const std::string& arg : c.args)
+                shown += arg + " ";
+            SCOPED_TRACE(shown);
+            const CliRun run = runCli(args, dir.path(), { "LANG=C" }, c.closed);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+            EXPECT_EQ(run.out, "");
+            if (c.inErr.empty()) {
+                EXPECT_TRUE(run.err.empty() || c.closed.back() != STDERR_FILENO) << run.err;
+            } else {
+                EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+            }
+            EXPECT_EQ(std::filesystem::exists(dir.path() / "s.xml"), c.sitemap);
+            if (c.sitemap) {
+                EXPECT_EQ(readFile(dir.file("s.xml")), expectedSimple());
+            }
+        }
+    }
+
+    // A server that serves fewer connections than the budget: every page found, as with one
+    // connection, and the lowered count said in the summary.
+    TEST(CliSmallServer, EveryPageFoundAndTheLoweredCountSaid)
+    {
+        using TurnAway = test::SmallServer::TurnAway;
+        struct Case {
+            int served;
+            TurnAway how;
+            Texts budget;
+        };
+        const std::vector<Case> cases = {
+            { 2, TurnAway::Status503, {} },
+            { 4, TurnAway::Status429, {} },
+            { 2, TurnAway::Reset, { "--connections", "32" } },
+            { 2, TurnAway::Status503, { "--connections", "1" } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE("served " + std::to_string(c.served) + (c.budget.empty() ? "" : ", " + c.budget.back()));
+            test::SmallServer server(c.served, c.how);
+            TempDir dir;
+            Texts args = c.budget;
+            args.insert(args.end(), { "--errors", "--simple", "s", server.url("/") });
+            const CliRun run = runCli(args, dir.path(), { "LANG=en_US.UTF-8" });
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, "");
+            std::vector<std::string> pages = server.pages();
+            pages.front() = server.url();
+            std::sort(pages.begin(), pages.end());
+            const std::string simple = readFile(dir.file("s.xml"));
+            EXPECT_EQ(simple, locsOf(pages));
+            EXPECT_EQ(test::schemaErrors(simple, test::sitemapSchema()), "");
+            const std::string summary = "Pages handled: 61, failed requests: 0, addresses listed: 61, files written: 1";
+            if (c.budget == Texts { "--connections", "1" }) {
+                EXPECT_EQ(server.turnedAway(), 0);
+                EXPECT_TRUE(run.err.ends_with(summary + "\n")) << run.err;
+            } else {
+                EXPECT_GT(server.turnedAway(), 0);
+                const auto at = run.err.rfind(summary + ", connections lowered to ");
+                EXPECT_NE(at, std::string::npos) << run.err;
+            }
+        }
+        // In French too.
+        test::SmallServer server(2, TurnAway::Status503);
+        TempDir dir;
+        const CliRun french = runCli({ server.url("/") }, dir.path(), { "LANG=fr_FR.UTF-8" });
+        EXPECT_EQ(french.exitCode, 0) << french.err;
+        EXPECT_NE(french.err.find(", connexions ramenées à "), std::string::npos) << french.err;
     }
 
 } // namespace

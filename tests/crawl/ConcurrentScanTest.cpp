@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,11 @@ namespace {
         Texts sortedEight = eight.requests;
         std::sort(sortedOne.begin(), sortedOne.end());
         std::sort(sortedEight.begin(), sortedEight.end());
+        // A 503 beside other requests is how a small server turns some away: that HEAD went again at the
+        // lowered counts (at most 4, 2 and 1) before its failure was recorded, once.
+        const auto again = std::count(sortedEight.begin(), sortedEight.end(), "HEAD /broken.html") - 1;
+        EXPECT_LE(again, 3);
+        sortedEight.erase(std::unique(sortedEight.begin(), sortedEight.end()), sortedEight.end());
         EXPECT_EQ(sortedEight, sortedOne);
         Texts expected = { "GET /" };
         for (const StoredUrl& row : UrlStore(m_dir.file("quillon-1.s3db")).allRows()) {
@@ -230,19 +236,22 @@ namespace {
                 EXPECT_TRUE(state.listeerreurs.empty());
 
                 const Texts admitted = { h, h + "/a.html", h + "/b.html", h + "/never.html", h + "/z.html" };
-                EXPECT_EQ(state.listeurls, admitted);
                 if (interrupt) {
-                    // The end of a scan, with the stop's text: the sitemaps can be written of what was found.
+                    // The end of a scan, with the stop's text: the sitemaps can be written of the pages
+                    // handled so far, the root included; the ones not fetched are left out of them.
+                    const Texts handled = { h, h + "/a.html", h + "/b.html" };
+                    EXPECT_EQ(state.listeurls, handled);
+                    EXPECT_EQ(state.leftOut, (std::set<std::string> { h + "/never.html", h + "/z.html" }));
                     const Texts& calls = frontEnd.calls;
-                    ASSERT_GE(calls.size(), 10u);
-                    EXPECT_EQ(Texts(calls.end() - 10, calls.end()),
+                    ASSERT_GE(calls.size(), 8u);
+                    EXPECT_EQ(Texts(calls.end() - 8, calls.end()),
                         (Texts { "LabelTravail=...", "LabelFichierencours=" + txtanalysearretee,
-                            "SitemapButtons=visible", "showErrorReport", "clearMemo1", "Memo1+=" + admitted[0],
-                            "Memo1+=" + admitted[1], "Memo1+=" + admitted[2], "Memo1+=" + admitted[3],
-                            "Memo1+=" + admitted[4] }));
-                    EXPECT_EQ(frontEnd.memo, admitted);
+                            "SitemapButtons=visible", "showErrorReport", "clearMemo1", "Memo1+=" + handled[0],
+                            "Memo1+=" + handled[1], "Memo1+=" + handled[2] }));
+                    EXPECT_EQ(frontEnd.memo, handled);
                     EXPECT_TRUE(frontEnd.buttonsVisible);
                 } else {
+                    EXPECT_EQ(state.listeurls, admitted);
                     EXPECT_FALSE(frontEnd.buttonsVisible);
                     EXPECT_EQ(frontEnd.count("showErrorReport"), 0);
                 }
@@ -276,6 +285,10 @@ namespace {
         EXPECT_EQ(store.countDone(), 2);
         EXPECT_EQ(store.countPending(), 1);
         EXPECT_EQ(events, 3);
+        // The documents hold the root and the two pages handled; the third, found but not fetched, is left out.
+        const std::string h = site.url();
+        EXPECT_EQ(state.listeurls, (Texts { h, h + "/a.html", h + "/b.html" }));
+        EXPECT_EQ(state.leftOut, (std::set<std::string> { h + "/c.html" }));
 
         frontEnd.onProcessEvents = nullptr;
         EXPECT_EQ(crawler.ButtonScan1Click(site.url(), kDefaultFileTypes), Crawler::Outcome::Completed);

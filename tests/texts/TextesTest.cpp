@@ -38,7 +38,8 @@ std::vector<const std::string*> allTexts()
         &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
         &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtsansextension,
         &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots, &txtarreter, &txtanalysearretee,
-        &txtdossierdonnees };
+        &txtdossierdonnees, &txtconnexionsreduites, &txtsitemapsmemefichier, &txtmotifexclusion, &txtcacertnonfichier,
+        &txtcacerttropgros, &txtcacertbloc };
 }
 
 std::vector<std::string> snapshot()
@@ -145,7 +146,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 79u);
+    ASSERT_EQ(french.size(), 85u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());
