@@ -87,10 +87,13 @@ std::string usage()
           "  --connections N  at most N requests at once to the site, over N kept-alive connections\n"
           "                   (1 to 32, default 8); the next pages are fetched while one is handled.\n"
           "                   1 sends one request at a time, each page's GET then its HEAD:\n"
-          "                   the gentlest on a small server\n"
+          "                   the gentlest on a small server. A server that turns requests away\n"
+          "                   (refused, reset, time-out, 503, 429) gets half as many, down to 1;\n"
+          "                   the summary says so\n"
           "  --quiet          no progress and no summary on standard error\n"
           "  --https          also accept a ROOT_URL that begins with https://\n"
-          "  --cacert FILE    trust the certificate authority in FILE (PEM) besides the system's\n"
+          "  --cacert FILE    trust the certificate authority in FILE (PEM) besides the system's;\n"
+          "                   a regular file of at most 10 MB whose every block parses\n"
           "  --robots         obey the site's robots.txt and the pages' <meta name=\"robots\"> (noindex,\n"
           "                   nofollow); the number of links robots.txt refused is printed at the end\n"
           "  --exclude PATTERN  never fetch nor list a link whose path (and query) matches PATTERN,\n"
@@ -99,8 +102,9 @@ std::string usage()
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
-          "(French when it begins with \"fr\"). A sitemap's folder must exist and be writable, or nothing\n"
-          "is crawled (exit 2). Unless --quiet, a summary line ends the run on standard error.\n";
+          "(French when it begins with \"fr\"). A sitemap's folder must exist and be writable, and the two\n"
+          "sitemaps must not write one file, or nothing is crawled (exit 2). Unless --quiet, a summary line\n"
+          "ends the run on standard error.\n";
 }
 
 FileTypes parseTypes(const std::string& list)
