@@ -38,6 +38,12 @@ namespace {
         return url.substr(0, end) + "/robots.txt";
     }
 
+    // A message's second line that says why a request failed; nothing when the reason is not known.
+    std::string withCause(const std::string& reason)
+    {
+        return reason.empty() ? std::string() : "\r" + txtcause + reason;
+    }
+
     bool contains(std::string_view text, std::string_view part)
     {
         return text.find(part) != std::string_view::npos;
@@ -242,6 +248,7 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_stop = Stop::None;
     m_rootFinalUrl.clear();
     m_rootFailure.clear();
+    m_rootFailureReason.clear();
     // The password must reach no label, log, store or sitemap: from here on the address has none.
     RootWithoutUserInfo typed = takeUserInfo(editUrlScan);
     m_fetcher.useCredentials(std::move(typed.credentials));
@@ -372,7 +379,7 @@ Crawler::Outcome Crawler::reportStart()
     // A scan that could not start is a failure, not a one-address site: say why, whatever the
     // error report showed.
     if (!m_rootFailure.empty()) {
-        m_frontEnd.showMessage(txtdepartillisible + m_rootFailure);
+        m_frontEnd.showMessage(txtdepartillisible + m_rootFailure + withCause(m_rootFailureReason));
         return Outcome::StartFailed;
     }
     if (m_rootFinalUrl != m_state.racinesite && !SiteScope(m_state.racinesite).contains(m_rootFinalUrl)) {
@@ -396,7 +403,7 @@ bool Crawler::applyRobotsRules()
     m_frontEnd.showActivity(txtreception);
     RobotsRules rules = m_fetcher.fetchRobots(robotsUrl(m_state.racinesite));
     if (rules.disallowsAll()) {
-        m_frontEnd.showMessage(txtrobotsillisible);
+        m_frontEnd.showMessage(txtrobotsillisible + withCause(m_fetcher.robotsFailure()));
         return false;
     }
     if (!rules.allowed(requestTarget(m_state.racinesite))) {
@@ -450,6 +457,7 @@ bool Crawler::handlePage(const PageKind& page)
     if (page.decidesStart) {
         m_rootFinalUrl = fetched->finalUrl;
         m_rootFailure = fetched->failure;
+        m_rootFailureReason = fetched->failureReason;
     }
     if (page.probesDate) {
         if (!fetched->probeFailure.empty())

@@ -143,6 +143,7 @@ private:
     // The root page's final URL and, when its fetch failed, its error line.
     std::string m_rootFinalUrl;
     std::string m_rootFailure;
+    std::string m_rootFailureReason;
 };
 
 } // namespace quillon

@@ -42,6 +42,9 @@ public:
         const HttpResponse response = httpGet(url);
         return RobotsRules::fromResponse(response.ok, response.status, response.body);
     }
+    // Why the last robots.txt request failed, in words (see failureReason); empty when it did not or
+    // the fetcher does not tell.
+    virtual std::string robotsFailure() const { return {}; }
 };
 
 } // namespace quillon

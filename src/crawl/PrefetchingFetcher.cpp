@@ -115,8 +115,10 @@ std::optional<FetchedPage> PrefetchingFetcher::fetch(const std::string& url, boo
         result.links = std::move(get->links);
         result.html = isHtmlContentType(response.contentType);
         result.meta = get->meta;
-    } else
+    } else {
         result.failure = failureLine(url, response.status);
+        result.failureReason = failureReason(response);
+    }
     if (head) {
         if (head->response.ok)
             result.date = quillon::probeDate(head->response.lastModified);
@@ -129,6 +131,7 @@ std::optional<FetchedPage> PrefetchingFetcher::fetch(const std::string& url, boo
 RobotsRules PrefetchingFetcher::fetchRobots(const std::string& url)
 {
     const HttpResponse response = httpGet(url, m_credentials.get());
+    m_robotsFailure = failureReason(response);
     return RobotsRules::fromResponse(response.ok, response.status, response.body);
 }
 

@@ -32,6 +32,7 @@ public:
     void useCredentials(std::optional<SiteCredentials> credentials) override;
     // One blocking request, before the pages: with the credentials, over a connection of its own.
     RobotsRules fetchRobots(const std::string& url) override;
+    std::string robotsFailure() const override { return m_robotsFailure; }
 
     // The connections allowed now: lower than the budget once the site showed it serves fewer.
     int connections() const { return m_pool.connections(); }
@@ -56,6 +57,7 @@ private:
     std::deque<Page> m_ahead;
     // Shared by the requests of the scan, which go only to the root's site with them.
     std::shared_ptr<const SiteCredentials> m_credentials;
+    std::string m_robotsFailure;
 };
 
 } // namespace quillon

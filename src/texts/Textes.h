@@ -100,6 +100,19 @@ extern std::string txtmotifexclusion;
 extern std::string txtcacertnonfichier;
 extern std::string txtcacerttropgros;
 extern std::string txtcacertbloc;
+// Why a request failed, in words: the line that introduces it in a message, then each cause (the
+// status and the other failure are followed by the status and libcurl's own words).
+extern std::string txtcause;
+extern std::string txtcausestatut;
+extern std::string txtcausecertificat;
+extern std::string txtcauserefus;
+extern std::string txtcausenom;
+extern std::string txtcausedelai;
+extern std::string txtcausecoupure;
+extern std::string txtcausetls;
+extern std::string txtcauseredirections;
+extern std::string txtcausetaille;
+extern std::string txtcauseautre;
 // The command line stopped by SIGINT or SIGTERM before its sitemaps were in place.
 extern std::string txtscanarrete;
 // The editor's question when it closes with changes not saved, and its Save and Discard buttons

@@ -274,7 +274,35 @@ namespace {
         HttpResponse response;
         response.finalUrl = url;
         response.error = std::move(error);
+        response.cause = FailureCause::Other;
         return response;
+    }
+
+    FailureCause causeOf(CURLcode result)
+    {
+        switch (result) {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            return FailureCause::CertificateNotTrusted;
+        case CURLE_COULDNT_CONNECT:
+            return FailureCause::ConnectionRefused;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return FailureCause::NameNotResolved;
+        case CURLE_OPERATION_TIMEDOUT:
+            return FailureCause::TimedOut;
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return FailureCause::ConnectionReset;
+        case CURLE_SSL_CONNECT_ERROR:
+            return FailureCause::TlsFailed;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return FailureCause::TooManyRedirects;
+        default:
+            return FailureCause::Other;
+        }
     }
 
     // The bytes a request cannot carry: libcurl refuses controls, space and DEL, a NUL would end the
@@ -446,12 +474,16 @@ HttpResponse HttpTransfer::State::finish(CURLcode result)
 
     if (transfer.tooLarge) {
         response.error = "response body larger than the limit";
+        response.cause = FailureCause::TooLarge;
     } else if (!transfer.callbackError.empty()) {
         response.error = transfer.callbackError;
+        response.cause = FailureCause::Other;
     } else if (result != CURLE_OK) {
         response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+        response.cause = causeOf(result);
     } else if (status < 200 || status > 299) {
         response.error = "HTTP status " + std::to_string(status);
+        response.cause = FailureCause::Status;
     } else {
         response.ok = true;
     }
@@ -489,6 +521,35 @@ CURL* HttpTransfer::handle() const
 HttpResponse HttpTransfer::finish(CURLcode result)
 {
     return m_state->finish(result);
+}
+
+std::string failureReason(const HttpResponse& response)
+{
+    switch (response.cause) {
+    case FailureCause::None:
+        return {};
+    case FailureCause::Status:
+        return txtcausestatut + std::to_string(response.status);
+    case FailureCause::CertificateNotTrusted:
+        return txtcausecertificat;
+    case FailureCause::ConnectionRefused:
+        return txtcauserefus;
+    case FailureCause::NameNotResolved:
+        return txtcausenom;
+    case FailureCause::TimedOut:
+        return txtcausedelai;
+    case FailureCause::ConnectionReset:
+        return txtcausecoupure;
+    case FailureCause::TlsFailed:
+        return txtcausetls;
+    case FailureCause::TooManyRedirects:
+        return txtcauseredirections;
+    case FailureCause::TooLarge:
+        return txtcausetaille;
+    case FailureCause::Other:
+        break;
+    }
+    return txtcauseautre + response.error;
 }
 
 bool curlReady()

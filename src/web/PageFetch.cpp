@@ -78,6 +78,7 @@ FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCre
             return page;
         }
         status = response.status;
+        page.failureReason = failureReason(response);
     } catch (...) {
         // Out of memory while fetching or harvesting: the page counts as failed.
         page.links.clear();

@@ -466,7 +466,8 @@ namespace {
             m_dir.path(), { "LANG=fr_FR.UTF-8" });
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(run.out, root + " - erreur [-1]\n");
-        EXPECT_EQ(run.err, txtdepartillisible + root + " - erreur [-1]\n");
+        // The error line keeps its format; why it failed follows in words.
+        EXPECT_EQ(run.err, txtdepartillisible + root + " - erreur [-1]\n" + txtcause + txtcauserefus + "\n");
         EXPECT_EQ(readFile(m_dir.file("s.xml")), "old");
         EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "a.xml"));
         // The summary lists no address: the root's is no sitemap's.
@@ -555,6 +556,7 @@ namespace {
         EXPECT_EQ(untrusted.exitCode, 1) << untrusted.err;
         EXPECT_EQ(untrusted.out, root + " - erreur [-1]\n");
         EXPECT_NE(untrusted.err.find(txtdepartillisible), std::string::npos) << untrusted.err;
+        EXPECT_NE(untrusted.err.find(txtcause + txtcausecertificat), std::string::npos) << untrusted.err;
 
         const CliRun trusted
             = runCli({ "--quiet", "--errors", "--https", "--cacert", tls.authorityFile, "--simple", "s.xml", root },

@@ -308,7 +308,8 @@ namespace {
         frontEnd.onProcessEvents = [&] { crawler.requestInterrupt(); };
         EXPECT_EQ(crawler.ButtonScan1Click(site.url() + "/", kDefaultFileTypes), Crawler::Outcome::StartFailed);
         EXPECT_EQ(frontEnd.valuesOf("LabelFichierencours=").back(), txtanalysearretee);
-        EXPECT_EQ(frontEnd.calls.back(), "showMessage=" + txtdepartillisible + site.url() + " - erreur [404]");
+        EXPECT_EQ(frontEnd.calls.back(),
+            "showMessage=" + txtdepartillisible + site.url() + " - erreur [404]\r" + txtcause + txtcausestatut + "404");
     }
 
 } // namespace
