@@ -41,6 +41,24 @@ void sortNoCase(std::vector<std::string>& list)
         list.begin(), list.end(), [](const std::string& a, const std::string& b) { return compareNoCase(a, b) < 0; });
 }
 
+std::string controlsAsPercent(std::string_view text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += '%';
+            shown += hex[byte >> 4];
+            shown += hex[byte & 0x0F];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')

@@ -15,5 +15,8 @@ int compareNoCase(std::string_view a, std::string_view b);
 void sortNoCase(std::vector<std::string>& list);
 // The value of a hexadecimal digit of either case, or -1 for any other byte.
 int hexDigitValue(char c);
+// `text` with each byte below 0x20 and 0x7F written as %HH (upper-case hex), so that an address shown
+// in a line or a message can neither break it nor reach a terminal as a control sequence.
+std::string controlsAsPercent(std::string_view text);
 
 } // namespace quillon

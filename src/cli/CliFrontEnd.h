@@ -26,7 +26,7 @@ public:
     void showMessage(const std::string& text) override;
     void showSummary(const std::string& line) override;
     bool recordsFailures() override { return m_recordErrors; }
-    // A SIGINT or SIGTERM came (see StopSignals).
+    // A stop signal came (see StopSignals).
     bool stopRequested() override;
 
     // Ends a progress line left open on the terminal.

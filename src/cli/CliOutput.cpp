@@ -2,6 +2,8 @@
 
 #include "StopSignals.h"
 
+#include "base/AsciiCase.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -13,20 +15,7 @@ namespace quillon::cli {
 
 std::string printableLine(std::string_view line)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string shown;
-    shown.reserve(line.size());
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += '%';
-            shown += hex[byte >> 4];
-            shown += hex[byte & 0x0F];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
+    return controlsAsPercent(line);
 }
 
 OutputResult writeOutput(int fd, std::string_view bytes)

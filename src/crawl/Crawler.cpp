@@ -64,6 +64,30 @@ namespace {
         return contains(address, kHttp) || (https && address.starts_with(kHttps));
     }
 
+    // A root whose user information could not be taken out whole: a password with an unencoded "/" or "#"
+    // (which ends the host part early), or text before the scheme. Its password would reach the labels,
+    // the messages and the error lines, so such a root is refused.
+    bool malformedUserInfo(std::string_view typed)
+    {
+        if (typed.find('@') == std::string_view::npos)
+            return false;
+        if (!typed.starts_with(kHttp) && !typed.starts_with(kHttps))
+            return true;
+        const std::size_t start = typed.find("://") + 3;
+        const std::size_t found = typed.find_first_of("/?#", start);
+        const std::size_t end = found == std::string_view::npos ? typed.size() : found;
+        const std::string_view authority = typed.substr(start, end - start);
+        if (authority.find('@') != std::string_view::npos || typed.find('@', end) == std::string_view::npos)
+            return false;
+        // "name:pass" cut at the "/" looks like a host and a port that is not a number.
+        const std::size_t bracket = authority.starts_with('[') ? authority.find(']') : 0;
+        const std::size_t colon = bracket == std::string_view::npos ? bracket : authority.find(':', bracket);
+        if (colon == std::string_view::npos)
+            return false;
+        const std::string_view port = authority.substr(colon + 1);
+        return port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos;
+    }
+
     // Keeps running() true for the life of a handler, whichever way it leaves.
     class RunningGuard {
     public:
@@ -228,6 +252,8 @@ std::string Crawler::refusal(const std::string& editUrlScan, const FileTypes& ti
 {
     if (!anyTypeTicked(ticked))
         return txtselectionnez;
+    if (malformedUserInfo(editUrlScan))
+        return txtidentifiantsmalformes;
     if (!addressAccepted(vireslashterminal(takeUserInfo(editUrlScan).root), options.https))
         return txtadresseinvalide;
     return {};
@@ -274,6 +300,11 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     }
     m_state.listeextensions = extensionsFor(ticked);
     m_state.acceptsNoExtension = ticked[kNoExtensionType];
+    // Before the address is shown anywhere: it may hold the password.
+    if (malformedUserInfo(editUrlScan)) {
+        m_frontEnd.showMessage(txtidentifiantsmalformes);
+        return Outcome::Refused;
+    }
 
     m_frontEnd.showCurrentUrl(address);
     m_state.urlencours = vireslashterminal(address);
@@ -379,11 +410,12 @@ Crawler::Outcome Crawler::reportStart()
     // A scan that could not start is a failure, not a one-address site: say why, whatever the
     // error report showed.
     if (!m_rootFailure.empty()) {
-        m_frontEnd.showMessage(txtdepartillisible + m_rootFailure + withCause(m_rootFailureReason));
+        // The address's control bytes as the error lines show them: a message must not drive a terminal.
+        m_frontEnd.showMessage(txtdepartillisible + controlsAsPercent(m_rootFailure) + withCause(m_rootFailureReason));
         return Outcome::StartFailed;
     }
     if (m_rootFinalUrl != m_state.racinesite && !SiteScope(m_state.racinesite).contains(m_rootFinalUrl)) {
-        m_frontEnd.showMessage(txtdepartredirige + m_rootFinalUrl + txtdepartredirigefin);
+        m_frontEnd.showMessage(txtdepartredirige + controlsAsPercent(m_rootFinalUrl) + txtdepartredirigefin);
         return Outcome::StartFailed;
     }
     return Outcome::Completed;
@@ -492,7 +524,12 @@ bool Crawler::handlePage(const PageKind& page)
     const std::size_t firstLink = m_state.listeurls.size();
     enregistreliensLog(std::move(links));
     reached(page, Step::Logged);
-    enregistreliensInsert(firstLink);
+    if (!enregistreliensInsert(firstLink)) {
+        // Stopped during a huge page's rows: none of them is stored, nor listed.
+        while (m_state.listeurls.size() > firstLink)
+            m_state.listeurls.pop_back();
+        return false;
+    }
     reached(page, Step::Inserted);
 
     m_store.markDone(url);
@@ -522,9 +559,10 @@ void Crawler::enregistreliensLog(LinkList&& links)
     m_state.listeurls.append(std::move(links));
 }
 
-void Crawler::enregistreliensInsert(std::size_t first)
+bool Crawler::enregistreliensInsert(std::size_t first)
 {
-    m_store.insertPending(m_state.listeurls, first);
+    // A page of many links lets the window handle its events, and a stop end the insertion, between chunks.
+    return m_store.insertPending(m_state.listeurls, first, [this] { return !whileWaiting(); });
 }
 
 } // namespace quillon

@@ -79,7 +79,8 @@ public:
     // The extensions the ticked types accept, in item order.
     static std::vector<std::string> extensionsFor(const FileTypes& ticked);
 
-    // The message the launch refuses this input with (txtselectionnez, then txtadresseinvalide), or the
+    // The message the launch refuses this input with (txtselectionnez, txtidentifiantsmalformes, then
+    // txtadresseinvalide), or the
     // empty text when it takes it: for a front end that checks its input before the store is touched.
     static std::string refusal(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options);
 
@@ -124,8 +125,9 @@ private:
     void pourcentfaitdufichier(int n);
     // Recording, first step: log lines, and the links moved to the end of listeurls.
     void enregistreliensLog(LinkList&& links);
-    // Recording, second step: one insertion of every link, read from listeurls from entry `first` on.
-    void enregistreliensInsert(std::size_t first);
+    // Recording, second step: one insertion of every link, read from listeurls from entry `first` on;
+    // false, with nothing inserted, when a stop was asked meanwhile.
+    bool enregistreliensInsert(std::size_t first);
 
     bool recording() override;
     void record(std::string line) override;

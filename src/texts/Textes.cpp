@@ -71,6 +71,8 @@ std::string txtmotifexclusion;
 std::string txtcacertnonfichier;
 std::string txtcacerttropgros;
 std::string txtcacertbloc;
+std::string txtverrounonfichier;
+std::string txtidentifiantsmalformes;
 std::string txtcause;
 std::string txtcausestatut;
 std::string txtcausecertificat;
@@ -203,6 +205,10 @@ void chargefrancais()
     txtcacertnonfichier = "Le fichier d'autorités de certification n'est pas un fichier ordinaire : ";
     txtcacerttropgros = "Le fichier d'autorités de certification dépasse 10 Mo : ";
     txtcacertbloc = "Le fichier d'autorités de certification contient un bloc illisible : ";
+    txtverrounonfichier = "Le fichier de verrou de la base d'adresses n'est pas un fichier ordinaire : ";
+    txtidentifiantsmalformes = "Le nom d'utilisateur et le mot de passe de l'adresse sont mal écrits : tapez "
+                               "l'adresse sous la forme http://nom:motdepasse@site/, sans rien devant, en écrivant "
+                               "les caractères / # ? @ : du mot de passe en %HH (/ en %2F, # en %23).";
     txtcause = "Cause : ";
     txtcausestatut = "le serveur a répondu par le statut ";
     txtcausecertificat = "certificat non reconnu";
@@ -318,6 +324,10 @@ void chargeanglais()
     txtcacertnonfichier = "The certificate authority file is not a regular file: ";
     txtcacerttropgros = "The certificate authority file is over 10 MB: ";
     txtcacertbloc = "The certificate authority file holds a block that does not parse: ";
+    txtverrounonfichier = "The URL store's lock file is not a regular file: ";
+    txtidentifiantsmalformes = "The user name and password in the address are not written correctly: type the "
+                               "address as http://name:password@site/, with nothing before it, and the characters "
+                               "/ # ? @ : of the password as %HH (/ as %2F, # as %23).";
     txtcause = "Cause: ";
     txtcausestatut = "the server answered with status ";
     txtcausecertificat = "certificate not trusted";

@@ -100,6 +100,10 @@ extern std::string txtmotifexclusion;
 extern std::string txtcacertnonfichier;
 extern std::string txtcacerttropgros;
 extern std::string txtcacertbloc;
+// The store's lock file is a symbolic link, a pipe or a device, followed by its name.
+extern std::string txtverrounonfichier;
+// A root whose name and password cannot be told apart from the address; it does not repeat them.
+extern std::string txtidentifiantsmalformes;
 // Why a request failed, in words: the line that introduces it in a message, then each cause (the
 // status and the other failure are followed by the status and libcurl's own words).
 extern std::string txtcause;

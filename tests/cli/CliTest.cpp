@@ -653,6 +653,36 @@ namespace {
         EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "moved.xml"));
     }
 
+    // A root whose password cannot be taken out of the address whole is refused before anything, with a
+    // message that repeats neither the address nor the password.
+    TEST_F(Cli, AMalformedNameAndPasswordIsRefusedWithoutShowingThem)
+    {
+        chargeanglais();
+        const std::string hostPort = h().substr(std::string("http://").size());
+        const Texts refused = {
+            "http://user:pa/ss@" + hostPort + "/",
+            "http://user:pa#ss@" + hostPort + "/",
+            "http://user:pa?ss@" + hostPort + "/",
+            "see http://user:passs@" + hostPort + "/",
+            " http://user:passs@" + hostPort + "/",
+        };
+        for (const std::string& root : refused) {
+            SCOPED_TRACE(root);
+            const CliRun run = runCli({ "--errors", "--simple", "s", root }, m_dir.path(), { "LANG=C" });
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.err, txtidentifiantsmalformes + "\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.s3db"));
+        }
+        // Written correctly, or an "@" that is only in a page's path: taken.
+        for (const std::string& root : { "http://user:pa%2Fss@" + hostPort + "/", h() + "/@team/" }) {
+            SCOPED_TRACE(root);
+            const CliRun run = runCli({ "--quiet", root }, m_dir.path(), { "LANG=C" });
+            EXPECT_NE(run.exitCode, 2) << run.err;
+            EXPECT_EQ(run.err.find("pa%2Fss"), std::string::npos) << run.err;
+        }
+    }
+
     // Standard descriptors closed at start: the run ends, and fails where something had to be written
     // on a closed one; the sitemaps in files are written all the same.
     TEST_F(Cli, ClosedStandardDescriptorsEndTheRun)

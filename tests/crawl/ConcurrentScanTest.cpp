@@ -312,5 +312,44 @@ namespace {
             "showMessage=" + txtdepartillisible + site.url() + " - erreur [404]\r" + txtcause + txtcausestatut + "404");
     }
 
+    // A stop asked while a page of many links has its rows inserted ends the insertion between two chunks:
+    // none of its rows is stored and the page stays pending, instead of the stop waiting for all of them.
+    TEST_F(ConcurrentScan, AStopDuringAHugePagesRowsStoresNoneOfThem)
+    {
+        Texts many;
+        for (int i = 0; i < 20000; ++i)
+            many.push_back("p" + std::to_string(i) + ".html");
+        FixtureSite site({ { "/", { linksPage({ "big.html", "a.html" }) } }, { "/a.html", { "" } },
+            { "/big.html", { linksPage(many) } } });
+        const std::string h = site.url();
+        for (const bool interrupt : { false, true }) {
+            SCOPED_TRACE(interrupt ? "stop button" : "close");
+            UrlStore store(m_dir.file(interrupt ? "huge-1.s3db" : "huge-2.s3db"));
+            ScanState state;
+            test::RecordingFrontEnd frontEnd;
+            Crawler crawler(store, state, frontEnd);
+            bool asked = false;
+            frontEnd.onWait = [&] {
+                // Only between chunks of rows does the page wait once its links are logged (90%).
+                const Texts percents = frontEnd.valuesOf("LabelPourcent=");
+                if (state.urlencours == h + "/big.html" && percents.back() == "90%" && !asked) {
+                    asked = true;
+                    interrupt ? crawler.requestInterrupt() : crawler.requestStop();
+                }
+            };
+            EXPECT_EQ(crawler.ButtonScan1Click(h + "/", kDefaultFileTypes),
+                interrupt ? Crawler::Outcome::Interrupted : Crawler::Outcome::Stopped);
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(frontEnd.valuesOf("LabelPourcent=").back(), "90%");
+            UrlStore probe(store.fileName());
+            EXPECT_EQ(probe.countAll(), 2);
+            EXPECT_EQ(probe.countDone(), 1);
+            if (interrupt) {
+                EXPECT_EQ(state.listeurls, (Texts { h, h + "/a.html" }));
+                EXPECT_EQ(state.leftOut, (std::set<std::string> { h + "/big.html" }));
+            }
+        }
+    }
+
 } // namespace
 } // namespace quillon

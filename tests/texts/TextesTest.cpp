@@ -39,9 +39,9 @@ std::vector<const std::string*> allTexts()
         &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtsansextension,
         &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots, &txtarreter, &txtanalysearretee,
         &txtdossierdonnees, &txtconnexionsreduites, &txtsitemapsmemefichier, &txtmotifexclusion, &txtcacertnonfichier,
-        &txtcacerttropgros, &txtcacertbloc, &txtcause, &txtcausestatut, &txtcausecertificat, &txtcauserefus,
-        &txtcausenom, &txtcausedelai, &txtcausecoupure, &txtcausetls, &txtcauseredirections, &txtcausetaille,
-        &txtcauseautre };
+        &txtcacerttropgros, &txtcacertbloc, &txtverrounonfichier, &txtidentifiantsmalformes, &txtcause, &txtcausestatut,
+        &txtcausecertificat, &txtcauserefus, &txtcausenom, &txtcausedelai, &txtcausecoupure, &txtcausetls,
+        &txtcauseredirections, &txtcausetaille, &txtcauseautre };
 }
 
 std::vector<std::string> snapshot()
@@ -148,7 +148,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 96u);
+    ASSERT_EQ(french.size(), 98u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());
