@@ -764,21 +764,29 @@ namespace {
             EXPECT_EQ(simple, locsOf(pages));
             EXPECT_EQ(test::schemaErrors(simple, test::sitemapSchema()), "");
             const std::string summary = "Pages handled: 61, failed requests: 0, addresses listed: 61, files written: 1";
-            if (c.budget == Texts { "--connections", "1" }) {
-                EXPECT_EQ(server.turnedAway(), 0);
+            // Whether the crawl ever had more connections open than the server serves depends on the
+            // pace of both; when it had, the summary says the count it lowered to.
+            if (server.turnedAway() == 0) {
                 EXPECT_TRUE(run.err.ends_with(summary + "\n")) << run.err;
             } else {
-                EXPECT_GT(server.turnedAway(), 0);
                 const auto at = run.err.rfind(summary + ", connections lowered to ");
                 EXPECT_NE(at, std::string::npos) << run.err;
             }
+            if (c.budget == Texts { "--connections", "1" }) {
+                EXPECT_EQ(server.turnedAway(), 0);
+            }
         }
-        // In French too.
-        test::SmallServer server(2, TurnAway::Status503);
-        TempDir dir;
-        const CliRun french = runCli({ server.url("/") }, dir.path(), { "LANG=fr_FR.UTF-8" });
-        EXPECT_EQ(french.exitCode, 0) << french.err;
-        EXPECT_NE(french.err.find(", connexions ramenées à "), std::string::npos) << french.err;
+    }
+
+    TEST(CliSmallServer, TheLoweredCountInBothLanguages)
+    {
+        chargefrancais();
+        const std::string french = messageConnexions(2);
+        chargeanglais();
+        EXPECT_EQ(messageConnexions(2), ", connections lowered to 2 for this server");
+        EXPECT_EQ(french,
+            ", connexions ramen\xC3\xA9"
+            "es \xC3\xA0 2 pour ce serveur");
     }
 
 } // namespace

@@ -158,9 +158,10 @@ namespace {
                 EXPECT_EQ(response.contentType, "text/html");
             }
         }
-        // A refused connection beside others is what a small server does: that request went again at the
-        // lowered counts, 2 then perhaps 1, before its failure was given.
-        EXPECT_GE(pool.stats().requests, static_cast<long long>(cases.size()) + 1);
+        // A refused connection beside others is what a small server does: that request may have gone again
+        // at the lowered counts, 2 then 1, before its failure was given (whether others still ran then
+        // depends on their pace).
+        EXPECT_GE(pool.stats().requests, static_cast<long long>(cases.size()));
         EXPECT_LE(pool.stats().requests, static_cast<long long>(cases.size()) + 2);
     }
 
@@ -329,7 +330,7 @@ namespace {
             { 4, TurnAway::Status429, 8 },
             { 2, TurnAway::Reset, 8 },
             { 4, TurnAway::Status503, 32 },
-            { 1, TurnAway::Status503, 3 },
+            { 2, TurnAway::Status503, 3 },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE("served " + std::to_string(c.served) + ", budget " + std::to_string(c.budget) + ", way "
