@@ -2,6 +2,7 @@
 
 #include "base/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -116,20 +117,22 @@ StagedWrite::~StagedWrite()
 void StagedWrite::discard() noexcept
 {
     for (Entry& entry : m_entries) {
+        entry.fd = FileDescriptor();
         if (!entry.renamed)
             ::unlink(entry.temporary.c_str());
         if (!entry.backup.empty())
             ::unlink(entry.backup.c_str());
     }
     m_entries.clear();
+    m_removals.clear();
 }
 
-void StagedWrite::stage(const std::string& givenPath, std::string_view bytes)
+template <typename Step> void StagedWrite::guarded(const std::string& givenPath, Step&& step)
 {
     if (m_committed)
         throw FileWriteError(EINVAL, "Cannot write \"" + givenPath + "\": the set of files is already closed");
     try {
-        stageOne(givenPath, bytes);
+        step();
     } catch (...) {
         // The caller gives up on the whole set.
         m_committed = true;
@@ -138,7 +141,52 @@ void StagedWrite::stage(const std::string& givenPath, std::string_view bytes)
     }
 }
 
-void StagedWrite::stageOne(const std::string& givenPath, std::string_view bytes)
+void StagedWrite::stage(const std::string& givenPath, std::string_view bytes)
+{
+    guarded(givenPath, [&] {
+        openOne(givenPath);
+        Entry& entry = m_entries.back();
+        writeAll(entry.fd.get(), bytes, givenPath);
+        finishOne(entry);
+    });
+}
+
+std::size_t StagedWrite::open(const std::string& givenPath)
+{
+    guarded(givenPath, [&] { openOne(givenPath); });
+    return m_entries.size() - 1;
+}
+
+void StagedWrite::append(std::size_t file, std::string_view bytes)
+{
+    // Small pieces are gathered, so that a document of many short entries costs few system calls.
+    constexpr std::size_t kGather = 1 << 16;
+    guarded(nameOf(file), [&] {
+        Entry& entry = m_entries.at(file);
+        if (!entry.fd.valid())
+            throw FileWriteError(EINVAL, "Cannot write \"" + entry.givenPath + "\": the file is already complete");
+        entry.pending += bytes;
+        if (entry.pending.size() >= kGather)
+            flushPending(entry);
+    });
+}
+
+void StagedWrite::finish(std::size_t file)
+{
+    guarded(nameOf(file), [&] { finishOne(m_entries.at(file)); });
+}
+
+std::string StagedWrite::nameOf(std::size_t file) const
+{
+    return file < m_entries.size() ? m_entries[file].givenPath : std::string();
+}
+
+void StagedWrite::stageRemoval(const std::string& path)
+{
+    guarded(path, [&] { m_removals.push_back({ path, {} }); });
+}
+
+void StagedWrite::openOne(const std::string& givenPath)
 {
     if (givenPath.empty())
         throw FileWriteError(EINVAL, "Cannot write a file without a name");
@@ -152,17 +200,32 @@ void StagedWrite::stageOne(const std::string& givenPath, std::string_view bytes)
     if (!fd.valid())
         fail(givenPath, "cannot create a temporary file", errno);
     // From here the destructor removes the temporary file whatever happens.
-    m_entries.push_back(Entry { givenPath, target, temporary, {}, false, false });
+    Entry entry { givenPath, target, temporary, {}, false, false, std::move(fd), {}, false };
+    m_entries.push_back(std::move(entry));
+}
 
-    writeAll(fd.get(), bytes, givenPath);
+void StagedWrite::flushPending(Entry& entry)
+{
+    writeAll(entry.fd.get(), entry.pending, entry.givenPath);
+    entry.pending.clear();
+}
+
+void StagedWrite::finishOne(Entry& entry)
+{
+    if (!entry.fd.valid())
+        throw FileWriteError(EINVAL, "Cannot write \"" + entry.givenPath + "\": the file is already complete");
+    flushPending(entry);
+    std::string().swap(entry.pending);
+    const std::string& givenPath = entry.givenPath;
     // A replaced file keeps its permission bits.
     struct stat existing { };
-    if (::stat(target.c_str(), &existing) == 0 && ::fchmod(fd.get(), existing.st_mode & 07777) != 0)
+    if (::stat(entry.target.c_str(), &existing) == 0 && ::fchmod(entry.fd.get(), existing.st_mode & 07777) != 0)
         fail(givenPath, "cannot set permissions", errno);
-    if (::fsync(fd.get()) != 0)
+    if (::fsync(entry.fd.get()) != 0)
         fail(givenPath, "cannot flush", errno);
-    if (!fd.close())
+    if (!entry.fd.close())
         fail(givenPath, "cannot close", errno);
+    entry.finished = true;
 }
 
 void StagedWrite::commit()
@@ -170,8 +233,18 @@ void StagedWrite::commit()
     if (m_committed)
         return;
     m_committed = true;
-    // The last rename has nothing after it that could fail, so its target needs no way back.
-    for (std::size_t i = 0; i + 1 < m_entries.size(); ++i) {
+    for (const Entry& entry : m_entries) {
+        if (!entry.finished) {
+            const std::string givenPath = entry.givenPath;
+            discard();
+            fail(givenPath, "the file is not complete", EINVAL);
+        }
+    }
+    // The last rename has nothing after it that could fail, so its target needs no way back; with
+    // removals after it, every target needs one.
+    const std::size_t withBackup
+        = m_removals.empty() ? m_entries.size() - std::min<std::size_t>(m_entries.size(), 1) : m_entries.size();
+    for (std::size_t i = 0; i < withBackup; ++i) {
         Entry& entry = m_entries[i];
         struct stat st { };
         entry.existed = ::lstat(entry.target.c_str(), &st) == 0;
@@ -189,7 +262,26 @@ void StagedWrite::commit()
         }
         entry.renamed = true;
     }
+    for (Removal& removal : m_removals) {
+        std::string aside = randomSibling(removal.path, "bak");
+        if (::rename(removal.path.c_str(), aside.c_str()) == 0) {
+            removal.aside = std::move(aside);
+        } else if (errno != ENOENT) {
+            const int error = errno;
+            const std::string path = removal.path;
+            putBackRemovals();
+            rollBack(m_entries.size());
+            discard();
+            fail(path, "cannot remove the file", error);
+        }
+    }
     std::set<std::string> folders;
+    for (Removal& removal : m_removals) {
+        if (!removal.aside.empty())
+            ::unlink(removal.aside.c_str());
+        folders.insert(folderOf(removal.path));
+    }
+    m_removals.clear();
     for (Entry& entry : m_entries) {
         if (!entry.backup.empty())
             ::unlink(entry.backup.c_str());
@@ -198,6 +290,14 @@ void StagedWrite::commit()
     }
     for (const std::string& folder : folders)
         syncFolder(folder);
+}
+
+void StagedWrite::putBackRemovals() noexcept
+{
+    for (Removal& removal : m_removals) {
+        if (!removal.aside.empty() && ::rename(removal.aside.c_str(), removal.path.c_str()) == 0)
+            removal.aside.clear();
+    }
 }
 
 void StagedWrite::rollBack(std::size_t failed)

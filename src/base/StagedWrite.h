@@ -2,6 +2,7 @@
 
 // Several files replaced together, all or none.
 
+#include "base/FileDescriptor.h"
 #include "base/FileWriteError.h"
 
 #include <string>
@@ -26,9 +27,20 @@ public:
     // the files staged before are then removed too and the set takes no more.
     void stage(const std::string& path, std::string_view bytes);
 
-    // Renames every staged file over its target, in staging order. When a rename fails, the
-    // targets already replaced get their former content back (or are removed when they did not
-    // exist), every temporary file is removed, then FileWriteError is thrown. Commits at most once.
+    // The same, for a file whose bytes come in pieces: open() starts it (same refusals as stage())
+    // and gives its number in the set, append() adds bytes, finish() flushes it to disk. A failure
+    // of any of them gives up on the whole set, as stage() does.
+    std::size_t open(const std::string& path);
+    void append(std::size_t file, std::string_view bytes);
+    void finish(std::size_t file);
+
+    // Removes `path` itself (not the end of its links) with the commit, after the renames: a failed
+    // commit puts it back. A path where nothing is changes nothing.
+    void stageRemoval(const std::string& path);
+
+    // Renames every staged file over its target, in staging order, then takes the staged removals away. When a rename
+    // fails, the targets already replaced get their former content back (or are removed when they did not exist), every
+    // temporary file is removed, then FileWriteError is thrown. Commits at most once.
     void commit();
 
 private:
@@ -39,14 +51,29 @@ private:
         std::string backup; // a second link to the former target while the commit runs
         bool existed = false;
         bool renamed = false;
+        // Open while its bytes come; what is not written yet waits in `pending`.
+        FileDescriptor fd;
+        std::string pending;
+        bool finished = false;
+    };
+    // A file to take away: moved to `aside` during the commit, so that a failure can put it back.
+    struct Removal {
+        std::string path;
+        std::string aside;
     };
 
-    void stageOne(const std::string& path, std::string_view bytes);
+    template <typename Step> void guarded(const std::string& givenPath, Step&& step);
+    std::string nameOf(std::size_t file) const;
+    void openOne(const std::string& path);
+    void flushPending(Entry& entry);
+    void finishOne(Entry& entry);
     void rollBack(std::size_t failed);
+    void putBackRemovals() noexcept;
     // Removes every temporary and backup file still on disk; the set is then empty.
     void discard() noexcept;
 
     std::vector<Entry> m_entries;
+    std::vector<Removal> m_removals;
     bool m_committed = false;
 };
 

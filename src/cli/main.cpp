@@ -4,6 +4,7 @@
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "StopSignals.h"
+#include "StoredAddressList.h"
 
 #include "base/Settings.h"
 #include "base/StagedWrite.h"
@@ -80,72 +81,133 @@ void printMessage(const std::string& text)
     std::fputs((message + "\n").c_str(), stderr);
 }
 
-std::vector<AdvancedRow> advancedRows(UrlStore& store, const ScanState& state)
-{
-    // Every row as the editor loads it, those the scan left out excepted.
-    std::vector<AdvancedRow> rows;
-    for (StoredUrl& stored : store.allRows()) {
-        if (!state.leftOut.contains(stored.url))
-            rows.push_back(defaultAdvancedRow(std::move(stored.url), std::move(stored.linklastmodified)));
-    }
-    return rows;
-}
-
 // A stop signal that came while the sitemaps were being written.
 struct StoppedWhileWriting { };
+
+void checkStop()
+{
+    if (cli::StopSignals::received() != 0)
+        throw StoppedWhileWriting {};
+}
+
+// The advanced rows as the editor first loads them, read from the store one at a time: every row
+// but those the scan left out. A stop signal ends the reading, so that a large sitemap does not keep
+// it waiting.
+class StoredRows : public SitemapRowSource {
+public:
+    StoredRows(UrlStore& store, const ScanState& state)
+        : m_cursor(store)
+        , m_state(state)
+    {
+    }
+    void restart() override { m_cursor.restart(); }
+    const AdvancedRow* next() override
+    {
+        checkStop();
+        StoredUrl stored;
+        while (m_cursor.next(stored)) {
+            if (!m_state.leftOut.contains(stored.url)) {
+                m_row = defaultAdvancedRow(std::move(stored.url), std::move(stored.linklastmodified));
+                return &m_row;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    UrlStore::RowCursor m_cursor;
+    const ScanState& m_state;
+    AdvancedRow m_row;
+};
+
+// The simple sitemap's addresses, read back from the store, as StoredRows reads its rows.
+class StoredAddresses : public cli::StoredAddressList {
+public:
+    using StoredAddressList::StoredAddressList;
+    bool next(std::string_view& url) override
+    {
+        checkStop();
+        return StoredAddressList::next(url);
+    }
+};
+
+// What writeSitemaps did: the files written, and whether a sitemap was left unwritten for want of an entry.
+struct Written {
+    int files = 0;
+    bool empty = false;
+};
 
 // Writes the sitemaps the options name, all at once or none: every file of both goes through one
 // staged write, and a sitemap for standard output is written after they are all staged and before
 // they are renamed into place. A stop signal or a failure up to then leaves every existing file as
-// it was and no temporary file behind. Returns the number of files written; throws
-// StoppedWhileWriting on a stop, std::exception on a failure.
-int writeSitemaps(const cli::CliOptions& options, const ScanState& state, UrlStore& store)
+// it was and no temporary file behind. A sitemap without an entry is not written, and said so.
+// Throws StoppedWhileWriting on a stop, std::exception on a failure.
+Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, UrlStore& store)
 {
     struct Chosen {
         const std::optional<std::string>& name;
         bool simple;
     };
     StagedWrite staged;
-    std::string forStandardOutput;
-    int files = 0;
+    StoredAddresses urls(store, state);
+    StoredRows rows(store, state);
+    Written written;
     std::vector<std::pair<std::string, std::size_t>> tooLong;
-    for (const Chosen& chosen : { Chosen { options.simple, true }, Chosen { options.advanced, false } }) {
-        if (!chosen.name)
+    std::vector<std::string> empty;
+    const auto count = [&](const std::string& name, std::size_t files, std::size_t longOnes) {
+        written.files += static_cast<int>(files);
+        tooLong.emplace_back(name, longOnes);
+        if (files == 0)
+            empty.push_back(name == cli::kStandardOutput ? name : completeXmlName(name));
+    };
+    const Chosen chosen[] = { { options.simple, true }, { options.advanced, false } };
+    for (const Chosen& c : chosen) {
+        if (!c.name || *c.name == cli::kStandardOutput)
             continue;
-        if (cli::StopSignals::received() != 0)
-            throw StoppedWhileWriting {};
-        const SitemapEntries entries
-            = chosen.simple ? simpleEntries(state.listeurls) : evolueEntries(advancedRows(store, state));
-        const std::vector<SitemapFile> sitemap = sitemapFiles(*chosen.name, entries, state.racinesite);
-        if (*chosen.name == cli::kStandardOutput) {
-            // An index and its parts are several files, which standard output cannot be.
-            if (sitemap.size() != 1)
-                throw std::runtime_error("the sitemap is over the protocol's limits and needs several files: give "
-                                         "it a file name instead of -");
-            forStandardOutput = sitemap.front().bytes;
-        } else {
-            for (const SitemapFile& file : sitemap) {
-                if (cli::StopSignals::received() != 0)
-                    throw StoppedWhileWriting {};
-                staged.stage(file.path, file.bytes);
-            }
-        }
-        files += static_cast<int>(sitemap.size());
-        tooLong.emplace_back(*chosen.name, entries.tooLong);
+        checkStop();
+        const SitemapWriteResult result = c.simple ? stageSitemapSimple(staged, *c.name, urls, state.racinesite)
+                                                   : stageSitemapEvolue(staged, *c.name, rows, state.racinesite);
+        count(*c.name, result.files, result.tooLong);
     }
-    if (!forStandardOutput.empty()) {
-        const cli::OutputResult result = cli::writeOutput(STDOUT_FILENO, forStandardOutput);
-        if (result == cli::OutputResult::Stopped)
+    for (const Chosen& c : chosen) {
+        if (!c.name || *c.name != cli::kStandardOutput)
+            continue;
+        checkStop();
+        // Gathered in pieces, so that a large document costs few writes and is never held whole.
+        std::string piece;
+        cli::OutputResult output = cli::OutputResult::Written;
+        const auto flush = [&] {
+            if (output == cli::OutputResult::Written && !piece.empty())
+                output = cli::writeOutput(STDOUT_FILENO, piece);
+            piece.clear();
+        };
+        const SitemapSink sink = [&](std::string_view bytes) {
+            piece += bytes;
+            if (piece.size() >= (1u << 16))
+                flush();
+        };
+        std::size_t longOnes = 0;
+        const StreamedDocument sent
+            = c.simple ? streamSitemapSimple(sink, urls, longOnes) : streamSitemapEvolue(sink, rows, longOnes);
+        flush();
+        // An index and its parts are several files, which standard output cannot be.
+        if (sent == StreamedDocument::NeedsSeveralFiles)
+            throw std::runtime_error("the sitemap is over the protocol's limits and needs several files: give "
+                                     "it a file name instead of -");
+        if (output == cli::OutputResult::Stopped)
             throw StoppedWhileWriting {};
-        if (result == cli::OutputResult::Failed)
+        if (output == cli::OutputResult::Failed)
             throw std::runtime_error("cannot write the sitemap on standard output");
+        count(*c.name, sent == StreamedDocument::Written ? 1 : 0, longOnes);
     }
-    if (cli::StopSignals::received() != 0)
-        throw StoppedWhileWriting {};
+    checkStop();
     staged.commit();
-    for (const auto& [name, count] : tooLong)
-        reportTooLong(name, count);
-    return files;
+    for (const auto& [name, longOnes] : tooLong)
+        reportTooLong(name, longOnes);
+    for (const std::string& name : empty)
+        printError(name + ": " + txtaucuneadresse);
+    written.empty = !empty.empty();
+    return written;
 }
 
 int run(const cli::CliOptions& options)
@@ -167,6 +229,8 @@ int run(const cli::CliOptions& options)
     }
     UrlStore store(options.store);
     ScanState state;
+    // A site of any size: the admitted addresses stay in the store, read back for the simple sitemap.
+    state.addressesInStore = true;
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     winsize size {};
     const int width = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
@@ -204,14 +268,14 @@ int run(const cli::CliOptions& options)
     if (outcome != Crawler::Outcome::Completed && !startFailed)
         return 2;
 
-    int written = 0;
+    Written written;
     auto summary = [&] {
         if (!options.quiet) {
             // The root is handled before the table's pages.
             // A failed start lists nothing: its one address is no sitemap's.
-            const long long listed = startFailed ? 0 : static_cast<long long>(state.listeurls.size());
+            const long long listed = startFailed ? 0 : cli::StoredAddressList(store, state).count();
             std::string line = messageResume(
-                state.nbrefaits + 1, static_cast<long long>(state.listeerreurs.size()), listed, written);
+                state.nbrefaits + 1, static_cast<long long>(state.listeerreurs.size()), listed, written.files);
             // A server that serves fewer connections got fewer: said, so that the next run can ask for them.
             if (fetcher.connections() < options.connections)
                 line += messageConnexions(fetcher.connections());
@@ -253,7 +317,8 @@ int run(const cli::CliOptions& options)
     }
 
     summary();
-    return startFailed ? 1 : 0;
+    // No document at all could be written: every one asked had no entry.
+    return startFailed || (written.files == 0 && written.empty) ? 1 : 0;
 }
 
 } // namespace

@@ -289,6 +289,7 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_state.listeerreurs.clear();
     m_state.leftOut.clear();
     m_state.refusedByRobots.clear();
+    m_state.caseVariants.clear();
     m_options = options;
     m_admission.setLinkRules({});
     m_frontEnd.clearLog();
@@ -556,13 +557,40 @@ void Crawler::enregistreliensLog(LinkList&& links)
 {
     for (const std::string_view link : links)
         m_frontEnd.appendLog(std::string(link));
-    m_state.listeurls.append(std::move(links));
+    if (!m_state.addressesInStore) {
+        m_state.listeurls.append(std::move(links));
+        return;
+    }
+    recordCaseVariants(links);
+    m_pageLinks = std::move(links);
 }
 
 bool Crawler::enregistreliensInsert(std::size_t first)
 {
     // A page of many links lets the window handle its events, and a stop end the insertion, between chunks.
-    return m_store.insertPending(m_state.listeurls, first, [this] { return !whileWaiting(); });
+    const auto stop = [this] { return !whileWaiting(); };
+    if (!m_state.addressesInStore)
+        return m_store.insertPending(m_state.listeurls, first, stop);
+    const bool inserted = m_store.insertPending(m_pageLinks, 0, stop);
+    m_pageLinks.clear();
+    return inserted;
+}
+
+void Crawler::recordCaseVariants(const LinkList& links)
+{
+    // The admitted links are sorted without case: variants of one address stand side by side.
+    for (std::size_t first = 0; first < links.size();) {
+        std::size_t end = first + 1;
+        bool byteOrder = true;
+        for (; end < links.size() && compareNoCase(links[end], links[first]) == 0; ++end)
+            byteOrder = byteOrder && links[end - 1] < links[end];
+        if (!byteOrder) {
+            std::vector<std::string>& group = m_state.caseVariants[asciiLower(links[first])];
+            for (std::size_t i = first; i < end; ++i)
+                group.emplace_back(links[i]);
+        }
+        first = end;
+    }
 }
 
 } // namespace quillon

@@ -125,9 +125,12 @@ private:
     void pourcentfaitdufichier(int n);
     // Recording, first step: log lines, and the links moved to the end of listeurls.
     void enregistreliensLog(LinkList&& links);
-    // Recording, second step: one insertion of every link, read from listeurls from entry `first` on;
-    // false, with nothing inserted, when a stop was asked meanwhile.
+    // Recording, second step: one insertion of every link, read from listeurls from entry `first` on
+    // (with addressesInStore, from the page's links); false, with nothing inserted, when a stop was
+    // asked meanwhile.
     bool enregistreliensInsert(std::size_t first);
+    // With addressesInStore: keeps the order of the page's case variants that the store cannot give.
+    void recordCaseVariants(const LinkList& links);
 
     bool recording() override;
     void record(std::string line) override;
@@ -140,6 +143,8 @@ private:
     LinkAdmission m_admission;
     ScanOptions m_options;
     std::optional<RobotsRules> m_robots;
+    // With addressesInStore, the admitted links of the page in hand, between their log and their insert.
+    LinkList m_pageLinks;
     Stop m_stop = Stop::None;
     bool m_running = false;
     // The root page's final URL and, when its fetch failed, its error line.

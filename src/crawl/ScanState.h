@@ -4,6 +4,7 @@
 
 #include "base/LinkList.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,8 +12,16 @@
 namespace quillon {
 
 struct ScanState {
-    // The site prefix, then every admitted URL of the last scan; sorted when the scan ends.
+    // The site prefix, then every admitted URL of the last scan; sorted when the scan ends. With
+    // addressesInStore, only the site prefix: the admitted URLs are the store's rows.
     LinkList listeurls;
+    // Set by a caller before the scan so that the scan's memory does not grow with the site: the
+    // admitted URLs are then read back from the store (see caseVariants) instead of kept here.
+    bool addressesInStore = false;
+    // With addressesInStore, the admitted URLs equal but for ASCII letter case whose order on their
+    // page was not their byte order (the store's within a page), keyed by their lower-case form, in
+    // page order: sorted without case, they keep that order as listeurls would. Rare, and only these.
+    std::map<std::string, std::vector<std::string>> caseVariants;
     // One line per failed request of the current scan.
     std::vector<std::string> listeerreurs;
     // The page in hand.

@@ -106,5 +106,10 @@ bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent
         quillon::gui::showOkMessage(parent,
             quillon::gui::displayText(quillon::txtadressestroplongues + std::to_string(written.tooLong)),
             QMessageBox::Warning);
+    // A sitemap without an entry is not written: nothing was saved.
+    if (written.files == 0) {
+        quillon::gui::showOkMessage(parent, quillon::gui::displayText(quillon::txtaucuneadresse), QMessageBox::Warning);
+        return false;
+    }
     return true;
 }

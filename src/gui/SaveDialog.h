@@ -36,5 +36,6 @@ using SitemapWriter = std::function<quillon::SitemapWriteResult(const std::strin
 // applied and kept in the dialog's FileName); then, when addresses were left out for their length,
 // says how many in a message. The dialog starts in the folder last saved to in this run, else the
 // working folder, and proposes "sitemap.xml"; an existing file is replaced only once the user says
-// so. Returns false when the user cancels. Throws FileWriteError.
+// so. A sitemap without an entry is not written: a message says so. Returns false when the user
+// cancels or nothing was written. Throws FileWriteError.
 bool saveSitemap(SaveDialog& dialog, const SitemapWriter& write, QWidget* parent);

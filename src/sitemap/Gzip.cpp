@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace quillon {
 
@@ -29,6 +30,57 @@ namespace {
     };
 
 } // namespace
+
+struct GzipStream::Impl {
+    Deflater deflater;
+    std::string out = std::string(1 << 16, '\0');
+};
+
+GzipStream::GzipStream(std::function<void(std::string_view)> sink)
+    : m_sink(std::move(sink))
+    , m_impl(std::make_unique<Impl>())
+{
+}
+
+GzipStream::~GzipStream() = default;
+
+void GzipStream::write(std::string_view bytes)
+{
+    z_stream& stream = m_impl->deflater.m_stream;
+    // zlib counts in uInt: large pieces go in slices.
+    constexpr std::size_t kSlice = std::numeric_limits<uInt>::max() / 2;
+    while (!bytes.empty()) {
+        const std::size_t slice = std::min(kSlice, bytes.size());
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = static_cast<uInt>(slice);
+        run(Z_NO_FLUSH);
+        bytes.remove_prefix(slice);
+    }
+}
+
+void GzipStream::finish()
+{
+    run(Z_FINISH);
+}
+
+void GzipStream::run(int flush)
+{
+    z_stream& stream = m_impl->deflater.m_stream;
+    std::string& out = m_impl->out;
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        const int result = deflate(&stream, flush);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+            throw CoreError(result, "Cannot compress the sitemap");
+        const std::size_t produced = out.size() - stream.avail_out;
+        if (produced > 0)
+            m_sink(std::string_view(out.data(), produced));
+        // Without a flush, zlib is done with this input once it takes all of it and leaves room.
+        if (flush == Z_FINISH ? result == Z_STREAM_END : (stream.avail_in == 0 && stream.avail_out > 0))
+            return;
+    }
+}
 
 std::string gzipCompress(std::string_view bytes)
 {

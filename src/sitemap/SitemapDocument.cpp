@@ -27,13 +27,12 @@ namespace {
 
     void openDocument(std::string& doc)
     {
-        addLine(doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        addLine(doc, "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">");
+        doc += kUrlsetHead;
     }
 
     void closeDocument(std::string& doc)
     {
-        addLine(doc, "</urlset>");
+        doc += kUrlsetTail;
     }
 
     bool isHexDigit(char c)
@@ -142,19 +141,26 @@ std::string percentEncodeLoc(std::string_view url)
     return out;
 }
 
+bool simpleBlock(std::string_view url, std::string& block)
+{
+    block.clear();
+    addLine(block, "  <url>");
+    if (!addLocation(block, url))
+        return false;
+    addLine(block, "  </url>");
+    return true;
+}
+
 SitemapEntries simpleEntries(const LinkList& urls)
 {
     SitemapEntries entries;
     entries.blocks.reserve(urls.size());
+    std::string block;
     for (const std::string_view url : urls) {
-        std::string block;
-        addLine(block, "  <url>");
-        if (!addLocation(block, url)) {
+        if (simpleBlock(url, block))
+            entries.blocks.push_back(block);
+        else
             ++entries.tooLong;
-            continue;
-        }
-        addLine(block, "  </url>");
-        entries.blocks.push_back(std::move(block));
     }
     return entries;
 }
@@ -188,26 +194,33 @@ std::string frequencyKeyword(std::string_view name)
     return {};
 }
 
+bool evolueBlock(const AdvancedRow& row, std::string& block)
+{
+    block.clear();
+    addLine(block, "  <url>");
+    if (!addLocation(block, row.url))
+        return false;
+    if (!row.date.empty())
+        addElement(block, "     <lastmod>", escapeXml(row.date), "</lastmod>");
+    if (row.frequence != txtnepaspreciser)
+        addElement(block, "     <changefreq>", frequencyKeyword(row.frequence), "</changefreq>");
+    if (row.priorite != txtnepaspreciser)
+        addElement(block, "     <priority>", escapeXml(row.priorite), "</priority>");
+    addLine(block, "  </url>");
+    return true;
+}
+
 SitemapEntries evolueEntries(const std::vector<AdvancedRow>& rows)
 {
     SitemapEntries entries;
+    std::string block;
     for (const AdvancedRow& row : rows) {
         if (row.inclure != kOui)
             continue;
-        std::string block;
-        addLine(block, "  <url>");
-        if (!addLocation(block, row.url)) {
+        if (evolueBlock(row, block))
+            entries.blocks.push_back(block);
+        else
             ++entries.tooLong;
-            continue;
-        }
-        if (!row.date.empty())
-            addElement(block, "     <lastmod>", escapeXml(row.date), "</lastmod>");
-        if (row.frequence != txtnepaspreciser)
-            addElement(block, "     <changefreq>", frequencyKeyword(row.frequence), "</changefreq>");
-        if (row.priorite != txtnepaspreciser)
-            addElement(block, "     <priority>", escapeXml(row.priorite), "</priority>");
-        addLine(block, "  </url>");
-        entries.blocks.push_back(std::move(block));
     }
     return entries;
 }

@@ -49,6 +49,18 @@ struct SitemapEntries {
     std::size_t tooLong = 0;
 };
 
+// What a <urlset> document holds before its entries, and after them.
+inline constexpr std::string_view kUrlsetHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                                "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n";
+inline constexpr std::string_view kUrlsetTail = "</urlset>\r\n";
+
+// The entry block of `url` in `block` (replaced); false, `block` then unspecified, when the encoded
+// address is longer than kMaxLocLength.
+bool simpleBlock(std::string_view url, std::string& block);
+// The entry block of an included `row`, as simpleBlock does; the frequency names and the
+// do-not-specify text of the language in force.
+bool evolueBlock(const AdvancedRow& row, std::string& block);
+
 // One entry per text of `urls`, in list order.
 SitemapEntries simpleEntries(const LinkList& urls);
 // One entry per included row, in grid order, with the frequency names and the do-not-specify

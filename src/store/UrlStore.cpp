@@ -25,6 +25,8 @@ namespace {
     // statement keeps the file safe from corruption while sparing the crawl a disk flush per page.
     constexpr const char* kJournalSql = "PRAGMA journal_mode=WAL";
     constexpr const char* kSynchronousSql = "PRAGMA synchronous=NORMAL";
+    // The engine's page cache, bounded whatever the size of the table: 8 MiB.
+    constexpr const char* kCacheSizeSql = "PRAGMA cache_size=-8192";
     // Returns the compacted pages to the file system, not only to the log.
     constexpr const char* kCheckpointSql = "PRAGMA wal_checkpoint(TRUNCATE)";
     // Other connections (a reading editor, another program on the file) hold their locks for a moment:
@@ -56,6 +58,8 @@ namespace {
     constexpr const char* kCountDoneSql = "SELECT COUNT(Fait) AS Fait FROM Urls WHERE Fait=1";
     constexpr const char* kCountIdsSql = "SELECT COUNT(Id) AS Id FROM Urls";
     constexpr const char* kAllRowsSql = "SELECT * FROM Urls";
+    // NOCASE folds the ASCII letters only, as the crawl's own case-blind order does.
+    constexpr const char* kRowsNoCaseSql = "SELECT * FROM Urls ORDER BY Url COLLATE NOCASE, Id";
 
     [[noreturn]] void rethrow(const SQLite::Exception& e)
     {
@@ -120,6 +124,7 @@ namespace {
             if (!database) {
                 database.emplace(fileName, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
                 database->exec(kSynchronousSql);
+                database->exec(kCacheSizeSql);
             }
             return body(*database);
         } catch (const SQLite::Exception& e) {
@@ -403,6 +408,45 @@ std::vector<StoredUrl> UrlStore::allRows()
         while (query->executeStep())
             rows.push_back({ columnText(*query, 1), columnText(*query, 2) });
         return rows;
+    });
+}
+
+struct UrlStore::RowCursor::Query {
+    std::optional<SQLite::Statement> statement;
+    bool ended = false;
+};
+
+UrlStore::RowCursor::RowCursor(UrlStore& store, Order order)
+    : m_store(store)
+    , m_order(order)
+    , m_query(std::make_unique<Query>())
+{
+}
+
+UrlStore::RowCursor::~RowCursor() = default;
+
+void UrlStore::RowCursor::restart()
+{
+    // A statement of its own: the cached ones are reset between calls, this one stays open while read.
+    m_query->statement.reset();
+    m_query->ended = false;
+}
+
+bool UrlStore::RowCursor::next(StoredUrl& row)
+{
+    if (m_query->ended)
+        return false;
+    return withDatabase(m_store.m_impl->database, m_store.m_fileName, [&](SQLite::Database& db) {
+        if (!m_query->statement)
+            m_query->statement.emplace(db, m_order == Order::Id ? kAllRowsSql : kRowsNoCaseSql);
+        if (!m_query->statement->executeStep()) {
+            m_query->statement.reset();
+            m_query->ended = true;
+            return false;
+        }
+        row.url = columnText(*m_query->statement, 1);
+        row.linklastmodified = columnText(*m_query->statement, 2);
+        return true;
     });
 }
 

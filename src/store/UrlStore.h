@@ -69,6 +69,28 @@ public:
     // Every row in Id order.
     std::vector<StoredUrl> allRows();
 
+    // The rows one at a time, without holding them all: in Id order, or sorted on Url with ASCII
+    // letters compared without case (then on Id); read again from the first after restart(). Only
+    // reads: the store must outlive it, and is neither changed nor closed while it is read.
+    class RowCursor {
+    public:
+        enum class Order { Id, UrlNoCase };
+        explicit RowCursor(UrlStore& store, Order order = Order::Id);
+        ~RowCursor();
+        RowCursor(const RowCursor&) = delete;
+        RowCursor& operator=(const RowCursor&) = delete;
+
+        void restart();
+        // The next row into `row`; false after the last. Throws StoreError.
+        bool next(StoredUrl& row);
+
+    private:
+        struct Query;
+        UrlStore& m_store;
+        Order m_order;
+        std::unique_ptr<Query> m_query;
+    };
+
     // Closes the connection; the next statement reopens it.
     void close();
 

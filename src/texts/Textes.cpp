@@ -57,6 +57,7 @@ std::string txtselectionnez;
 std::string txtadresseinvalide;
 std::string txtaucuneerreur;
 std::string txtadressestroplongues;
+std::string txtaucuneadresse;
 std::string txtdepartredirige;
 std::string txtdepartredirigefin;
 std::string txtdepartillisible;
@@ -189,6 +190,7 @@ void chargefrancais()
         = std::string("Votre adresse n'est pas valide. Entrez une adresse sour la forme ") + kExamplePage;
     txtaucuneerreur = "Aucun fichier en erreur...";
     txtadressestroplongues = "Adresses laissées hors du sitemap car trop longues (plus de 2048 caractères) : ";
+    txtaucuneadresse = "aucune adresse à lister";
     txtdepartredirige = "La page de départ redirige vers ";
     txtdepartredirigefin = " : tapez plutôt cette adresse.";
     txtdepartillisible = "La page de départ n'a pas pu être lue : ";
@@ -308,6 +310,7 @@ void chargeanglais()
     txtadresseinvalide = std::string("Your URL is not valid. Enter an URL in the form ") + kExamplePage;
     txtaucuneerreur = "No error for any file...";
     txtadressestroplongues = "Addresses left out of the sitemap as too long (over 2048 characters): ";
+    txtaucuneadresse = "no address to list";
     txtdepartredirige = "The start page redirects to ";
     txtdepartredirigefin = ": type that address instead.";
     txtdepartillisible = "The start page could not be read: ";

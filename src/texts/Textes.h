@@ -74,6 +74,8 @@ extern std::string txtaucuneerreur;
 // Shown after a sitemap is written, followed by the number of addresses left out of it for being
 // longer than the protocol allows.
 extern std::string txtadressestroplongues;
+// A sitemap without a single entry, which is not written.
+extern std::string txtaucuneadresse;
 // A start page whose final URL is off the site: the first text, that URL, then the second.
 extern std::string txtdepartredirige;
 extern std::string txtdepartredirigefin;

@@ -123,6 +123,55 @@ namespace {
         }
     }
 
+    // A file written in pieces, and files taken away with the commit: all of it happens, or none.
+    TEST(StagedWrite, PiecesAndRemovalsGoWithTheCommit)
+    {
+        TempDir dir;
+        fs::create_directory(dir.path() / "stale");
+        writeFile(dir.file("map.xml"), "old index");
+        writeFile(dir.file("stale/map-3.xml"), "stale part");
+        {
+            StagedWrite write;
+            const std::size_t file = write.open(dir.file("map.xml"));
+            write.append(file, "new ");
+            write.append(file, std::string(100000, 'x'));
+            write.stageRemoval(dir.file("stale/map-3.xml"));
+            write.stageRemoval(dir.file("stale/map-4.xml")); // not there: nothing to do
+            write.finish(file);
+            EXPECT_EQ(readFile(dir.file("map.xml")), "old index");
+            EXPECT_TRUE(fs::exists(dir.file("stale/map-3.xml")));
+            write.commit();
+        }
+        EXPECT_EQ(readFile(dir.file("map.xml")), "new " + std::string(100000, 'x'));
+        EXPECT_EQ(names(dir.path() / "stale"), std::vector<std::string> {});
+        EXPECT_EQ(names(dir.path()), (std::vector<std::string> { "map.xml", "stale" }));
+
+        // A file never finished fails the commit, which then touches nothing.
+        writeFile(dir.file("stale/map-3.xml"), "stale part");
+        {
+            StagedWrite write;
+            write.open(dir.file("map.xml"));
+            write.stageRemoval(dir.file("stale/map-3.xml"));
+            EXPECT_THROW(write.commit(), FileWriteError);
+        }
+        EXPECT_EQ(readFile(dir.file("stale/map-3.xml")), "stale part");
+        EXPECT_EQ(names(dir.path()), (std::vector<std::string> { "map.xml", "stale" }));
+
+        // A removal that fails (its folder is a file) puts the replaced files back.
+        writeFile(dir.file("plain"), "a file");
+        {
+            StagedWrite write;
+            write.stage(dir.file("map.xml"), "newer index");
+            write.stageRemoval(dir.file("stale/map-3.xml"));
+            write.stageRemoval(dir.file("plain/map-4.xml"));
+            EXPECT_THROW(write.commit(), FileWriteError);
+        }
+        EXPECT_EQ(readFile(dir.file("map.xml")), "new " + std::string(100000, 'x'));
+        EXPECT_EQ(readFile(dir.file("stale/map-3.xml")), "stale part");
+        EXPECT_EQ(names(dir.path()), (std::vector<std::string> { "map.xml", "plain", "stale" }));
+        EXPECT_EQ(names(dir.path() / "stale"), std::vector<std::string> { "map-3.xml" });
+    }
+
     TEST(StagedWrite, FilesInSeveralFolders)
     {
         TempDir dir;

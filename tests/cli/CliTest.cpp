@@ -441,6 +441,39 @@ namespace {
         }
     }
 
+    // Nothing but the root matches the types: the advanced sitemap has no entry, which the schema
+    // refuses. It is not written (an earlier file stays) and the message names it; the exit status
+    // is 1 when no document at all could be written.
+    TEST_F(Cli, ASitemapWithoutAnEntryIsNotWritten)
+    {
+        struct Case {
+            Texts args;
+            int exitCode;
+            std::string out;
+            std::string named;
+            bool simpleWritten;
+        };
+        const Case cases[] = {
+            { { "--advanced", "a" }, 1, "", "a.xml", false },
+            { { "--simple", "s", "--advanced", "a.xml" }, 0, "", "a.xml", true },
+            { { "--advanced", "-" }, 1, "", "-", false },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.named + (c.simpleWritten ? " beside a simple sitemap" : ""));
+            TempDir dir;
+            writeFile(dir.file("a.xml"), "an earlier sitemap");
+            Texts args = { "--types", "xml", "--quiet" };
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            args.push_back(h());
+            const CliRun run = runCli(args, dir.path(), { "LANG=en_US.UTF-8" });
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+            EXPECT_EQ(run.out, c.out);
+            EXPECT_EQ(run.err, "quillon-cli: " + c.named + ": no address to list\n");
+            EXPECT_EQ(readFile(dir.file("a.xml")), "an earlier sitemap");
+            EXPECT_EQ(std::filesystem::exists(dir.path() / "s.xml"), c.simpleWritten);
+        }
+    }
+
     TEST_F(Cli, FailuresExitWithOne)
     {
         writeFile(m_dir.file("old.xml"), "old");

@@ -91,10 +91,32 @@ namespace {
         EXPECT_EQ(windows.column(0), (std::vector<std::string> { "OUI", "NON", "OUI" }));
     }
 
-    TEST_F(AdvancedSaveTest, NothingTickedGivesTheEnvelopeOnly)
+    // The schema refuses a <urlset> without an entry: with every row unticked, or no row at all, no
+    // file is written and a message says why.
+    TEST_F(AdvancedSaveTest, NoIncludedRowWritesNoFileAndSaysSo)
     {
+        const auto expectNothingWritten = [this](const std::string& name) {
+            SaveDialog::setAnswerForTesting(
+                [this, name](const SaveDialog&) -> std::optional<QString> { return dir.file(name).c_str(); });
+            QString shown;
+            onModal(
+                &editor, [&] { QTest::mouseClick(editor.ButtonEnregistreSitemapEvolue, Qt::LeftButton); },
+                [&](QWidget* modal) {
+                    auto* box = qobject_cast<QMessageBox*>(modal);
+                    ASSERT_NE(box, nullptr);
+                    shown = box->text();
+                    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                });
+            EXPECT_EQ(shown.toStdString(), txtaucuneadresse);
+            EXPECT_FALSE(std::filesystem::exists(dir.file(name)));
+        };
         windows.doubleClickTitle(0);
-        EXPECT_EQ(save("vide.xml"), kHead + kTail);
+        expectNothingWritten("vide.xml");
+
+        fillStore({ {}, {}, {} });
+        editor.hide(); // hidden, not closed: closing after changes asks first
+        windows.open();
+        expectNothingWritten("empty.xml");
     }
 
     TEST_F(AdvancedSaveTest, FrequencyKeywordsAreTheSameInBothLanguages)

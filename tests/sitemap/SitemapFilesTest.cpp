@@ -1,7 +1,9 @@
 #include "sitemap/SitemapFiles.h"
 
 #include "base/FileWriteError.h"
+#include "base/StagedWrite.h"
 #include "texts/Textes.h"
+#include "web/UrlPaths.h"
 
 #include "Gunzip.h"
 #include "SchemaCheck.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -281,6 +284,222 @@ namespace {
         EXPECT_EQ(readFile(dir.file("map.xml")), "former index");
         EXPECT_EQ(readFile(dir.file("map-1.xml")), "former part");
         EXPECT_EQ(readFile(dir.file("map-2.xml/keep")), "kept");
+    }
+
+    TEST(SitemapFiles, ThePartsLiveInTheFolderOfTheRoot)
+    {
+        // The root as typed, the site prefix the scan makes of it, and where the index sends the
+        // crawler: the folder of the root, never under a page or its query.
+        struct Case {
+            const char* typed;
+            const char* folder;
+        };
+        const Case cases[] = {
+            { "http://h.test", "http://h.test/" },
+            { "http://h.test/", "http://h.test/" },
+            { "http://h.test/index.html", "http://h.test/" },
+            { "http://h.test/blog/", "http://h.test/blog/" },
+            { "http://h.test/blog/index.php", "http://h.test/blog/" },
+            { "http://h.test/?lang=fr", "http://h.test/" },
+            { "http://h.test:8080/blog/index.php?a=1&b=2", "http://h.test:8080/blog/" },
+        };
+        TempDir dir;
+        SitemapLimits limits;
+        limits.entries = 1;
+        const std::vector<std::string> urls = numberedUrls(2);
+        const LinkList list(urls);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            const std::string siteRoot = vireslashterminal(c.typed);
+            const std::string expected
+                = indexOf({ std::string(c.folder) + "s-1.xml", std::string(c.folder) + "s-2.xml" });
+            const std::vector<SitemapFile> files = sitemapFiles("out/s.xml", simpleEntries(urls), siteRoot, limits);
+            ASSERT_EQ(files.size(), 3u);
+            EXPECT_EQ(files.back().bytes, expected);
+
+            StagedWrite staged;
+            LinkListUrlSource source(list);
+            stageSitemapSimple(staged, dir.file("s.xml"), source, siteRoot, limits);
+            staged.commit();
+            EXPECT_EQ(readFile(dir.file("s.xml")), expected);
+            EXPECT_EQ(schemaErrors(expected, sitemapIndexSchema()), "");
+        }
+    }
+
+    // The same sitemap written whole in memory and streamed to its files, for each shape it can take.
+    TEST(StreamedSitemap, TheSameBytesAsTheDocumentsBuiltWhole)
+    {
+        chargeanglais();
+        std::vector<AdvancedRow> rows;
+        for (const std::string& url : kHostileUrls)
+            rows.push_back(defaultAdvancedRow(url, "2020-05-04"));
+        rows[1].frequence = txtjamais;
+        rows[2].inclure = kNon;
+        rows[3].priorite = txtnepaspreciser;
+        rows[4].date.clear();
+        const std::vector<std::string> many = numberedUrls(40);
+        const LinkList manyList(many);
+        const std::size_t block = simpleEntries({ many[0] }).blocks[0].size();
+        const std::size_t envelope = urlsetDocument({}, 0, 0).size();
+
+        struct Case {
+            const char* what;
+            const char* name;
+            bool advanced;
+            SitemapLimits limits;
+        };
+        const Case cases[] = {
+            { "simple, one document", "map", false, {} },
+            { "advanced, one document", "map.xml", true, {} },
+            { "simple, compressed", "map.gz", false, {} },
+            { "advanced, compressed", "map.xml.gz", true, {} },
+            { "split by entries", "map.xml", false, { 7, kMaxBytesPerDocument } },
+            { "split by bytes", "map.xml", false, { 100, envelope + 3 * block } },
+            { "split and compressed", "map.xml.gz", false, { 9, kMaxBytesPerDocument } },
+            { "advanced split", "map.xml", true, { 2, kMaxBytesPerDocument } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            TempDir dir;
+            const std::string name = dir.file(c.name);
+            const SitemapEntries entries = c.advanced ? evolueEntries(rows) : simpleEntries(many);
+            const std::vector<SitemapFile> whole = sitemapFiles(name, entries, kRoot + "/blog", c.limits);
+
+            StagedWrite staged;
+            LinkListUrlSource urls(manyList);
+            RowVectorSource rowSource(rows);
+            const SitemapWriteResult result = c.advanced
+                ? stageSitemapEvolue(staged, name, rowSource, kRoot + "/blog", c.limits)
+                : stageSitemapSimple(staged, name, urls, kRoot + "/blog", c.limits);
+            staged.commit();
+
+            EXPECT_EQ(result.files, whole.size());
+            EXPECT_EQ(result.tooLong, entries.tooLong);
+            EXPECT_EQ(names(dir.path()).size(), whole.size());
+            for (const SitemapFile& file : whole) {
+                SCOPED_TRACE(file.path);
+                EXPECT_EQ(readFile(file.path), file.bytes);
+                const bool gzip = isGzipName(file.path);
+                const std::string plain = gzip ? test::gunzip(file.bytes) : file.bytes;
+                const bool index = whole.size() > 1 && file.path == whole.back().path;
+                EXPECT_EQ(schemaErrors(plain, index ? sitemapIndexSchema() : sitemapSchema()), "");
+            }
+        }
+        chargefrancais();
+
+        // Standard output takes exactly the one document, and nothing that would need several files.
+        std::string out;
+        std::size_t tooLong = 0;
+        const LinkList hostileList(kHostileUrls);
+        LinkListUrlSource hostile(hostileList);
+        EXPECT_EQ(streamSitemapSimple([&](std::string_view bytes) { out += bytes; }, hostile, tooLong),
+            StreamedDocument::Written);
+        EXPECT_EQ(out, documentSimple(kHostileUrls));
+        EXPECT_EQ(tooLong, 1u);
+        out.clear();
+        const LinkList over(numberedUrls(kMaxEntriesPerDocument + 1));
+        LinkListUrlSource overSource(over);
+        EXPECT_EQ(streamSitemapSimple([&](std::string_view bytes) { out += bytes; }, overSource, tooLong),
+            StreamedDocument::NeedsSeveralFiles);
+        EXPECT_EQ(out, "");
+    }
+
+    TEST(StreamedSitemap, NoEntryWritesNoFile)
+    {
+        // The schema refuses an empty <urlset>: whatever stood there stays, and the result says so.
+        TempDir dir;
+        writeFile(dir.file("advanced.xml"), "an earlier sitemap");
+        std::vector<AdvancedRow> rows = { defaultAdvancedRow(kRoot + "/a.html", ""),
+            defaultAdvancedRow(kRoot + "/" + std::string(3000, 'a'), "") };
+        rows[0].inclure = kNon;
+        for (const std::vector<AdvancedRow>& set : { std::vector<AdvancedRow> {}, rows }) {
+            const SitemapWriteResult result = writeSitemapEvolue(dir.file("advanced.xml"), set, kRoot);
+            EXPECT_EQ(result.files, 0u);
+            EXPECT_EQ(result.tooLong, set.empty() ? 0u : 1u);
+            EXPECT_EQ(readFile(dir.file("advanced.xml")), "an earlier sitemap");
+            EXPECT_EQ(names(dir.path()), std::vector<std::string> { "advanced.xml" });
+        }
+        std::string out;
+        std::size_t tooLong = 0;
+        RowVectorSource source(rows);
+        EXPECT_EQ(streamSitemapEvolue([&](std::string_view bytes) { out += bytes; }, source, tooLong),
+            StreamedDocument::Empty);
+        EXPECT_EQ(out, "");
+    }
+
+    TEST(StreamedSitemap, TheStalePartsOfALargerSetGoWithTheWrite)
+    {
+        TempDir dir;
+        const auto write = [&](std::size_t entries, std::size_t urls) {
+            StagedWrite staged;
+            const LinkList list(numberedUrls(urls));
+            LinkListUrlSource listed(list);
+            SitemapLimits limits;
+            limits.entries = entries;
+            stageSitemapSimple(staged, dir.file("map.xml"), listed, kRoot, limits);
+            staged.commit();
+        };
+        write(2, 8);
+        EXPECT_EQ(names(dir.path()),
+            (std::vector<std::string> { "map-1.xml", "map-2.xml", "map-3.xml", "map-4.xml", "map.xml" }));
+        write(3, 8);
+        EXPECT_EQ(names(dir.path()), (std::vector<std::string> { "map-1.xml", "map-2.xml", "map-3.xml", "map.xml" }));
+        // A part of the other compression, or another file, is not one of this set's parts.
+        writeFile(dir.file("map-1.xml.gz"), "other");
+        writeFile(dir.file("map-x.xml"), "other");
+        write(10, 8);
+        EXPECT_EQ(names(dir.path()), (std::vector<std::string> { "map-1.xml.gz", "map-x.xml", "map.xml" }));
+        EXPECT_EQ(readFile(dir.file("map.xml")), documentSimple(numberedUrls(8)));
+    }
+
+    TEST(StreamedSitemap, AWriteThatFailsMidwayLeavesTheEarlierFiles)
+    {
+        // A source that breaks off after some rows (a store that fails as it is read).
+        class BreakingSource : public SitemapUrlSource {
+        public:
+            explicit BreakingSource(std::size_t breakAt)
+                : m_breakAt(breakAt)
+            {
+            }
+            void restart() override
+            {
+                m_next = 0;
+                ++m_passes;
+            }
+            bool next(std::string_view& url) override
+            {
+                // The first pass only sizes the set; the writing one breaks.
+                if (m_passes > 1 && m_next == m_breakAt)
+                    throw std::runtime_error("the rows cannot be read");
+                m_url = kRoot + "/page" + std::to_string(m_next++) + ".html";
+                url = m_url;
+                return m_next <= 12;
+            }
+
+        private:
+            std::size_t m_breakAt;
+            std::size_t m_next = 0;
+            int m_passes = 0;
+            std::string m_url;
+        };
+        for (const std::size_t breakAt : { 1u, 5u, 11u }) {
+            SCOPED_TRACE(breakAt);
+            TempDir dir;
+            writeFile(dir.file("map.xml"), "former index");
+            writeFile(dir.file("map-1.xml"), "former part 1");
+            writeFile(dir.file("map-2.xml"), "former part 2");
+            writeFile(dir.file("map-3.xml"), "former part 3");
+            const std::vector<std::string> before = names(dir.path());
+            StagedWrite staged;
+            BreakingSource source(breakAt);
+            SitemapLimits limits;
+            limits.entries = 4;
+            EXPECT_THROW(stageSitemapSimple(staged, dir.file("map.xml"), source, kRoot, limits), std::runtime_error);
+            EXPECT_THROW(staged.commit(), FileWriteError);
+            EXPECT_EQ(names(dir.path()), before);
+            EXPECT_EQ(readFile(dir.file("map.xml")), "former index");
+            EXPECT_EQ(readFile(dir.file("map-3.xml")), "former part 3");
+        }
     }
 
 } // namespace

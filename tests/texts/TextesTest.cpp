@@ -33,9 +33,9 @@ std::vector<const std::string*> allTexts()
         &txttoujours, &txttouteslesheures, &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans,
         &txtjamais, &txtnepaspreciser, &txtcliquezpriorite, &txtannulepriorite, &txtfichiers, &txtreception,
         &txttraitement, &txttermine, &txtenregistrez, &txtselectionnez, &txtadresseinvalide, &txtaucuneerreur,
-        &txtadressestroplongues, &txtdepartredirige, &txtdepartredirigefin, &txtdepartillisible, &txtscanencours,
-        &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase, &txtscanarrete,
-        &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
+        &txtadressestroplongues, &txtaucuneadresse, &txtdepartredirige, &txtdepartredirigefin, &txtdepartillisible,
+        &txtscanencours, &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase,
+        &txtscanarrete, &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
         &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtsansextension,
         &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots, &txtarreter, &txtanalysearretee,
         &txtdossierdonnees, &txtconnexionsreduites, &txtsitemapsmemefichier, &txtmotifexclusion, &txtcacertnonfichier,
@@ -79,6 +79,7 @@ TEST(TextesTest, FrenchSetToTheByte)
         { &txtadressestroplongues,
             "Adresses laiss\xC3\xA9"
             "es hors du sitemap car trop longues (plus de 2048 caract\xC3\xA8res) : " },
+        { &txtaucuneadresse, "aucune adresse \xC3\xA0 lister" },
         { &txtdepartredirige, "La page de d\xC3\xA9part redirige vers " },
         { &txtdepartredirigefin, " : tapez plut\xC3\xB4t cette adresse." },
         { &txtdepartillisible, "La page de d\xC3\xA9part n'a pas pu \xC3\xAAtre lue : " },
@@ -116,6 +117,7 @@ TEST(TextesTest, EnglishSetToTheByte)
         { &txtanalysearretee, "Scan stopped - You can generate a Sitemap of the pages handled so far" },
         { &txtadresseinvalide, "Your URL is not valid. Enter an URL in the form http://www.example.com/index.php" },
         { &txtadressestroplongues, "Addresses left out of the sitemap as too long (over 2048 characters): " },
+        { &txtaucuneadresse, "no address to list" },
         { &txtdepartredirige, "The start page redirects to " },
         { &txtdepartredirigefin, ": type that address instead." },
         { &txtdepartillisible, "The start page could not be read: " },
@@ -148,7 +150,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 98u);
+    ASSERT_EQ(french.size(), 99u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());
