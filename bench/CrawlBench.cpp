@@ -75,7 +75,7 @@ void deepenListenQueue(int port)
 class TimingFrontEnd : public ScanFrontEnd {
 public:
     std::vector<Clock::time_point> pageEnds;
-    void pageDone() override { pageEnds.push_back(Clock::now()); }
+    void pageDone(long long, long long) override { pageEnds.push_back(Clock::now()); }
 };
 
 struct Options {
@@ -193,7 +193,7 @@ int main(int argc, char** argv)
         ScanState state;
         TimingFrontEnd frontEnd; // shows nothing and never records failures
         PrefetchingFetcher fetcher(options.connections);
-        Crawler crawler(store, state, frontEnd, &fetcher);
+        Crawler crawler(store, state, frontEnd, fetcher);
         const auto start = Clock::now();
         const Crawler::Outcome outcome
             = crawler.ButtonScan1Click("http://127.0.0.1:" + std::to_string(port) + "/", kDefaultFileTypes);

@@ -5,6 +5,8 @@
 // Usage: quillon-page-bench
 
 #include "crawl/Crawler.h"
+#include "crawl/PrefetchingFetcher.h"
+#include "crawl/ScanSession.h"
 #include "store/UrlStore.h"
 #include "texts/Textes.h"
 #include "web/PageFetch.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,7 +111,7 @@ public:
     {
         std::fprintf(stderr, "  %3d%%  peak so far %7.1f MiB\n", percent, peakSoFar());
     }
-    void pageDone() override { crawler->requestStop(); }
+    void pageDone(long long, long long) override { crawler->requestStop(); }
 };
 
 // The root page handled as a scan handles it, into a store in a fresh folder; the number of rows stored.
@@ -120,10 +123,10 @@ long handleRoot(const std::string& url)
     long rows = -1;
     {
         chargefrancais();
-        UrlStore store(std::string(folder) + "/quillon.s3db");
-        ScanState state;
         RootOnly frontEnd;
-        Crawler crawler(store, state, frontEnd);
+        ScanSession session(std::string(folder) + "/quillon.s3db", std::make_unique<PrefetchingFetcher>(), frontEnd);
+        UrlStore& store = session.store();
+        Crawler& crawler = session.crawler();
         frontEnd.crawler = &crawler;
         FileTypes html {};
         html[0] = true;

@@ -1,9 +1,11 @@
-// Times the link harvest on large pages (its time must grow in step with the page) and the
-// writing of a sitemap large enough to be split into an index and parts.
+// Times the link harvest on large pages (its time must grow in step with the page), the robots.txt
+// check of links against a file full of wildcard rules, and the writing of a sitemap large enough to
+// be split into an index and parts.
 // Usage: quillon-sitemap-bench [URLS]   (default 200000)
 
 #include "sitemap/SitemapFiles.h"
 #include "web/Harvest.h"
+#include "web/RobotsRules.h"
 
 #include <chrono>
 #include <cstdio>
@@ -49,6 +51,23 @@ void timeHarvest(const char* what, const std::string& page)
         page.size() / 1e6 / seconds);
 }
 
+// A robots.txt of 500 KiB of wildcard rules, each with a literal start of its own, then `links`
+// targets checked against it: a link meets the rules that share its start, not the whole file.
+void timeRobots(long links)
+{
+    std::string robots = "User-agent: *\n";
+    for (long i = 0; robots.size() < kRobotsMaxBytes; ++i)
+        robots += "Disallow:/p" + std::to_string(i) + "/*/x" + std::to_string(i) + "\n";
+    const RobotsRules rules = RobotsRules::parse(robots);
+    const auto start = Clock::now();
+    long allowed = 0;
+    for (long i = 0; i < links; ++i)
+        allowed += rules.allowed("/p" + std::to_string(i % 20000) + "/deep/down/x" + std::to_string(i % 7)) ? 1 : 0;
+    const double seconds = secondsSince(start);
+    std::printf("robots   %ld links against 500 KiB of rules  %ld allowed  %6.3f s  %8.0f links/s\n", links, allowed,
+        seconds, links / seconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,6 +78,7 @@ int main(int argc, char** argv)
         timeHarvest("ordinary", ordinaryPage(links));
     for (const std::size_t bytes : { std::size_t { 8000000 }, std::size_t { 32000000 } })
         timeHarvest("hostile", hostilePage(bytes));
+    timeRobots(200000);
 
     std::vector<std::string> list;
     for (long i = 0; i < urls; ++i)

@@ -4,6 +4,7 @@
 #include "FuzzCheck.h"
 
 #include "CliOptions.h"
+#include "crawl/ScanChoices.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,16 +16,13 @@ namespace {
 using namespace quillon;
 using quillon::fuzz::check;
 
-// The names of the types, in item order, as the command line writes them.
-const char* const kTypeNames[kFileTypeCount] = { "html", "shtml", "php", "asp", "perl", "python", "xml", "none" };
-
 // `options` as a command line in one canonical form: values joined with "=", the root after "--".
 std::vector<std::string> written(const cli::CliOptions& options, bool rootGiven)
 {
     std::string types;
     for (int i = 0; i < kFileTypeCount; ++i) {
         if (options.types[i])
-            types += std::string(types.empty() ? "" : ",") + kTypeNames[i];
+            types += std::string(types.empty() ? "" : ",") + kFileTypeTable[static_cast<std::size_t>(i)].name;
     }
     std::vector<std::string> args = { "--types=" + types, "--store=" + options.store };
     if (options.errors)
@@ -33,10 +31,10 @@ std::vector<std::string> written(const cli::CliOptions& options, bool rootGiven)
         args.push_back("--simple=" + *options.simple);
     if (options.advanced)
         args.push_back("--advanced=" + *options.advanced);
-    if (options.scan.https)
-        args.push_back("--https");
-    if (options.scan.robots)
-        args.push_back("--robots");
+    for (const ScanChoice& choice : kScanChoices) {
+        if (options.scan.*(choice.flag))
+            args.push_back(choice.option);
+    }
     for (const std::string& pattern : options.scan.exclusions)
         args.push_back("--exclude=" + pattern);
     if (!options.cacert.empty())

@@ -3,15 +3,17 @@
 
 #include "FuzzCheck.h"
 
-#include "web/Glob.h"
+#include "base/Wildcard.h"
 #include "web/MetaRobots.h"
 #include "web/RobotsRules.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,8 +60,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(RobotsRules::parse("User-agent: *\nDisallow: " + path + "$\n").allowed(path) == own,
         "an anchored literal Disallow does not match its own path");
 
-    // Every pattern matches itself: "*" and "?" can each stand for themselves.
-    check(globMatches(target, target), "a glob does not match its own text");
-    check(globMatches("*", target), "\"*\" does not match everything");
+    // Every pattern matches itself in every flavour: "*" and "?" can each stand for themselves; a
+    // prefix match is a whole match or a match of a longer text.
+    for (const Wildcards flavour : { Wildcards::PrefixStar, Wildcards::WholeStar, Wildcards::WholeStarQuestion }) {
+        check(wildcardMatches(target, target, flavour), "a pattern does not match its own text");
+        check(wildcardMatches("*", target, flavour), "\"*\" does not match everything");
+        check(wildcardMatches(target, target + token, Wildcards::PrefixStar), "a pattern does not match a start");
+        const bool whole = wildcardMatches(token, target, flavour);
+        if (whole && flavour == Wildcards::WholeStar)
+            check(wildcardMatches(token, target, Wildcards::PrefixStar), "a whole match is no prefix match");
+        if (whole && flavour == Wildcards::WholeStar)
+            check(wildcardMatches(token, target, Wildcards::WholeStarQuestion), "\"?\" as a byte matches less");
+    }
+    // The longest match decides whatever the order of the rules, however they are indexed: the
+    // rules of the body's lines under "*", in their order and reversed, give one answer.
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < body.size();) {
+        const std::size_t end = std::min(body.find('\n', start), body.size());
+        // Without "\r", a line is one rule and no user-agent line can hide in it to start a group.
+        std::string pattern = body.substr(start, end - start);
+        std::erase(pattern, '\r');
+        lines.push_back((lines.size() % 2 == 0 ? "Disallow: " : "Allow: ") + pattern);
+        start = end + 1;
+    }
+    std::string forward = "User-agent: *\n";
+    std::string backward = forward;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        forward += lines[i] + "\n";
+        backward += lines[lines.size() - 1 - i] + "\n";
+    }
+    check(RobotsRules::parse(forward).allowed(target) == RobotsRules::parse(backward).allowed(target),
+        "the order of the rules changes the answer");
     return 0;
 }

@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // long. Only two things are invalid by design and so not checked: an address under the schema's
     // 12 characters (none here, all begin with the site) and an advanced sitemap without an entry
     // (every row left out or too long), as the schema wants at least one.
-    expectValid(documentSimple(urls));
+    const SitemapEntries simple = simpleEntries(urls);
+    expectValid(urlsetDocument(simple.blocks, 0, simple.blocks.size()));
     const SitemapEntries advanced = evolueEntries(rows);
     if (!advanced.blocks.empty())
         expectValid(urlsetDocument(advanced.blocks, 0, advanced.blocks.size()));

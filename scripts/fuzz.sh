@@ -27,8 +27,12 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DQUILLON_GUI=OFF -DQUILLON_BUILD_TESTS=OFF -DQUILLON_FUZZ=ON >/dev/null
+# shellcheck source=compiler-cache.sh
+source "$here/scripts/compiler-cache.sh"
+# -O1, as libFuzzer advises with the address sanitizer; line tables are enough for its reports.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DCMAKE_CXX_COMPILER=clang++-14 -DQUILLON_GUI=OFF -DQUILLON_BUILD_TESTS=OFF -DQUILLON_FUZZ=ON \
+  "${compiler_cache[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" --target quillon_fuzz
 
 if [ ${#names[@]} -eq 0 ]; then

@@ -99,7 +99,8 @@ int main(int argc, char** argv)
     std::printf("scroll whole grid, 2000 moves:  %9.1f ms, %.3f ms per move\n", ms, ms / moves);
 
     timer.restart();
-    const std::string document = quillon::documentEvolue(editor.gridRows());
+    const quillon::SitemapEntries entries = quillon::evolueEntries(editor.gridRows());
+    const std::string document = quillon::urlsetDocument(entries.blocks, 0, entries.blocks.size());
     std::printf("build the document:             %9.1f ms, %zu bytes\n", elapsedMs(timer), document.size());
 
     timer.restart();

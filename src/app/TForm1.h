@@ -1,13 +1,15 @@
 #pragma once
 
 // The main window: the URL box, the file types, the scan and its progress, the sitemap buttons,
-// the menu. It shows the scan for the crawl engine and owns the store, the scan state and the crawler.
+// the menu. It owns the scan session, which it shows through its front end (WindowFrontEnd).
+// Its controls are built by area: menus (TForm1Menus.cpp), inputs (TForm1Inputs.cpp) and status
+// (TForm1Status.cpp).
 
-#include "crawl/Crawler.h"
-#include "crawl/ScanFrontEnd.h"
-#include "crawl/ScanState.h"
+#include "WindowFrontEnd.h"
+#include "crawl/FileTypes.h"
+#include "crawl/ScanChoices.h"
+#include "crawl/ScanSession.h"
 #include "gui/SaveDialog.h"
-#include "store/UrlStore.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,6 +19,7 @@
 
 class QAction;
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,7 +34,7 @@ class TFormErreurs;
 class TFormSitemapEvolue;
 class TFormchoixlangage;
 
-class TForm1 : public QMainWindow, public quillon::ScanFrontEnd {
+class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // Runs FormCreate: the types ticked, the store reset, listeurls empty.
@@ -49,10 +52,12 @@ public:
         QPointer<TFormchoixlangage> Formchoixlangage;
     };
     void setWindows(const Windows& windows);
+    const Windows& windows() const { return m_windows; }
 
     QMenu* MenuOptions = nullptr;
     QAction* MenuItemLangage = nullptr;
-    // The scan's choices, checkable and remembered between runs (QSettings).
+    // The scan's choices, checkable and remembered between runs (QSettings), in quillon::kScanChoices order.
+    std::array<QAction*, quillon::kScanChoices.size()> MenuItemChoices {};
     QAction* MenuItemHttps = nullptr;
     QAction* MenuItemRobots = nullptr;
     QMenu* MenuAide = nullptr;
@@ -63,7 +68,7 @@ public:
     QLabel* LabelUrl = nullptr;
     QLineEdit* EditUrlScan = nullptr;
     QGroupBox* CheckGroupFichiersInclure = nullptr;
-    // The items of the check group, in the order of quillon::kFileTypeCaptions.
+    // The items of the check group, in the order of quillon::kFileTypeTable.
     std::array<QCheckBox*, quillon::kFileTypeCount> CheckGroupItems {};
     QCheckBox* CheckBoxMontreErreurs = nullptr;
     QPushButton* ButtonScan1 = nullptr;
@@ -90,7 +95,7 @@ public:
     // Puts the loaded texts on this window's captions, and the names assistive tools read.
     void applyTexts();
 
-    quillon::ScanState& state() { return m_state; }
+    quillon::ScanState& state() { return m_session.state(); }
     // True while ButtonScan1Click runs.
     bool scanning() const { return m_scanning; }
     // The installed data folder, where Help looks after the current folder: beside the executable's
@@ -107,6 +112,14 @@ private:
     friend class ScanGuard;
 
     void buildControls();
+    // Each area's controls, with their object names and captions that never change.
+    void buildMenus();
+    // The right column: the address, the types, the errors box and the buttons.
+    QWidget* buildInputs(QWidget* central);
+    // The status lines under the log, and the progress bar.
+    QGridLayout* buildStatus(QWidget* central);
+    // The remembered scan choices, on their menu actions.
+    void restoreChoices();
     void FormCreate();
     void FormActivate();
     void FormClose();
@@ -125,26 +138,9 @@ private:
     // The scan button's caption for the state in force.
     void showScanButtonCaption();
 
-    // quillon::ScanFrontEnd: the scan's roles on this window's controls.
-    void showActivity(const std::string& text) override;
-    void showCurrentUrl(const std::string& text) override;
-    void showSite(const std::string& text) override;
-    void showTotals(long long done, long long total) override;
-    void showPageProgress(int percent) override;
-    void showOverallProgress(int percent) override;
-    void clearLog() override;
-    void appendLog(const std::string& line) override;
-    void setSitemapsReady(bool ready) override;
-    bool recordsFailures() override;
-    void showMessage(const std::string& text) override;
-    void showSummary(const std::string& line) override;
-    void handleWaitingEvents() override;
-    void showErrorReport() override;
-
     Windows m_windows;
-    quillon::UrlStore m_store;
-    quillon::ScanState m_state;
-    quillon::Crawler m_crawler;
+    WindowFrontEnd m_frontEnd;
+    quillon::ScanSession m_session;
 
     bool m_scanning = false;
     QString m_installedDataFolder;

@@ -8,6 +8,17 @@
 
 namespace quillon {
 
+// One byte folded: A-Z to a-z (Lower) or a-z to A-Z (Upper); inline, for the loops over every byte
+// of a page or a link.
+constexpr char asciiLowerChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char asciiUpperChar(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string asciiLower(std::string_view s);
 // Byte-wise comparison after folding A-Z to a-z: negative, zero or positive.
 int compareNoCase(std::string_view a, std::string_view b);
@@ -15,8 +26,5 @@ int compareNoCase(std::string_view a, std::string_view b);
 void sortNoCase(std::vector<std::string>& list);
 // The value of a hexadecimal digit of either case, or -1 for any other byte.
 int hexDigitValue(char c);
-// `text` with each byte below 0x20 and 0x7F written as %HH (upper-case hex), so that an address shown
-// in a line or a message can neither break it nor reach a terminal as a control sequence.
-std::string controlsAsPercent(std::string_view text);
 
 } // namespace quillon

@@ -36,15 +36,6 @@ LinkList LinkList::copy() const
     return list;
 }
 
-std::vector<std::string> LinkList::toVector() const
-{
-    std::vector<std::string> texts;
-    texts.reserve(size());
-    for (const Entry& e : m_entries)
-        texts.emplace_back(text(e));
-    return texts;
-}
-
 LinkList::Entry LinkList::place(std::size_t length)
 {
     if (length > UINT32_MAX)

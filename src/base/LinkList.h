@@ -93,7 +93,6 @@ public:
     LinkList& operator=(const LinkList&) = delete;
 
     LinkList copy() const;
-    std::vector<std::string> toVector() const;
 
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }

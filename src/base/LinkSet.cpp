@@ -1,5 +1,7 @@
 #include "base/LinkSet.h"
 
+#include "base/AsciiCase.h"
+
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -10,8 +12,7 @@ namespace {
 
     char folded(char c, LinkSet::Compare compare)
     {
-        return compare == LinkSet::Compare::IgnoringAsciiCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
-                                                                                      : c;
+        return compare == LinkSet::Compare::IgnoringAsciiCase ? asciiLowerChar(c) : c;
     }
 
     // Seeded once per process, so that a page cannot be written to make its links collide.

@@ -33,10 +33,8 @@ namespace {
 
 } // namespace
 
-CliFrontEnd::CliFrontEnd(
-    const ScanState& state, bool recordErrors, bool quiet, bool terminal, int width, std::FILE* out)
-    : m_state(state)
-    , m_recordErrors(recordErrors)
+CliFrontEnd::CliFrontEnd(bool recordErrors, bool quiet, bool terminal, int width, std::FILE* out)
+    : m_recordErrors(recordErrors)
     , m_quiet(quiet)
     , m_terminal(terminal)
     , m_width(width)
@@ -81,15 +79,14 @@ void CliFrontEnd::showSummary(const std::string& line)
     write(line + "\n");
 }
 
-void CliFrontEnd::pageDone()
+void CliFrontEnd::pageDone(long long done, long long total)
 {
-    // Without a terminal, one line per page. The page's counts are in the state already; the
-    // totals are shown only after this.
+    // Without a terminal, one line per page, with its counts (the totals are shown only after this).
     if (m_quiet || m_terminal)
         return;
     std::string line = printable(m_current);
-    if (m_state.nbretotal > 0)
-        line += "  " + counts(m_state.nbrefaits, m_state.nbretotal);
+    if (total > 0)
+        line += "  " + counts(done, total);
     write(line + "  " + m_percent + "\n");
 }
 

@@ -3,7 +3,6 @@
 // The scan's front end on a terminal: progress on standard error, messages on standard error.
 
 #include "crawl/ScanFrontEnd.h"
-#include "crawl/ScanState.h"
 
 #include <cstdio>
 #include <string>
@@ -16,13 +15,12 @@ public:
     // `terminal`: standard error is a terminal, so the progress line is redrawn in place;
     // otherwise one line is written per handled page. `quiet` writes no progress at all.
     // `width`: the terminal's columns, 0 when unknown; a longer line is cut so that it never wraps.
-    CliFrontEnd(
-        const ScanState& state, bool recordErrors, bool quiet, bool terminal, int width = 0, std::FILE* out = stderr);
+    CliFrontEnd(bool recordErrors, bool quiet, bool terminal, int width = 0, std::FILE* out = stderr);
 
     void showCurrentUrl(const std::string& text) override;
     void showPageProgress(int percent) override;
     void showTotals(long long done, long long total) override;
-    void pageDone() override;
+    void pageDone(long long done, long long total) override;
     void showMessage(const std::string& text) override;
     void showSummary(const std::string& line) override;
     bool recordsFailures() override { return m_recordErrors; }
@@ -38,7 +36,6 @@ private:
     std::string progressLine() const;
     void write(const std::string& text);
 
-    const ScanState& m_state;
     bool m_recordErrors;
     bool m_quiet;
     bool m_terminal;

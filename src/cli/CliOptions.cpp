@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "base/Settings.h"
+#include "crawl/ScanChoices.h"
 #include "sitemap/SitemapDocument.h"
 #include "texts/Textes.h"
 
@@ -11,10 +12,6 @@
 namespace quillon::cli {
 
 namespace {
-
-    // The names of the seven types on the command line, in item order.
-    constexpr std::array<const char*, kFileTypeCount> kTypeNames
-        = { "html", "shtml", "php", "asp", "perl", "python", "xml", "none" };
 
     // A whole decimal number from `low` to `high`, nothing else.
     int parseCount(const std::string& name, const std::string& text, int low, int high)
@@ -119,15 +116,14 @@ FileTypes parseTypes(const std::string& list)
         bool known = false;
         // "htm" is another name of the type that covers both extensions.
         const std::string_view type = name == "htm" ? std::string_view("html") : name;
-        for (int i = 0; i < kFileTypeCount; ++i) {
-            if (type == kTypeNames[i]) {
+        for (std::size_t i = 0; i < kFileTypeTable.size(); ++i) {
+            if (type == kFileTypeTable[i].name) {
                 types[i] = true;
                 known = true;
             }
         }
         if (!known)
-            throw UsageError(
-                "unknown file type \"" + std::string(name) + "\" (known: html,shtml,php,asp,perl,python,xml,none)");
+            throw UsageError("unknown file type \"" + std::string(name) + "\" (known: " + fileTypeNames() + ")");
         if (comma == std::string_view::npos)
             break;
         rest.remove_prefix(comma + 1);
@@ -177,16 +173,13 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.store = value();
             } else if (name == "--connections") {
                 options.connections = parseCount(name, value(), kMinConnections, kMaxConnections);
-            } else if (name == "--https") {
+            } else if (const ScanChoice* choice = scanChoiceForOption(name)) {
                 noValue();
-                options.scan.https = true;
+                options.scan.*(choice->flag) = true;
             } else if (name == "--cacert") {
                 options.cacert = value();
                 if (options.cacert.empty())
                     throw UsageError("--cacert needs a file name");
-            } else if (name == "--robots") {
-                noValue();
-                options.scan.robots = true;
             } else if (name == "--exclude") {
                 options.scan.exclusions.push_back(value());
                 const std::string& pattern = options.scan.exclusions.back();

@@ -2,8 +2,9 @@
 
 // The command line of quillon-cli.
 
-#include "crawl/Crawler.h"
+#include "crawl/FileTypes.h"
 #include "crawl/PrefetchingFetcher.h"
+#include "crawl/ScanOptions.h"
 
 #include <optional>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include "StopSignals.h"
 
-#include "base/AsciiCase.h"
+#include "base/UrlText.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -10,6 +10,8 @@
 #include "base/StagedWrite.h"
 #include "crawl/Crawler.h"
 #include "crawl/PrefetchingFetcher.h"
+#include "crawl/ScanSession.h"
+#include "sitemap/AdvancedRows.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
@@ -26,6 +28,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -227,18 +230,19 @@ int run(const cli::CliOptions& options)
         printError(e.what());
         return 1;
     }
-    UrlStore store(options.store);
-    ScanState state;
-    // A site of any size: the admitted addresses stay in the store, read back for the simple sitemap.
-    state.addressesInStore = true;
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     winsize size {};
     const int width = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
     // Failed requests are always recorded, for the summary; they are printed only with --errors.
-    cli::CliFrontEnd frontEnd(state, true, options.quiet, terminal, width);
+    cli::CliFrontEnd frontEnd(true, options.quiet, terminal, width);
     // A stop signal ends a wait for a page within 50 ms, and aborts the requests in flight.
-    PrefetchingFetcher fetcher(options.connections);
-    Crawler crawler(store, state, frontEnd, &fetcher);
+    auto ownedFetcher = std::make_unique<PrefetchingFetcher>(options.connections);
+    // Kept to read, at the end, the connections the site allowed.
+    const PrefetchingFetcher& fetcher = *ownedFetcher;
+    ScanSession session(options.store, std::move(ownedFetcher), frontEnd);
+    // A site of any size: the admitted addresses stay in the store, read back for the simple sitemap.
+    session.state().addressesInStore = true;
+    const ScanState& state = session.state();
 
     auto stopped = [] {
         printMessage(txtscanarrete);
@@ -247,7 +251,7 @@ int run(const cli::CliOptions& options)
 
     Crawler::Outcome outcome {};
     try {
-        outcome = crawler.ButtonScan1Click(options.root, options.types, options.scan);
+        outcome = session.crawler().ButtonScan1Click(options.root, options.types, options.scan);
     } catch (const std::exception& e) {
         frontEnd.finish();
         // A statement cut short by the stop (a lock waited for) is the stop, not a failure.
@@ -273,7 +277,7 @@ int run(const cli::CliOptions& options)
         if (!options.quiet) {
             // The root is handled before the table's pages.
             // A failed start lists nothing: its one address is no sitemap's.
-            const long long listed = startFailed ? 0 : cli::StoredAddressList(store, state).count();
+            const long long listed = startFailed ? 0 : cli::StoredAddressList(session.store(), state).count();
             std::string line = messageResume(
                 state.nbrefaits + 1, static_cast<long long>(state.listeerreurs.size()), listed, written.files);
             // A server that serves fewer connections got fewer: said, so that the next run can ask for them.
@@ -286,7 +290,7 @@ int run(const cli::CliOptions& options)
     // The sitemaps first: whatever happens to the error lines, the files are in place.
     if (!startFailed) {
         try {
-            written = writeSitemaps(options, state, store);
+            written = writeSitemaps(options, state, session.store());
         } catch (const StoppedWhileWriting&) {
             return stopped();
         } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "crawl/Crawler.h"
 
 #include "base/AsciiCase.h"
+#include "base/UrlText.h"
 #include "texts/Textes.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
@@ -15,16 +16,7 @@
 
 namespace quillon {
 
-const std::array<const char*, kFileTypeCount> kFileTypeCaptions
-    = { "html", "shtml", "php", "asp/aspx", "perl", "python", "xml", "sans extension (/dossier/)" };
-
 namespace {
-
-    // The extensions each file type adds, in item order.
-    const std::array<std::vector<std::string>, kFileTypeCount> kExtensionsByType = { {
-        { "htm", "html" }, { "shtm" }, { "php" }, { "asp", "aspx" }, { "pl" }, { "py" }, { "xml" },
-        {}, // no extension: a flag of its own, since an empty text would begin every extension
-    } };
 
     constexpr std::string_view kHttp = "http://";
     constexpr std::string_view kHttps = "https://";
@@ -32,10 +24,8 @@ namespace {
     // "/robots.txt" at the origin (scheme and authority) of the address `url`.
     std::string robotsUrl(const std::string& url)
     {
-        const auto scheme = url.find("://");
-        const std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
-        const auto end = url.find_first_of("/?#", authority);
-        return url.substr(0, end) + "/robots.txt";
+        const std::size_t authority = authorityEnd(url);
+        return url.substr(0, authority > 0 ? authority : url.find_first_of("/?#")) + "/robots.txt";
     }
 
     // A message's second line that says why a request failed; nothing when the reason is not known.
@@ -123,24 +113,13 @@ namespace {
 
 } // namespace
 
-Crawler::Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher* fetcher)
+Crawler::Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher& fetcher)
     : m_store(store)
     , m_state(state)
     , m_frontEnd(frontEnd)
-    , m_ownFetcher(fetcher ? nullptr : std::make_unique<PrefetchingFetcher>())
-    , m_fetcher(fetcher ? *fetcher : *m_ownFetcher)
+    , m_fetcher(fetcher)
     , m_admission(store, state)
 {
-}
-
-std::vector<std::string> Crawler::extensionsFor(const FileTypes& ticked)
-{
-    std::vector<std::string> extensions;
-    for (int i = 0; i < kFileTypeCount; ++i) {
-        if (ticked[i])
-            extensions.insert(extensions.end(), kExtensionsByType[i].begin(), kExtensionsByType[i].end());
-    }
-    return extensions;
 }
 
 void Crawler::videtable()
@@ -243,7 +222,7 @@ void Crawler::pourcentfaitdufichier(int n)
 {
     m_frontEnd.showPageProgress(n);
     if (n == 100) {
-        m_frontEnd.pageDone();
+        m_frontEnd.pageDone(m_state.nbrefaits, m_state.nbretotal);
         m_frontEnd.handleWaitingEvents();
     }
 }
@@ -317,8 +296,14 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_frontEnd.showSite(m_state.racinesite);
     reached(kRootPage, Step::Taken);
 
-    if (!applyRobotsRules())
+    switch (applyRobotsRules()) {
+    case RobotsVerdict::Stopped:
+        return stopped();
+    case RobotsVerdict::Disallowed:
         return Outcome::Disallowed;
+    case RobotsVerdict::Allowed:
+        break;
+    }
     if (!m_options.exclusions.empty() || m_options.robots)
         m_admission.setLinkRules(LinkRules(m_options.exclusions, m_robots));
 
@@ -428,23 +413,27 @@ bool Crawler::whileWaiting()
     return !stopAsked();
 }
 
-bool Crawler::applyRobotsRules()
+Crawler::RobotsVerdict Crawler::applyRobotsRules()
 {
     m_robots.reset();
     if (!m_options.robots)
-        return true;
+        return RobotsVerdict::Allowed;
     m_frontEnd.showActivity(txtreception);
-    RobotsRules rules = m_fetcher.fetchRobots(robotsUrl(m_state.racinesite));
-    if (rules.disallowsAll()) {
+    // The window stays alive during this wait as during a page's.
+    std::optional<RobotsRules> rules
+        = m_fetcher.fetchRobots(robotsUrl(m_state.racinesite), [this] { return whileWaiting(); });
+    if (!rules || stopAsked())
+        return RobotsVerdict::Stopped;
+    if (rules->disallowsAll()) {
         m_frontEnd.showMessage(txtrobotsillisible + withCause(m_fetcher.robotsFailure()));
-        return false;
+        return RobotsVerdict::Disallowed;
     }
-    if (!rules.allowed(requestTarget(m_state.racinesite))) {
+    if (!rules->allowed(requestTarget(m_state.racinesite))) {
         m_frontEnd.showMessage(txtracineinterdite);
-        return false;
+        return RobotsVerdict::Disallowed;
     }
-    m_robots = std::move(rules);
-    return true;
+    m_robots = std::move(*rules);
+    return RobotsVerdict::Allowed;
 }
 
 void Crawler::applyChoices(const PageKind& page, FetchedPage& fetched)

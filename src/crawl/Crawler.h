@@ -4,32 +4,19 @@
 // pipeline both run (fetch, admission, recording, mark-done) with its progress.
 
 #include "crawl/Fetcher.h"
+#include "crawl/FileTypes.h"
 #include "crawl/LinkAdmission.h"
-#include "crawl/PrefetchingFetcher.h"
 #include "crawl/ScanFrontEnd.h"
 #include "crawl/ScanOptions.h"
 #include "crawl/ScanState.h"
 #include "store/UrlStore.h"
 #include "web/PageFetch.h"
 
-#include <array>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillon {
-
-// The eight file types of the check group, in item order.
-inline constexpr int kFileTypeCount = 8;
-using FileTypes = std::array<bool, kFileTypeCount>;
-// The item that accepts links without an extension (folder addresses such as /blog/).
-inline constexpr int kNoExtensionType = 7;
-// The captions of the eight items: "html", "shtml", "php", "asp/aspx", "perl", "python", "xml", then the
-// French caption of the no-extension item, which the language switch replaces by txtsansextension.
-extern const std::array<const char*, kFileTypeCount> kFileTypeCaptions;
-// The six types ticked at start-up: all but "xml" and the no-extension item.
-inline constexpr FileTypes kDefaultFileTypes = { true, true, true, true, true, true, false, false };
 
 class Crawler : private FailureLog {
 public:
@@ -46,9 +33,8 @@ public:
         StartFailed,
     };
 
-    // `fetcher` defaults to the HTTP fetcher with the default connection budget. All references
-    // must outlive the crawler.
-    Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher* fetcher = nullptr);
+    // All references must outlive the crawler; the program chooses the fetcher (see ScanSession).
+    Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher& fetcher);
     // A copy would share the references, and its fetcher might be the other crawler's.
     Crawler(const Crawler&) = delete;
     Crawler& operator=(const Crawler&) = delete;
@@ -76,9 +62,6 @@ public:
     // True from the launch until the handler returns.
     bool running() const { return m_running; }
 
-    // The extensions the ticked types accept, in item order.
-    static std::vector<std::string> extensionsFor(const FileTypes& ticked);
-
     // The message the launch refuses this input with (txtselectionnez, txtidentifiantsmalformes, then
     // txtadresseinvalide), or the
     // empty text when it takes it: for a front end that checks its input before the store is touched.
@@ -101,9 +84,11 @@ private:
     // The end of the scan: the completion (or the stop) text, the sitemap buttons, the error report
     // and the sorted log.
     void endScan(const std::string& currentText);
-    // Reads the site's robots.txt when the scan obeys it; false (with its message shown) when the
-    // file cannot be read or disallows the root, so that nothing is crawled.
-    bool applyRobotsRules();
+    enum class RobotsVerdict { Allowed, Disallowed, Stopped };
+    // Reads the site's robots.txt when the scan obeys it; Disallowed (with its message shown) when
+    // the file cannot be read or disallows the root, so that nothing is crawled; Stopped when a stop
+    // was asked while it was awaited.
+    RobotsVerdict applyRobotsRules();
     // What the scan's choices make of the page in hand's response: its links dropped (nofollow, or
     // an extensionless answer that is not HTML), the page left out of the sitemaps (noindex, the same).
     void applyChoices(const PageKind& page, FetchedPage& fetched);
@@ -138,7 +123,6 @@ private:
     UrlStore& m_store;
     ScanState& m_state;
     ScanFrontEnd& m_frontEnd;
-    std::unique_ptr<Fetcher> m_ownFetcher;
     Fetcher& m_fetcher;
     LinkAdmission m_admission;
     ScanOptions m_options;

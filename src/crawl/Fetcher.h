@@ -3,7 +3,6 @@
 // How the crawl engine gets a page's requests done: behind an interface, so that another fetcher
 // can stand in for the HTTP one (a test's, a benchmark's).
 
-#include "web/HttpClient.h"
 #include "web/PageFetch.h"
 #include "web/RobotsRules.h"
 #include "web/SiteCredentials.h"
@@ -36,12 +35,9 @@ public:
     // The credentials typed in the root of the scan that starts, or none; a fetcher sends them only
     // to the root's scheme, host and port. A fetcher that ignores them fetches without.
     virtual void useCredentials(std::optional<SiteCredentials> /*credentials*/) { }
-    // The rules of the robots.txt at `url`; its failures are no failed page and are not logged.
-    virtual RobotsRules fetchRobots(const std::string& url)
-    {
-        const HttpResponse response = httpGet(url);
-        return RobotsRules::fromResponse(response.ok, response.status, response.body);
-    }
+    // The rules of the robots.txt at `url`; its failures are no failed page and are not logged. It
+    // waits as fetch() does, and returns nullopt when `waiting` says stop.
+    virtual std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) = 0;
     // Why the last robots.txt request failed, in words (see failureReason); empty when it did not or
     // the fetcher does not tell.
     virtual std::string robotsFailure() const { return {}; }

@@ -1,6 +1,6 @@
 #include "crawl/LinkRules.h"
 
-#include "web/Glob.h"
+#include "base/Wildcard.h"
 
 namespace quillon {
 
@@ -16,7 +16,7 @@ LinkRules::Verdict LinkRules::check(std::string_view url) const
         return Verdict::Admitted;
     const std::string target = requestTarget(url);
     for (const std::string& pattern : m_exclusions) {
-        if (globMatches(pattern, target))
+        if (wildcardMatches(pattern, target, Wildcards::WholeStarQuestion))
             return Verdict::Excluded;
     }
     if (m_robots && !m_robots->allowed(target))

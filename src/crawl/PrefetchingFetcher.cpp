@@ -1,7 +1,5 @@
 #include "crawl/PrefetchingFetcher.h"
 
-#include "web/ContentType.h"
-
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -107,30 +105,23 @@ std::optional<FetchedPage> PrefetchingFetcher::fetch(const std::string& url, boo
         return std::nullopt;
     }
 
-    FetchedPage result;
-    HttpResponse& response = get->response;
-    // The base of the page's links, as a blocking fetch gives it.
-    result.finalUrl = response.finalUrl.empty() ? url : std::move(response.finalUrl);
-    if (response.ok) {
-        result.links = std::move(get->links);
-        result.html = isHtmlContentType(response.contentType);
-        result.meta = get->meta;
-    } else {
-        result.failure = failureLine(url, response.status);
-        result.failureReason = failureReason(response);
-    }
-    if (head) {
-        if (head->response.ok)
-            result.date = quillon::probeDate(head->response.lastModified);
-        else
-            result.probeFailure = failureLine(url, head->response.status);
-    }
-    return result;
+    std::optional<HttpResponse> headResponse;
+    if (head)
+        headResponse = std::move(head->response);
+    return fetchedPage(url, std::move(get), headResponse);
 }
 
-RobotsRules PrefetchingFetcher::fetchRobots(const std::string& url)
+std::optional<RobotsRules> PrefetchingFetcher::fetchRobots(const std::string& url, const Waiting& waiting)
 {
-    const HttpResponse response = httpGet(url, m_credentials.get());
+    const HttpPool::Ticket ticket = m_pool.submit({ url, HttpPool::Method::Get, m_credentials, true }, true);
+    HttpPool::Clock::time_point lastEvents = HttpPool::Clock::now();
+    const std::optional<HttpPool::Result> result = await(ticket, waiting, lastEvents);
+    if (!result) {
+        m_robotsFailure.clear();
+        reset();
+        return std::nullopt;
+    }
+    const HttpResponse& response = result->response;
     m_robotsFailure = failureReason(response);
     return RobotsRules::fromResponse(response.ok, response.status, response.body);
 }

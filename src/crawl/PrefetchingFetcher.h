@@ -30,8 +30,8 @@ public:
     std::optional<FetchedPage> fetch(const std::string& url, bool probeDate, const Waiting& waiting) override;
     void reset() override;
     void useCredentials(std::optional<SiteCredentials> credentials) override;
-    // One blocking request, before the pages: with the credentials, over a connection of its own.
-    RobotsRules fetchRobots(const std::string& url) override;
+    // Before the pages, through the pool, with the credentials.
+    std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override;
     std::string robotsFailure() const override { return m_robotsFailure; }
 
     // The connections allowed now: lower than the budget once the site showed it serves fewer.

@@ -31,8 +31,9 @@ public:
     virtual void appendLog(const std::string& /*line*/) { }
     // Whether the sitemaps can be written now: false at the launch, true once a scan has ended.
     virtual void setSitemapsReady(bool /*ready*/) { }
-    // The page in hand is done (its progress just reached 100; the totals of a loop page follow).
-    virtual void pageDone() { }
+    // The page in hand is done (its progress just reached 100), with the pages done and the URLs
+    // stored in all after it (0 and 0 until a page of the loop is counted); the totals of a loop page follow.
+    virtual void pageDone(long long /*done*/, long long /*total*/) { }
     // A message the user acknowledges before the engine goes on (a refused input).
     virtual void showMessage(const std::string& /*text*/) { }
     // A closing line of the scan's report, after the final log: the links robots.txt refused.

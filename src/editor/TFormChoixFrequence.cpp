@@ -3,6 +3,7 @@
 #include "PickerSteps.h"
 #include "gui/DisplayText.h"
 #include "gui/Guarded.h"
+#include "sitemap/SitemapDocument.h"
 #include "texts/Textes.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@ TFormChoixFrequence::TFormChoixFrequence(QWidget* parent)
     ListBoxFrequence = new QListWidget(this);
     ListBoxFrequence->setObjectName(QStringLiteral("ListBoxFrequence"));
     // One item per name; the language switch replaces their texts in place, position by position.
-    for (std::size_t i = 0; i < quillon::kFrequencyNames.size(); ++i)
+    for (std::size_t i = 0; i < quillon::kChangeFrequencies.size(); ++i)
         ListBoxFrequence->addItem(QString());
     ButtonAnnule = new QPushButton(this);
     ButtonAnnule->setObjectName(QStringLiteral("ButtonAnnule"));
@@ -40,8 +41,8 @@ void TFormChoixFrequence::applyTexts()
     setWindowTitle(displayText(quillon::txtchoix));
     LabelCliquez->setText(displayText(quillon::txtcliquez));
     ButtonAnnule->setText(displayText(quillon::txtannule));
-    for (std::size_t i = 0; i < quillon::kFrequencyNames.size(); ++i)
-        pickers::setItemText(ListBoxFrequence, static_cast<int>(i), *quillon::kFrequencyNames[i]);
+    for (std::size_t i = 0; i < quillon::kChangeFrequencies.size(); ++i)
+        pickers::setItemText(ListBoxFrequence, static_cast<int>(i), *quillon::kChangeFrequencies[i].name);
 }
 
 void TFormChoixFrequence::setStartValue(const std::string& value)

@@ -18,7 +18,7 @@ public:
     explicit TFormChoixFrequence(QWidget* parent = nullptr);
 
     QLabel* LabelCliquez = nullptr;
-    QListWidget* ListBoxFrequence = nullptr; // eight items, quillon::kFrequencyNames
+    QListWidget* ListBoxFrequence = nullptr; // eight items, quillon::kChangeFrequencies
     QPushButton* ButtonAnnule = nullptr;
 
     // Puts the loaded texts on the caption, the prompt, the button and the eight items.

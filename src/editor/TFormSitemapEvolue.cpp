@@ -9,6 +9,7 @@
 #include "gui/Guarded.h"
 #include "gui/MessageBox.h"
 #include "gui/ScreenFit.h"
+#include "sitemap/AdvancedRows.h"
 #include "texts/Textes.h"
 
 #include <QCursor>
@@ -162,17 +163,8 @@ void TFormSitemapEvolue::FormShow()
     m_model->setRows({});
     m_changed = false;
     LabelNbreFichiers->setText(quillon::gui::displayText(quillon::txtnbrefichiers));
-    long long n = m_store.countIds();
-    std::vector<AdvancedRow> rows;
-    std::vector<quillon::StoredUrl> stored = m_store.allRows();
-    rows.reserve(stored.size());
-    for (quillon::StoredUrl& url : stored) {
-        if (m_leftOut && m_leftOut->contains(url.url)) {
-            --n;
-            continue;
-        }
-        rows.push_back(quillon::defaultAdvancedRow(std::move(url.url), std::move(url.linklastmodified)));
-    }
+    std::vector<AdvancedRow> rows = quillon::advancedRows(m_store, m_leftOut);
+    const auto n = static_cast<long long>(rows.size());
     m_model->setRows(std::move(rows));
     m_changed = false;
     LabelNbreFichiers->setText(QString::number(n) + QLatin1Char(' ') + quillon::gui::displayText(quillon::txtfichiers));

@@ -50,8 +50,8 @@ public:
 
     // Puts the loaded texts on the caption, the count label, the three buttons and the column titles.
     void applyTexts();
-    // The URLs the last scan left out of the sitemaps and the grid (null: none); read at each showing.
-    void setLeftOut(const std::set<std::string>* leftOut) { m_leftOut = leftOut; }
+    // The URLs the last scan left out of the sitemaps and the grid, for the next showings.
+    void setLeftOut(std::set<std::string> leftOut) { m_leftOut = std::move(leftOut); }
     // Loads every stored URL into the grid, those left out excepted; runs at each showing, before the
     // window is visible.
     void FormShow();
@@ -88,7 +88,7 @@ private:
     QPointer<TFormChoixPriorite> m_priorite;
     SitemapGridModel* m_model = nullptr;
     quillon::UrlStore m_store;
-    const std::set<std::string>* m_leftOut = nullptr;
+    std::set<std::string> m_leftOut;
     std::string m_siteRoot;
     bool m_changed = false;
 };

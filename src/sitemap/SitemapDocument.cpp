@@ -1,5 +1,6 @@
 #include "sitemap/SitemapDocument.h"
 
+#include "base/UrlText.h"
 #include "texts/Textes.h"
 
 #include <array>
@@ -35,11 +36,6 @@ namespace {
         doc += kUrlsetTail;
     }
 
-    bool isHexDigit(char c)
-    {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    }
-
     bool mustEncode(unsigned char c)
     {
         switch (c) {
@@ -56,18 +52,6 @@ namespace {
         default:
             return c <= 0x20 || c >= 0x7F;
         }
-    }
-
-    // Where the host of `url` ends ("scheme://[userinfo@]host[:port]" up to "/", "?" or "#"); 0 when
-    // `url` has no authority. Brackets before that point may be an IP literal's.
-    std::size_t hostEndOf(std::string_view url)
-    {
-        const std::size_t colon = url.find("://");
-        if (colon == std::string_view::npos || colon == 0
-            || url.substr(0, colon).find_first_of("/?#") != std::string_view::npos)
-            return 0;
-        const std::size_t end = url.find_first_of("/?#", colon + 3);
-        return end == std::string_view::npos ? url.size() : end;
     }
 
     // The <loc> line of `url`, or nothing when the encoded address is over the protocol's limit.
@@ -117,28 +101,18 @@ std::string escapeXml(std::string_view value)
 
 std::string percentEncodeLoc(std::string_view url)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    const std::size_t hostEnd = hostEndOf(url);
-    std::string out;
-    out.reserve(url.size());
+    // Brackets before the authority's end may be an IP literal's.
+    const std::size_t hostEnd = authorityEnd(url);
     bool fragment = false;
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        const auto c = static_cast<unsigned char>(url[i]);
-        const bool lonepercent = c == '%' && !(i + 2 < url.size() && isHexDigit(url[i + 1]) && isHexDigit(url[i + 2]));
+    return percentEncoded(url, [&](std::size_t i, unsigned char c) {
+        const bool lonePercent = c == '%' && percentSequenceAt(url, i) < 0;
         // "[" and "]" belong to an IP-literal host only, and a URI has one fragment: the schema's
         // anyURI check refuses them anywhere else.
         const bool bracket = (c == '[' || c == ']') && i >= hostEnd;
         const bool secondHash = c == '#' && fragment;
         fragment = fragment || c == '#';
-        if (mustEncode(c) || lonepercent || bracket || secondHash) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+        return mustEncode(c) || lonePercent || bracket || secondHash;
+    });
 }
 
 bool simpleBlock(std::string_view url, std::string& block)
@@ -175,21 +149,12 @@ std::string urlsetDocument(const std::vector<std::string>& blocks, std::size_t f
     return doc;
 }
 
-std::string documentSimple(const LinkList& urls)
-{
-    const SitemapEntries entries = simpleEntries(urls);
-    return urlsetDocument(entries.blocks, 0, entries.blocks.size());
-}
-
 std::string frequencyKeyword(std::string_view name)
 {
-    // The names are read at each call: they follow the language in force. The last name (do not
-    // specify) has no keyword.
-    static constexpr std::array<const char*, kFrequencyNames.size() - 1> keywords
-        = { "always", "hourly", "daily", "weekly", "monthly", "yearly", "never" };
-    for (std::size_t i = 0; i < keywords.size(); ++i) {
-        if (*kFrequencyNames[i] == name)
-            return keywords[i];
+    // The names are read at each call: they follow the language in force.
+    for (const ChangeFrequency& frequency : kChangeFrequencies) {
+        if (frequency.keyword && *frequency.name == name)
+            return frequency.keyword;
     }
     return {};
 }
@@ -202,8 +167,9 @@ bool evolueBlock(const AdvancedRow& row, std::string& block)
         return false;
     if (!row.date.empty())
         addElement(block, "     <lastmod>", escapeXml(row.date), "</lastmod>");
-    if (row.frequence != txtnepaspreciser)
-        addElement(block, "     <changefreq>", frequencyKeyword(row.frequence), "</changefreq>");
+    // Only a name of the language in force has a word; an empty element would break the document.
+    if (const std::string word = frequencyKeyword(row.frequence); !word.empty())
+        addElement(block, "     <changefreq>", word, "</changefreq>");
     if (row.priorite != txtnepaspreciser)
         addElement(block, "     <priority>", escapeXml(row.priorite), "</priority>");
     addLine(block, "  </url>");
@@ -223,12 +189,6 @@ SitemapEntries evolueEntries(const std::vector<AdvancedRow>& rows)
             ++entries.tooLong;
     }
     return entries;
-}
-
-std::string documentEvolue(const std::vector<AdvancedRow>& rows)
-{
-    const SitemapEntries entries = evolueEntries(rows);
-    return urlsetDocument(entries.blocks, 0, entries.blocks.size());
 }
 
 std::string completeXmlName(const std::string& name)

@@ -4,7 +4,9 @@
 // document is well-formed UTF-8 whatever bytes the site sent.
 
 #include "base/LinkList.h"
+#include "texts/Textes.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -70,11 +72,24 @@ SitemapEntries evolueEntries(const std::vector<AdvancedRow>& rows);
 // A <urlset> document holding the `count` blocks from `first` on, in order.
 std::string urlsetDocument(const std::vector<std::string>& blocks, std::size_t first, std::size_t count);
 
-// The simple sitemap as one document, whatever its size (the entries of simpleEntries).
-std::string documentSimple(const LinkList& urls);
-
-// The advanced sitemap as one document, whatever its size (the entries of evolueEntries).
-std::string documentEvolue(const std::vector<AdvancedRow>& rows);
+// The change frequencies in the picker's order: the protocol's word, which the documents write
+// whatever the interface language, and the name the grid shows in the language in force. The last,
+// do-not-specify, has no word: its rows write no <changefreq>. The one table the picker, the editor
+// and the writer read.
+struct ChangeFrequency {
+    const char* keyword;
+    const std::string* name;
+};
+inline constexpr std::array<ChangeFrequency, 8> kChangeFrequencies = { {
+    { "always", &txttoujours },
+    { "hourly", &txttouteslesheures },
+    { "daily", &txttouslesjours },
+    { "weekly", &txttouteslessemaines },
+    { "monthly", &txttouslesmois },
+    { "yearly", &txttouslesans },
+    { "never", &txtjamais },
+    { nullptr, &txtnepaspreciser },
+} };
 
 // The keyword for a frequency name of the language in force ("always" ... "never"), or the
 // empty text for any other name.

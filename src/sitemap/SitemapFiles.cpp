@@ -1,6 +1,5 @@
 #include "sitemap/SitemapFiles.h"
 
-#include "base/AtomicFile.h"
 #include "base/StagedWrite.h"
 #include "sitemap/Gzip.h"
 #include "web/SiteScope.h"
@@ -334,14 +333,6 @@ std::vector<SitemapFile> sitemapFiles(
     index += kIndexTail;
     files.push_back({ names.fileName, compressed(std::move(index)) });
     return files;
-}
-
-void writeSitemapDocument(const std::string& fileName, std::string_view document)
-{
-    if (isGzipName(fileName))
-        writeFileAtomically(fileName, gzipCompress(document));
-    else
-        writeFileAtomically(fileName, document);
 }
 
 SitemapWriteResult stageSitemapSimple(StagedWrite& staged, const std::string& fileName, SitemapUrlSource& urls,

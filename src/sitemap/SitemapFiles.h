@@ -103,11 +103,6 @@ std::string partLocation(std::string_view siteRoot, std::string_view partName);
 std::vector<SitemapFile> sitemapFiles(
     const std::string& fileName, const SitemapEntries& entries, std::string_view siteRoot, SitemapLimits limits = {});
 
-// Writes one finished document to `fileName` (already completed by the ".xml" rule) whole or not at
-// all, gzip-compressed when the name ends in ".gz". Throws FileWriteError, or CoreError when the
-// compression fails.
-void writeSitemapDocument(const std::string& fileName, std::string_view document);
-
 // Stages the files sitemapFiles gives for the addresses of `urls` into `staged`, each written entry by
 // entry as the source gives them (compressed as they go for a ".gz" name), never held whole; the
 // parts NAME-k of an earlier, larger set beyond the new ones are staged for removal. A source

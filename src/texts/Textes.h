@@ -56,12 +56,6 @@ extern std::string txtnepaspreciser;
 extern std::string txtcliquezpriorite;
 extern std::string txtannulepriorite;
 
-// The frequency names in the pickers' order: the seven the advanced sitemap writes as keywords
-// ("always" to "never"), then the do-not-specify text. The one list the picker, the editor and
-// the writer read.
-inline constexpr std::array<const std::string*, 8> kFrequencyNames = { &txttoujours, &txttouteslesheures,
-    &txttouslesjours, &txttouteslessemaines, &txttouslesmois, &txttouslesans, &txtjamais, &txtnepaspreciser };
-
 // Texts read where they are used.
 extern std::string txtfichiers;
 extern std::string txtreception;

@@ -1,5 +1,6 @@
 #include "web/Harvest.h"
 
+#include "base/AsciiCase.h"
 #include "base/LinkSet.h"
 
 #include <cstdint>
@@ -19,11 +20,6 @@ namespace {
     bool isQuote(char c)
     {
         return c == '"' || c == '\'';
-    }
-
-    char upper(char c)
-    {
-        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
 
     // `code` as UTF-8 when it is a valid code point (1 to 10FFFF, surrogates excluded).
@@ -51,13 +47,9 @@ namespace {
 
     int digitValue(char c, bool hex)
     {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (hex && c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (hex && c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
+        if (hex)
+            return hexDigitValue(c);
+        return c >= '0' && c <= '9' ? c - '0' : -1;
     }
 
     // Decodes the character reference at the start of `text` (which begins with "&") into `out`;
@@ -131,8 +123,8 @@ namespace {
     {
         const std::size_t n = body.size();
         for (std::size_t i = from; i + 4 <= n; ++i) {
-            if (upper(body[i]) == 'H' && upper(body[i + 1]) == 'R' && upper(body[i + 2]) == 'E'
-                && upper(body[i + 3]) == 'F')
+            if (asciiUpperChar(body[i]) == 'H' && asciiUpperChar(body[i + 1]) == 'R'
+                && asciiUpperChar(body[i + 2]) == 'E' && asciiUpperChar(body[i + 3]) == 'F')
                 return i;
         }
         return std::string_view::npos;

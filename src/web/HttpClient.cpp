@@ -3,6 +3,7 @@
 #include "base/AsciiCase.h"
 #include "base/CoreError.h"
 #include "base/Settings.h"
+#include "base/UrlText.h"
 #include "texts/Textes.h"
 #include "web/WebLimits.h"
 
@@ -312,38 +313,15 @@ namespace {
         return byte <= 0x20 || byte >= 0x7F;
     }
 
-    // Where the host part of `url` ends: after "scheme://", at the first "/", "?" or "#"; 0 without one.
-    std::size_t authorityEnd(std::string_view url)
-    {
-        const std::size_t separator = url.find("://");
-        if (separator == std::string_view::npos
-            || url.substr(0, separator).find_first_of("/?#") != std::string_view::npos)
-            return 0;
-        const std::size_t end = url.find_first_of("/?#", separator + 3);
-        return end == std::string_view::npos ? url.size() : end;
-    }
-
     // The URL as the request sends it: every unsendable byte as %HH, as a browser does, so that a link is
     // never cut or refused for its bytes; the URL itself stays as harvested. In the host, bytes from 0x80
     // up stay for libcurl's international domain names, and an escape there fails the request as it should.
     std::string requestUrl(std::string_view url)
     {
-        static constexpr char hex[] = "0123456789ABCDEF";
         const std::size_t hostEnd = authorityEnd(url);
-        std::string escaped;
-        escaped.reserve(url.size());
-        for (std::size_t i = 0; i < url.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(url[i]);
-            const bool keepForHost = i < hostEnd && byte >= 0x80;
-            if (unsendable(byte) && !keepForHost) {
-                escaped += '%';
-                escaped += hex[byte >> 4];
-                escaped += hex[byte & 0x0F];
-            } else {
-                escaped += static_cast<char>(byte);
-            }
-        }
-        return escaped;
+        return percentEncoded(url, [hostEnd](std::size_t i, unsigned char byte) {
+            return unsendable(byte) && !(i < hostEnd && byte >= 0x80);
+        });
     }
 
 } // namespace
@@ -612,28 +590,6 @@ void abortTransfers() noexcept
 void allowTransfers() noexcept
 {
     transfersAborted.store(false, std::memory_order_relaxed);
-}
-
-namespace {
-
-    HttpResponse perform(const std::string& url, bool head, const SiteCredentials* credentials)
-    {
-        HttpTransfer transfer(url, head, credentials);
-        if (!transfer.handle())
-            return transfer.finish(CURLE_FAILED_INIT);
-        return transfer.finish(curl_easy_perform(transfer.handle()));
-    }
-
-} // namespace
-
-HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials)
-{
-    return perform(url, false, credentials);
-}
-
-HttpResponse httpHead(const std::string& url, const SiteCredentials* credentials)
-{
-    return perform(url, true, credentials);
 }
 
 } // namespace quillon

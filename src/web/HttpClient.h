@@ -1,8 +1,8 @@
 #pragma once
 
-// The HTTP requests over libcurl: a blocking GET or HEAD on a connection of its own, and the one
-// request on a handle of its own that a caller drives itself (HttpPool, over kept-alive connections).
-// Every request is configured afresh: nothing (cookie, header) carries over from one to the next.
+// The HTTP requests over libcurl: one GET or HEAD on a handle of its own, which HttpPool drives over
+// kept-alive connections. Every request is configured afresh: nothing (cookie, header) carries over
+// from one to the next.
 
 #include "web/SiteCredentials.h"
 
@@ -66,19 +66,16 @@ std::string userAgent();
 // file cannot be read or holds no certificate. Set before requests start.
 void setExtraCertificateAuthority(const std::string& pemFile);
 
-// `credentials`, when given, go with the request only when `url` has their scheme, host and port;
-// libcurl then keeps them from a redirection to any other host, port or scheme.
-HttpResponse httpGet(const std::string& url, const SiteCredentials* credentials = nullptr);
-HttpResponse httpHead(const std::string& url, const SiteCredentials* credentials = nullptr);
-
 // Makes every transfer in progress fail within about a second, and every later one at once, until
 // allowTransfers(): how a stop asked by a signal reaches a request that waits on the network. Only
 // sets a lock-free flag, so a signal handler may call it.
 void abortTransfers() noexcept;
 void allowTransfers() noexcept;
 
-// One GET or HEAD set up on its own easy handle with the same settings as httpGet and httpHead,
-// credentials and abortTransfers() included. `credentials` need only live through the constructor.
+// One GET or HEAD set up on its own easy handle: redirections, limits, user agent, certificates and
+// abortTransfers() included. `credentials`, when given, go with the request only when `url` has their
+// scheme, host and port; libcurl then keeps them from a redirection to any other host, port or
+// scheme. They need only live through the constructor.
 class HttpTransfer {
 public:
     HttpTransfer(const std::string& url, bool head, const SiteCredentials* credentials = nullptr);

@@ -314,7 +314,7 @@ void HttpPool::work(void* handle)
                     continue;
                 }
             }
-            if (queued.request.method == Method::Get && result.response.ok)
+            if (queued.request.method == Method::Get && !queued.request.keepBody && result.response.ok)
                 harvest(result);
             publish(queued.ticket, std::move(result));
         }

@@ -2,10 +2,10 @@
 
 // Requests run concurrently over libcurl's multi interface, in a thread of the pool's own: at most
 // N at once, over at most N connections kept alive and reused, with one DNS cache. Each request is
-// set up afresh as by httpGet and httpHead (no cookie or header carries over; credentials go only
-// where httpGet would send them, and abortTransfers() ends these transfers too). A result waits in
-// the pool until it is taken or dropped; a GET's body is harvested as it ends and only its links
-// and its robots directives are kept.
+// set up afresh on an HttpTransfer (no cookie or header carries over; credentials go only to their
+// site, and abortTransfers() ends these transfers too). A result waits in the pool until it is taken
+// or dropped; a page's body is harvested as it ends and only its links and its robots directives
+// are kept.
 //
 // A server may serve fewer connections than the pool opens: a request that fails as an overloaded
 // server fails (refused, reset, timed out, 503, 429) while more than one connection was allowed halves
@@ -40,7 +40,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     struct Result {
-        // The response; a GET's body is already harvested into `links` and dropped.
+        // The response; a page's body is already harvested into `links` and dropped.
         HttpResponse response;
         // A successful GET's links, as harvestLinks gives them, and its <meta name="robots"> directives.
         LinkList links;
@@ -69,6 +69,8 @@ public:
         Method method;
         // Sent with the request when it is for their site; none when null.
         std::shared_ptr<const SiteCredentials> credentials = nullptr;
+        // A GET whose body is kept whole (robots.txt) rather than harvested as a page's.
+        bool keepBody = false;
     };
 
     // Queues requests, in their order, behind the queued ones or, with `first`, ahead of them; each

@@ -1,10 +1,10 @@
 #include "web/PageFetch.h"
 
 #include "web/ContentType.h"
-#include "web/Harvest.h"
-#include "web/HttpClient.h"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -14,16 +14,6 @@ namespace {
 
     std::mutex clockMutex;
     std::function<std::time_t()> clockOverride;
-
-    void reportFailure(const std::string& url, long status, FailureLog& log) noexcept
-    {
-        try {
-            if (log.recording())
-                log.record(errorLine(url, status));
-        } catch (...) {
-            // A log that cannot take the line must not turn a failed page into a failed scan.
-        }
-    }
 
 } // namespace
 
@@ -48,7 +38,7 @@ void recordFailure(const std::string& line, FailureLog& log) noexcept
         if (log.recording())
             log.record(line);
     } catch (...) {
-        // As in reportFailure: the page has failed, not the scan.
+        // A log that cannot take the line must not turn a failed page into a failed scan.
     }
 }
 
@@ -63,44 +53,85 @@ std::string probeDate(std::optional<std::int64_t> lastModified)
     return date;
 }
 
-FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCredentials* credentials)
+FetchedPage fetchedPage(
+    const std::string& url, std::optional<HttpPool::Result> get, const std::optional<HttpResponse>& head)
 {
     FetchedPage page;
-    long status = -1;
-    try {
-        page.finalUrl = url;
-        HttpResponse response = httpGet(url, credentials);
-        page.finalUrl = std::move(response.finalUrl);
+    page.finalUrl = url;
+    if (get) {
+        HttpResponse& response = get->response;
+        // The base of the page's links: where the redirections led, the URL asked when none did.
+        if (!response.finalUrl.empty())
+            page.finalUrl = std::move(response.finalUrl);
         if (response.ok) {
-            page.links = harvestLinks(response.body);
+            page.links = std::move(get->links);
             page.html = isHtmlContentType(response.contentType);
-            page.meta = readMetaRobots(response.body);
-            return page;
+            page.meta = get->meta;
+        } else {
+            page.failure = failureLine(url, response.status);
+            page.failureReason = failureReason(response);
         }
-        status = response.status;
-        page.failureReason = failureReason(response);
-    } catch (...) {
-        // Out of memory while fetching or harvesting: the page counts as failed.
-        page.links.clear();
     }
-    reportFailure(url, status, log);
-    page.failure = failureLine(url, status);
+    if (head) {
+        if (head->ok)
+            page.date = probeDate(head->lastModified);
+        else
+            page.probeFailure = failureLine(url, head->status);
+    }
+    return page;
+}
+
+namespace {
+
+    // One request of the pool's, on a pool of its own, waited for to its end.
+    HttpPool::Result awaitAlone(const std::string& url, HttpPool::Method method, const SiteCredentials* credentials)
+    {
+        HttpPool pool(1);
+        const HttpPool::Ticket ticket = pool.submit(
+            { url, method, credentials ? std::make_shared<const SiteCredentials>(*credentials) : nullptr });
+        for (;;) {
+            if (std::optional<HttpPool::Result> result
+                = pool.take(ticket, HttpPool::Clock::now() + std::chrono::seconds(1)))
+                return std::move(*result);
+        }
+    }
+
+    HttpPool::Result failedAlone(const std::string& url)
+    {
+        HttpPool::Result result;
+        result.response.finalUrl = url;
+        return result;
+    }
+
+} // namespace
+
+FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCredentials* credentials)
+{
+    std::optional<HttpPool::Result> get;
+    try {
+        get = awaitAlone(url, HttpPool::Method::Get, credentials);
+    } catch (...) {
+        // Out of memory before the request ran: the page counts as failed, with no status.
+        get = failedAlone(url);
+    }
+    FetchedPage page = fetchedPage(url, std::move(get), std::nullopt);
+    if (!page.failure.empty())
+        recordFailure(page.failure, log);
     return page;
 }
 
 std::string datedernieremodif(const std::string& url, FailureLog& log, const SiteCredentials* credentials)
 {
-    long status = -1;
+    std::optional<HttpResponse> head;
     try {
-        const HttpResponse response = httpHead(url, credentials);
-        if (response.ok)
-            return probeDate(response.lastModified);
-        status = response.status;
+        head = awaitAlone(url, HttpPool::Method::Head, credentials).response;
     } catch (...) {
-        // As for the fetch: whatever went wrong, the probe just fails.
+        head = failedAlone(url).response;
     }
-    reportFailure(url, status, log);
-    return {};
+    FetchedPage page = fetchedPage(url, std::nullopt, head);
+    if (!page.probeFailure.empty())
+        recordFailure(page.probeFailure, log);
+    return page.date;
 }
 
 std::time_t currentTime()

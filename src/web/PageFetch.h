@@ -4,6 +4,7 @@
 // a failed request gives an empty result and, when the log is recording, one error line.
 
 #include "base/LinkList.h"
+#include "web/HttpPool.h"
 #include "web/MetaRobots.h"
 #include "web/SiteCredentials.h"
 
@@ -56,10 +57,16 @@ struct FetchedPage {
     std::string probeFailure;
 };
 
-// GET `url` and harvest its links. `credentials` go with the request when it is for their site.
+// The one way a fetched page is made: from its GET's result as the pool gives it and, when its
+// date was asked for, its HEAD's response. Without `get`, only the date part is filled.
+FetchedPage fetchedPage(
+    const std::string& url, std::optional<HttpPool::Result> get, const std::optional<HttpResponse>& head);
+
+// GET `url` and harvest its links, waiting for the end: the pool's request of a page, alone, its
+// failure line recorded. `credentials` go with the request when it is for their site.
 FetchedPage recupereliens(const std::string& url, FailureLog& log, const SiteCredentials* credentials = nullptr);
-// HEAD `url`: the Last-Modified date as local "yyyy-mm-dd", today's local date when the header
-// is absent, the empty text on failure.
+// HEAD `url` in the same way: the Last-Modified date as local "yyyy-mm-dd", today's local date when
+// the header is absent, the empty text on failure.
 std::string datedernieremodif(const std::string& url, FailureLog& log, const SiteCredentials* credentials = nullptr);
 
 // The clock behind "today"; tests may replace it (pass nullptr to restore the system clock).

@@ -1,6 +1,10 @@
 #include "web/RobotsRules.h"
 
 #include "base/AsciiCase.h"
+#include "base/UrlText.h"
+#include "base/Wildcard.h"
+
+#include <algorithm>
 
 namespace quillon {
 
@@ -22,14 +26,6 @@ namespace {
             || c == '_' || c == '~';
     }
 
-    void appendEscaped(std::string& out, unsigned char c)
-    {
-        constexpr char hex[] = "0123456789ABCDEF";
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 0x0F];
-    }
-
     // The one form in which a rule and a URL are compared, so that equivalent spellings match:
     // a percent-encoded unreserved character is decoded, every other escape keeps its octet with
     // upper-case digits, and octets a URI cannot hold are encoded. `*` stays a wildcard in a
@@ -40,50 +36,21 @@ namespace {
         out.reserve(text.size());
         for (std::size_t i = 0; i < text.size(); ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
-            if (c == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0 && hexDigitValue(text[i + 2]) >= 0) {
-                const auto decoded
-                    = static_cast<unsigned char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
+            if (const int octet = percentSequenceAt(text, i); octet >= 0) {
+                const auto decoded = static_cast<unsigned char>(octet);
                 if (unreserved(decoded))
                     out += static_cast<char>(decoded);
                 else
-                    appendEscaped(out, decoded);
+                    appendPercentByte(out, decoded);
                 i += 2;
             } else if (c == '%' || c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\\' || c == '^'
                 || c == '`' || c == '{' || c == '|' || c == '}' || c == '$' || (c == '*' && !pattern)) {
-                appendEscaped(out, c);
+                appendPercentByte(out, c);
             } else {
                 out += static_cast<char>(c);
             }
         }
         return out;
-    }
-
-    // Whether `pattern` (with `*` wildcards) matches the start of `text`, or the whole of it when
-    // `anchored`. Greedy with one point of return: at most length(text) x length(pattern) steps.
-    bool wildcardMatch(std::string_view pattern, std::string_view text, bool anchored)
-    {
-        std::size_t p = 0;
-        std::size_t t = 0;
-        std::size_t starP = std::string_view::npos;
-        std::size_t starT = 0;
-        while (true) {
-            if (p == pattern.size() && (!anchored || t == text.size()))
-                return true;
-            if (p < pattern.size() && pattern[p] == '*') {
-                starP = p++;
-                starT = t;
-                continue;
-            }
-            if (p < pattern.size() && t < text.size() && pattern[p] == text[t]) {
-                ++p;
-                ++t;
-                continue;
-            }
-            if (starP == std::string_view::npos || starT >= text.size())
-                return false;
-            p = starP + 1;
-            t = ++starT;
-        }
     }
 
     // The product token at the start of a user-agent value: letters, "_" and "-" (RFC 9309, 2.2.1).
@@ -126,6 +93,12 @@ RobotsRules RobotsRules::fromResponse(bool ok, long status, std::string_view bod
 
 RobotsRules RobotsRules::parse(std::string_view body, std::string_view productToken)
 {
+    if (body.size() > kRobotsMaxBytes) {
+        body = body.substr(0, kRobotsMaxBytes);
+        // A line cut short could be a shorter, wider rule than the one written: it goes too.
+        const auto lastEnd = body.find_last_of("\r\n");
+        body = body.substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1);
+    }
     if (body.starts_with("\xEF\xBB\xBF"))
         body.remove_prefix(3);
 
@@ -179,6 +152,7 @@ RobotsRules RobotsRules::parse(std::string_view body, std::string_view productTo
             }
             rule.pattern = normalise(pattern, true);
             rule.length = rule.pattern.size() + (rule.anchored ? 1 : 0);
+            rule.literal = std::min(rule.pattern.find('*'), rule.pattern.size());
             (groupSpecific ? specificRules : globalRules).push_back(std::move(rule));
         }
         // Other records (sitemap, crawl-delay, ...) are not ours to apply and do not end a group.
@@ -186,7 +160,21 @@ RobotsRules RobotsRules::parse(std::string_view body, std::string_view productTo
 
     RobotsRules rules;
     rules.m_rules = everSpecific ? std::move(specificRules) : std::move(globalRules);
+    rules.index();
     return rules;
+}
+
+void RobotsRules::index()
+{
+    m_byStart.resize(m_rules.size());
+    for (std::uint32_t i = 0; i < m_byStart.size(); ++i)
+        m_byStart[i] = i;
+    // Byte order (std::string_view compares as unsigned bytes): a start sorts before the longer
+    // starts it begins, and the starts that share a prefix stand together.
+    const auto start
+        = [this](std::uint32_t i) { return std::string_view(m_rules[i].pattern).substr(0, m_rules[i].literal); };
+    std::stable_sort(
+        m_byStart.begin(), m_byStart.end(), [&start](std::uint32_t a, std::uint32_t b) { return start(a) < start(b); });
 }
 
 bool RobotsRules::allowed(std::string_view target) const
@@ -198,22 +186,33 @@ bool RobotsRules::allowed(std::string_view target) const
         return true;
     long longestAllow = -1;
     long longestDisallow = -1;
-    for (const Rule& rule : m_rules) {
+    const auto tryRule = [&](const Rule& rule) {
         auto& longest = rule.allow ? longestAllow : longestDisallow;
-        if (static_cast<long>(rule.length) > longest && wildcardMatch(rule.pattern, path, rule.anchored))
+        if (static_cast<long>(rule.length) > longest
+            && wildcardMatches(rule.pattern, path, rule.anchored ? Wildcards::WholeStar : Wildcards::PrefixStar))
             longest = static_cast<long>(rule.length);
+    };
+    // [first, last) holds the rules whose literal start agrees with the path's first `depth` bytes;
+    // those whose start is exactly that long come first in it and are the ones to try at this depth.
+    auto first = m_byStart.begin();
+    auto last = m_byStart.end();
+    for (std::size_t depth = 0; first != last; ++depth) {
+        while (first != last && m_rules[*first].literal == depth)
+            tryRule(m_rules[*first++]);
+        if (depth == path.size())
+            break;
+        const auto byte = static_cast<unsigned char>(path[depth]);
+        const auto byteAt
+            = [this, depth](std::uint32_t i) { return static_cast<unsigned char>(m_rules[i].pattern[depth]); };
+        first = std::partition_point(first, last, [&](std::uint32_t i) { return byteAt(i) < byte; });
+        last = std::partition_point(first, last, [&](std::uint32_t i) { return byteAt(i) == byte; });
     }
     return longestDisallow <= longestAllow;
 }
 
 std::string requestTarget(std::string_view url)
 {
-    std::string_view rest = url;
-    if (const auto scheme = url.find("://"); scheme != std::string_view::npos) {
-        rest = url.substr(scheme + 3);
-        const auto authorityEnd = rest.find_first_of("/?#");
-        rest = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
-    }
+    std::string_view rest = url.substr(authorityEnd(url));
     if (const auto hash = rest.find('#'); hash != std::string_view::npos)
         rest = rest.substr(0, hash);
     if (rest.empty() || rest.front() != '/')

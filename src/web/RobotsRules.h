@@ -2,6 +2,7 @@
 
 // A site's robots.txt rules as RFC 9309 reads them, for one product token.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,9 @@ namespace quillon {
 
 // The product token the crawler answers to in robots.txt and in <meta name="...">.
 inline constexpr std::string_view kRobotsProductToken = "quillon";
+// The part of a robots.txt that is read (RFC 9309 section 2.5 lets a crawler stop at 500 KiB):
+// the lines past it, and a line it cuts, are left out.
+inline constexpr std::size_t kRobotsMaxBytes = 500u * 1024u;
 
 class RobotsRules {
 public:
@@ -29,6 +33,8 @@ public:
 
     // Whether the crawler may fetch the URL whose path and query are `target` ("/a/b?q"). The longest
     // matching rule decides; an Allow as long as the longest Disallow wins; no matching rule allows.
+    // Only the rules whose literal start (the bytes before their first "*") begins the target are
+    // tried, so a target costs the rules that share its start, not the whole file.
     bool allowed(std::string_view target) const;
     // Whether every URL is refused (the file could not be read).
     bool disallowsAll() const { return m_disallowAll; }
@@ -39,14 +45,19 @@ private:
         bool anchored = false; // the pattern ended in "$"
         std::string pattern; // normalised, "*" kept as the wildcard, "$" removed
         std::size_t length = 0; // octets of the normalised pattern as written, "$" included
+        std::size_t literal = 0; // octets before the first "*"
     };
 
+    // The indexes of m_rules sorted by literal start, which allowed() narrows byte by byte.
+    void index();
+
     std::vector<Rule> m_rules;
+    std::vector<std::uint32_t> m_byStart;
     bool m_disallowAll = false;
 };
 
 // The path and query of `url` with the fragment dropped ("/" when the URL has no path), as a
-// request line would carry them; a text without "://" is taken as a path already.
+// request line would carry them; a text without a scheme and an authority is taken as a path already.
 std::string requestTarget(std::string_view url);
 
 } // namespace quillon

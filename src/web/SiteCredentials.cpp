@@ -5,27 +5,6 @@
 
 namespace quillon {
 
-namespace {
-
-    // User information is percent-encoded in a URL ("p%40ss" is "p@ss"); the server wants the bytes.
-    std::string percentDecoded(std::string_view text)
-    {
-        std::string out;
-        out.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '%' && i + 2 < text.size() && hexDigitValue(text[i + 1]) >= 0
-                && hexDigitValue(text[i + 2]) >= 0) {
-                out += static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2]));
-                i += 2;
-            } else {
-                out += text[i];
-            }
-        }
-        return out;
-    }
-
-} // namespace
-
 bool SiteCredentials::appliesTo(std::string_view url) const
 {
     const UriParts parts = splitUri(url);
@@ -51,6 +30,7 @@ RootWithoutUserInfo takeUserInfo(std::string_view root)
     if (!userInfo.empty()) {
         const auto colon = userInfo.find(':');
         SiteCredentials credentials;
+        // User information is percent-encoded in a URL ("p%40ss" is "p@ss"); the server wants the bytes.
         credentials.user = percentDecoded(userInfo.substr(0, colon));
         if (colon != std::string_view::npos)
             credentials.password = percentDecoded(userInfo.substr(colon + 1));

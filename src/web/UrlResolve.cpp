@@ -6,16 +6,6 @@ namespace quillon {
 
 namespace {
 
-    bool isAlpha(char c)
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    }
-
-    bool isSchemeChar(char c)
-    {
-        return isAlpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-    }
-
     // RFC 3986 section 5.2.3.
     std::string merge(const UriParts& base, std::string_view path)
     {
@@ -35,48 +25,6 @@ namespace {
     }
 
 } // namespace
-
-std::string_view uriScheme(std::string_view value)
-{
-    if (value.empty() || !isAlpha(value[0]))
-        return {};
-    for (std::size_t i = 1; i < value.size(); ++i) {
-        if (value[i] == ':')
-            return value.substr(0, i);
-        if (!isSchemeChar(value[i]))
-            return {};
-    }
-    return {};
-}
-
-UriParts splitUri(std::string_view reference)
-{
-    UriParts parts;
-    std::string_view rest = reference;
-    const std::string_view scheme = uriScheme(rest);
-    if (!scheme.empty()) {
-        parts.scheme = scheme;
-        rest.remove_prefix(scheme.size() + 1);
-    }
-    if (rest.starts_with("//")) {
-        rest.remove_prefix(2);
-        const auto end = rest.find_first_of("/?#");
-        parts.authority = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-    }
-    const auto hash = rest.find('#');
-    if (hash != std::string_view::npos) {
-        parts.fragment = rest.substr(hash + 1);
-        rest = rest.substr(0, hash);
-    }
-    const auto question = rest.find('?');
-    if (question != std::string_view::npos) {
-        parts.query = rest.substr(question + 1);
-        rest = rest.substr(0, question);
-    }
-    parts.path = rest;
-    return parts;
-}
 
 bool isWebLink(std::string_view value)
 {
@@ -167,12 +115,6 @@ std::string resolveReference(std::string_view baseText, std::string_view referen
         result += *query;
     }
     return result;
-}
-
-std::string_view hostAndPort(std::string_view authority)
-{
-    const auto at = authority.rfind('@');
-    return at == std::string_view::npos ? authority : authority.substr(at + 1);
 }
 
 } // namespace quillon

@@ -93,28 +93,20 @@ QStringList linesOf(const QString& text)
     return text.split(QLatin1Char('\n'));
 }
 
-namespace {
-    void page(httplib::Server& server, const std::string& path, const std::string& body)
-    {
-        server.Get(path,
-            [body](const httplib::Request&, httplib::Response& response) { response.set_content(body, "text/html"); });
-    }
-} // namespace
-
-FixtureSite::FixtureSite()
+SmallSite::SmallSite()
+    : FixtureSite({
+        { "/",
+            { "<html><a href=\"a.html\">A</a> <a href='sub/b.php'>B</a> <a href=\"missing.html\">?</a>"
+              " <a href=\"mailto:me@site.test\">mail</a> <link href=\"style.css\"></html>" } },
+        { "/a.html", { "<a HREF=\"sub/b.php\">B</a><a href=\"c.htm\">C</a>" } },
+        { "/sub/b.php", { "<a href=\"../a.html\">A</a><a href=\"d.py\">D</a>" } },
+        { "/c.htm", { "<p>no links</p>" } },
+        { "/sub/d.py", { "<p>no links</p>" } },
+    })
 {
-    httplib::Server& s = m_server.server();
-    page(s, "/",
-        "<html><a href=\"a.html\">A</a> <a href='sub/b.php'>B</a> <a href=\"missing.html\">?</a>"
-        " <a href=\"mailto:me@site.test\">mail</a> <link href=\"style.css\"></html>");
-    page(s, "/a.html", "<a HREF=\"sub/b.php\">B</a><a href=\"c.htm\">C</a>");
-    page(s, "/sub/b.php", "<a href=\"../a.html\">A</a><a href=\"d.py\">D</a>");
-    page(s, "/c.htm", "<p>no links</p>");
-    page(s, "/sub/d.py", "<p>no links</p>");
-    m_server.start();
 }
 
-std::vector<std::string> FixtureSite::expectedUrls() const
+std::vector<std::string> SmallSite::expectedUrls() const
 {
     return { root(), url("/a.html"), url("/c.htm"), url("/missing.html"), url("/sub/b.php"), url("/sub/d.py") };
 }

@@ -6,8 +6,8 @@
 #include "app/QuillonApp.h"
 #include "app/TForm1.h"
 
+#include "FixtureSite.h"
 #include "TempDir.h"
-#include "TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -80,15 +80,12 @@ QStringList linesOf(const QString& text);
 // A site of five pages and one missing link, served on loopback:
 // /  -> a.html, sub/b.php, missing.html, a mail link and a style sheet
 // /a.html -> sub/b.php, c.htm;  /sub/b.php -> ../a.html, d.py;  /c.htm, /sub/d.py -> nothing
-class FixtureSite {
+class SmallSite : public FixtureSite {
 public:
-    FixtureSite();
-    std::string root() const { return m_server.url(); }
-    std::string url(const std::string& path) const { return m_server.url(path); }
+    SmallSite();
+    std::string root() const { return url(); }
     // Every URL a full scan finds, sorted as the log shows them at the end.
     std::vector<std::string> expectedUrls() const;
-
-    TestServer m_server;
 };
 
 } // namespace quillon::test

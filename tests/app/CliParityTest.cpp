@@ -2,31 +2,22 @@
 // advanced one of an unchanged grid.
 
 #include "AppTestSupport.h"
+#include "CliRunner.h"
 
 #include "editor/TFormSitemapEvolue.h"
 #include "gui/SaveDialog.h"
 
 #include <QPushButton>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace quillon::test {
 namespace {
 
-    int runCli(const std::string& arguments)
-    {
-        const char* program = std::getenv("QUILLON_CLI");
-        const std::string command
-            = std::string(program ? program : QUILLON_CLI_PATH) + " --quiet " + arguments + " 2>/dev/null";
-        return std::system(command.c_str());
-    }
-
     class CliParityTest : public AppTest {
     protected:
         void TearDown() override { SaveDialog::setAnswerForTesting({}); }
-        FixtureSite m_site;
+        SmallSite m_site;
     };
 
     TEST_F(CliParityTest, WindowAndCommandLineWriteTheSameSitemaps)
@@ -50,9 +41,11 @@ namespace {
         ASSERT_EQ(m_modals.answered, 1);
 
         // The command line scans the same site into a store of its own.
-        ASSERT_EQ(runCli("--store '" + m_dir.file("cli.s3db") + "' --simple '" + m_dir.file("cli-simple.xml")
-                      + "' --advanced '" + m_dir.file("cli-advanced.xml") + "' " + m_site.root()),
-            0);
+        const CliRun cli
+            = runCli({ "--quiet", "--store", m_dir.file("cli.s3db"), "--simple", m_dir.file("cli-simple.xml"),
+                         "--advanced", m_dir.file("cli-advanced.xml"), m_site.root() },
+                m_dir.path(), { "LANG=C.UTF-8", "LC_ALL=C.UTF-8" });
+        ASSERT_EQ(cli.exitCode, 0) << cli.err;
 
         EXPECT_EQ(fileBytes("window-simple.xml"), fileBytes("cli-simple.xml"));
         EXPECT_EQ(fileBytes("window-advanced.xml"), fileBytes("cli-advanced.xml"));

@@ -56,25 +56,15 @@ namespace {
 
     TEST_F(OptionsTest, AScanThatObeysRobotsTxtLeavesOutWhatTheSiteAsksAndCountsTheRefusals)
     {
-        TestServer site;
-        const std::map<std::string, std::string> pages = {
-            { "/", "<a href='a.html'></a><a href='private/p.html'></a><a href='hidden.html'></a>" },
-            { "/a.html", "<p>a</p>" },
-            { "/private/p.html", "<p>p</p>" },
-            { "/hidden.html", "<meta name='robots' content='noindex'><p>h</p>" },
-        };
-        site.server().Get(".*", [&pages](const httplib::Request& req, httplib::Response& res) {
-            if (req.path == "/robots.txt") {
-                res.set_content("User-agent: *\nDisallow: /private/\n", "text/plain");
-                return;
-            }
-            const auto it = pages.find(req.path);
-            if (it == pages.end())
-                res.status = 404;
-            else
-                res.set_content(it->second, "text/html");
+        FixturePage robots("User-agent: *\nDisallow: /private/\n");
+        robots.contentType = "text/plain";
+        const FixtureSite site({
+            { "/", { "<a href='a.html'></a><a href='private/p.html'></a><a href='hidden.html'></a>" } },
+            { "/a.html", { "<p>a</p>" } },
+            { "/private/p.html", { "<p>p</p>" } },
+            { "/hidden.html", { "<meta name='robots' content='noindex'><p>h</p>" } },
+            { "/robots.txt", robots },
         });
-        site.start();
         const std::string h = site.url();
 
         startApp();

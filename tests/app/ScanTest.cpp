@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -39,7 +40,7 @@ namespace {
 
     class ScanTest : public AppTest {
     protected:
-        FixtureSite m_site;
+        SmallSite m_site;
     };
 
     TEST_F(ScanTest, ScanButtonCrawlsTheSiteAndEndsWithTheSortedLog)
@@ -205,19 +206,24 @@ namespace {
         EXPECT_TRUE(form().ButtonCreeSitemapEvolue->isEnabled());
     }
 
-    // A site whose page never.html gets no answer until the site goes away:
-    // / -> a.html, never.html, z.html.
+    // A site whose page never.html (or, when asked, its robots.txt) gets no answer until the site
+    // goes away: / -> a.html, never.html, z.html. A held request is let go after a minute, so that a
+    // window that no longer answers fails its test instead of hanging it.
     class UnansweringSite {
     public:
-        UnansweringSite()
+        explicit UnansweringSite(std::string held = "/never.html")
+            : m_held(std::move(held))
         {
             m_server.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-                if (req.path == "/") {
-                    res.set_content("<a href='a.html'></a><a href='never.html'></a><a href='z.html'></a>", "text/html");
-                } else if (req.path == "/never.html") {
+                if (req.path == m_held) {
                     std::unique_lock lock(m_mutex);
                     m_asked = true;
-                    m_changed.wait(lock, [&] { return m_closing; });
+                    if (!m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_closing; }))
+                        m_guardReleased = true;
+                } else if (req.path == "/") {
+                    res.set_content("<a href='a.html'></a><a href='never.html'></a><a href='z.html'></a>", "text/html");
+                } else if (req.path == "/robots.txt") {
+                    res.set_content("User-agent: *\nDisallow:\n", "text/plain");
                 } else {
                     res.set_content("", "text/html");
                 }
@@ -231,18 +237,26 @@ namespace {
             m_changed.notify_all();
         }
         std::string url(const std::string& path = "") const { return m_server.url(path); }
-        // Whether never.html has been asked for (and, as ever, not answered).
+        // Whether the held path has been asked for (and, as ever, not answered).
         bool asked()
         {
             const std::lock_guard lock(m_mutex);
             return m_asked;
         }
+        // Whether the guard had to let the held request go: the scan waited on it with its window dead.
+        bool guardReleased()
+        {
+            const std::lock_guard lock(m_mutex);
+            return m_guardReleased;
+        }
 
     private:
+        std::string m_held;
         std::mutex m_mutex;
         std::condition_variable m_changed;
         bool m_asked = false;
         bool m_closing = false;
+        bool m_guardReleased = false;
         TestServer m_server;
     };
 
@@ -321,6 +335,58 @@ namespace {
         UrlStore probe(settings::kStoreFile);
         EXPECT_THROW(probe.countAll(), StoreError);
         EXPECT_TRUE(m_modals.messages.empty());
+    }
+
+    // While robots.txt gets no answer, the window keeps handling its events: Stop and Close end the
+    // scan there, before any page, as they do while a page is awaited.
+    TEST_F(ScanTest, StopAndCloseAnswerWhileRobotsTxtGetsNoAnswer)
+    {
+        struct Case {
+            const char* name;
+            bool close;
+        };
+        for (const Case c : { Case { "stop", false }, Case { "close", true } }) {
+            SCOPED_TRACE(c.name);
+            UnansweringSite site("/robots.txt");
+            m_app.reset();
+            startApp();
+            TForm1& f = form();
+            f.MenuItemRobots->setChecked(true);
+            QTimer poll;
+            bool acted = false;
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (f.scanning() && site.asked()) {
+                    poll.stop();
+                    acted = true;
+                    if (c.close)
+                        f.close();
+                    else
+                        mouseClick(f.ButtonScan1);
+                }
+            });
+            poll.start();
+            scan(site.url());
+
+            ASSERT_TRUE(acted);
+            EXPECT_FALSE(site.guardReleased());
+            EXPECT_FALSE(f.scanning());
+            // No page was handled: a stopped scan ends with only the count of links robots.txt refused.
+            EXPECT_EQ(f.Memo1->toPlainText().toStdString(), c.close ? "" : txtliensrefusesrobots + "0");
+            EXPECT_TRUE(m_modals.messages.empty());
+            settle();
+            if (c.close) {
+                EXPECT_FALSE(f.isVisible());
+            } else {
+                EXPECT_TRUE(f.isVisible());
+                EXPECT_EQ(f.ButtonScan1->text(), "Scan");
+                EXPECT_EQ(f.LabelFichierencours->text(),
+                    "Analyse arrêtée - Vous pouvez générer un fichier Sitemap des pages déjà traitées");
+                UrlStore probe(settings::kStoreFile);
+                EXPECT_EQ(probe.countAll(), 0);
+            }
+            f.MenuItemRobots->setChecked(false);
+        }
     }
 
     TEST_F(ScanTest, AStoreErrorEndsTheScanWithAMessageAndGivesTheControlsBack)

@@ -51,7 +51,7 @@ namespace {
         }
         QString inDir(const std::string& name) const { return QString::fromStdString(m_dir.file(name)); }
 
-        FixtureSite m_site;
+        SmallSite m_site;
         QString m_shownTitle;
         QString m_shownFilter;
         QString m_shownFileName;

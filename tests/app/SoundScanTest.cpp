@@ -69,21 +69,12 @@ namespace {
     TEST_F(SoundScanTest, CredentialsShowNowhereAndTooLongAddressesAreCounted)
     {
         const std::string longName = std::string(2100, 'L') + ".html";
-        TestServer site;
-        site.server().Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
-            if (req.get_header_value("Authorization") != "Basic dXNlcjpzM2NyZXQ=") {
-                res.status = 401;
-                return;
-            }
-            if (req.path == "/")
-                res.set_content(
-                    "<a href='a.html'></a><a href='gone.html'></a><a href='" + longName + "'></a>", "text/html");
-            else if (req.path == "/a.html")
-                res.set_content("<p>a</p>", "text/html");
-            else
-                res.status = 404;
-        });
-        site.start();
+        const FixtureSite site(
+            {
+                { "/", { "<a href='a.html'></a><a href='gone.html'></a><a href='" + longName + "'></a>" } },
+                { "/a.html", { "<p>a</p>" } },
+            },
+            "Basic dXNlcjpzM2NyZXQ=");
         startApp();
         form().CheckBoxMontreErreurs->setChecked(true);
         QString report;

@@ -3,6 +3,7 @@
 // store that the command line is scanning alone.
 
 #include "AppTestSupport.h"
+#include "CliRunner.h"
 #include "HeldSite.h"
 
 #include "base/Settings.h"
@@ -14,11 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace quillon::test {
@@ -28,15 +27,12 @@ namespace {
 
     class StoreSharingTest : public AppTest {
     protected:
-        // Runs quillon-cli in the working folder; its standard error goes to `errFile` there.
-        int runCli(const std::string& arguments, const std::string& errFile)
+        // Runs quillon-cli, quiet, in the working folder, in the tests' own locale.
+        CliRun runCli(const Texts& arguments)
         {
-            const char* program = std::getenv("QUILLON_CLI");
-            const std::string command = "cd '" + m_dir.path().string() + "' && '"
-                + std::string(program && *program ? program : QUILLON_CLI_PATH) + "' --quiet " + arguments + " 2>"
-                + errFile;
-            const int status = std::system(command.c_str());
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            Texts args = { "--quiet" };
+            args.insert(args.end(), arguments.begin(), arguments.end());
+            return test::runCli(args, m_dir.path(), { "LANG=C.UTF-8", "LC_ALL=C.UTF-8" });
         }
 
         Texts storedUrls()
@@ -54,8 +50,9 @@ namespace {
     {
         // One request at a time: while /slow.html is held the command line has nothing else in hand,
         // so its store stays as it is (with pages fetched ahead it would go on with the page before).
-        std::future<int> cli = std::async(std::launch::async,
-            [this] { return runCli("--connections 1 --simple cli.xml " + m_site.root(), "cli.err"); });
+        std::future<CliRun> cli = std::async(std::launch::async, [this] {
+            return runCli({ "--connections", "1", "--simple", "cli.xml", m_site.root() });
+        });
         const ReleaseOnExit release { m_site };
         ASSERT_TRUE(m_site.waitUntilHeld());
         const Texts held = storedUrls();
@@ -75,7 +72,8 @@ namespace {
         EXPECT_EQ(storedUrls(), held);
 
         m_site.release();
-        EXPECT_EQ(cli.get(), 0) << fileBytes("cli.err");
+        const CliRun run = cli.get();
+        EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(storedUrls(), m_site.pages());
         const std::string simple = fileBytes("cli.xml");
         for (const std::string& page : m_site.pages())
@@ -84,16 +82,16 @@ namespace {
 
     TEST_F(StoreSharingTest, TheCommandLineIsRefusedWhileTheWindowScans)
     {
-        int cliExit = -1;
+        CliRun cli;
         m_site.whileHeld([&] {
-            cliExit = runCli("--simple cli.xml " + m_site.root(), "cli.err");
+            cli = runCli({ "--simple", "cli.xml", m_site.root() });
             m_site.release();
         });
         startApp();
         scan(m_site.root());
 
-        EXPECT_EQ(cliExit, 1);
-        EXPECT_EQ(fileBytes("cli.err"), "quillon-cli: " + messageScanEnCours(settings::kStoreFile) + "\n");
+        EXPECT_EQ(cli.exitCode, 1);
+        EXPECT_EQ(cli.err, "quillon-cli: " + messageScanEnCours(settings::kStoreFile) + "\n");
         EXPECT_FALSE(std::filesystem::exists(m_dir.file("cli.xml")));
         EXPECT_TRUE(m_modals.messages.empty());
         EXPECT_EQ(storedUrls(), m_site.pages());

@@ -35,7 +35,6 @@ namespace {
         const LinkList list(texts);
         EXPECT_EQ(list.size(), texts.size());
         EXPECT_TRUE(list == texts);
-        EXPECT_EQ(list.toVector(), texts);
         EXPECT_TRUE(list.copy() == list);
     }
 
@@ -112,7 +111,7 @@ namespace {
         LinkList list(texts);
         list.stableSort(
             [](std::string_view a, std::string_view b) { return a.size() != b.size() ? a.size() < b.size() : a > b; });
-        const Texts sorted = list.toVector();
+        const Texts sorted(list.begin(), list.end());
         list.rewrite([](std::size_t i, std::string_view text) -> std::string {
             return i % 3 == 0 ? std::string() : "x/" + std::string(text);
         });

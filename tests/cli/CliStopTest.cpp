@@ -4,27 +4,24 @@
 #include "store/UrlStore.h"
 #include "texts/Textes.h"
 
+#include "CliRunner.h"
 #include "CrawlTestSupport.h"
 #include "SchemaCheck.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <mutex>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace quillon {
 namespace {
@@ -37,86 +34,13 @@ namespace {
     using test::TempDir;
     using test::writeFile;
 
-    // A running quillon-cli: standard output on the descriptor given, standard error into a file, the
-    // locale English. The program is killed if a test leaves it running.
-    class CliProcess {
+    // The locale English, whatever the test's own.
+    class CliProcess : public test::CliProcess {
     public:
         CliProcess(const Texts& args, const std::filesystem::path& cwd, int out)
-            : m_errFile(m_errDir.file("stderr"))
+            : test::CliProcess(args, cwd, out, { "LANG=en_US.UTF-8" })
         {
-            const char* program = std::getenv("QUILLON_CLI");
-            if (program == nullptr || *program == '\0')
-                program = QUILLON_CLI_PATH;
-            // Everything the child needs is made before the fork: it only redirects and executes.
-            std::vector<std::string> argvText = { program };
-            argvText.insert(argvText.end(), args.begin(), args.end());
-            std::vector<std::string> envText = { "LANG=en_US.UTF-8" };
-            for (char** e = environ; *e != nullptr; ++e) {
-                const std::string_view entry = *e;
-                if (!entry.starts_with("LANG=") && !entry.starts_with("LC_ALL=") && !entry.starts_with("LC_MESSAGES="))
-                    envText.emplace_back(entry);
-            }
-            std::vector<char*> argv;
-            for (std::string& a : argvText)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            std::vector<char*> envp;
-            for (std::string& e : envText)
-                envp.push_back(e.data());
-            envp.push_back(nullptr);
-            const int err = ::open(m_errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            const std::string folder = cwd.string();
-
-            m_pid = ::fork();
-            if (m_pid == 0) {
-                ::dup2(out, STDOUT_FILENO);
-                ::dup2(err, STDERR_FILENO);
-                ::close(STDIN_FILENO);
-                if (::chdir(folder.c_str()) != 0)
-                    ::_exit(126);
-                ::execve(program, argv.data(), envp.data());
-                ::_exit(127);
-            }
-            ::close(err);
         }
-        ~CliProcess()
-        {
-            if (m_pid > 0 && !m_ended) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, nullptr, 0);
-            }
-        }
-        CliProcess(const CliProcess&) = delete;
-        CliProcess& operator=(const CliProcess&) = delete;
-
-        void signal(int number) { ::kill(m_pid, number); }
-
-        // The exit status once the program ends; -1 when a signal killed it. A program still running
-        // after 20 seconds is hung (a request the stop did not cut short runs up to its 60-second
-        // time-out): it is killed and the test fails.
-        int wait()
-        {
-            int status = 0;
-            for (int waited = 0; ::waitpid(m_pid, &status, WNOHANG) == 0; ++waited) {
-                if (waited == 2000) {
-                    ADD_FAILURE() << "quillon-cli did not end";
-                    ::kill(m_pid, SIGKILL);
-                    ::waitpid(m_pid, &status, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            m_ended = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-
-        std::string err() const { return readFile(m_errFile); }
-
-    private:
-        TempDir m_errDir;
-        std::string m_errFile;
-        pid_t m_pid = -1;
-        bool m_ended = false;
     };
 
     // Waits (a minute at most) until `holds` is true.
@@ -143,63 +67,41 @@ namespace {
         return found;
     }
 
-    // A site whose page /slow.html answers only once released, so that a scan can be caught waiting
-    // for it; /wide.html links to `pages` more pages, so that a sitemap of it is long.
-    class StopSite {
+    // A site whose page /slow.html (and, with `holdRobots`, its robots.txt) answers only once released, so that a scan
+    // can be caught waiting for it; /wide.html links to `pages` more pages, so that a sitemap of it is long.
+    std::map<std::string, FixturePage> stopSitePages(int pages, bool holdRobots)
+    {
+        std::map<std::string, FixturePage> site = {
+            { "/", { linksPage({ "a.html", "slow.html", "wide.html" }) } },
+            { "/a.html", {} },
+            // No time-out: only a request the stop cuts short lets the program end before the release.
+            { "/slow.html", test::heldUntilReleased() },
+        };
+        Texts many;
+        for (int i = 0; i < pages; ++i) {
+            many.push_back("page-with-a-rather-long-name-so-that-the-document-grows-" + std::to_string(i) + ".html");
+            site["/" + many.back()] = {};
+        }
+        site["/wide.html"] = { linksPage(many) };
+        if (holdRobots)
+            site["/robots.txt"] = test::heldUntilReleased();
+        return site;
+    }
+
+    class StopSite : public FixtureSite {
     public:
-        explicit StopSite(int pages = 0)
+        explicit StopSite(int pages = 0, bool holdRobots = false)
+            : FixtureSite(stopSitePages(pages, holdRobots))
         {
-            Texts many;
-            for (int i = 0; i < pages; ++i)
-                many.push_back(
-                    "page-with-a-rather-long-name-so-that-the-document-grows-" + std::to_string(i) + ".html");
-            m_server.server().Get(".*", [this, many](const httplib::Request& req, httplib::Response& res) {
-                if (req.path == "/") {
-                    res.set_content(linksPage({ "a.html", "slow.html", "wide.html" }), "text/html");
-                } else if (req.path == "/slow.html") {
-                    std::unique_lock lock(m_mutex);
-                    m_slowAsked = true;
-                    // No time-out: only a request the stop cuts short lets the program end before the release.
-                    m_released.wait(lock, [this] { return m_release; });
-                    res.set_content("", "text/html");
-                } else if (req.path == "/wide.html") {
-                    res.set_content(linksPage(many), "text/html");
-                } else {
-                    res.set_content("", "text/html");
-                }
-            });
-            m_server.start();
         }
-        ~StopSite() { release(); }
-
-        std::string url() const { return m_server.url(); }
-        bool slowAsked()
-        {
-            const std::lock_guard lock(m_mutex);
-            return m_slowAsked;
-        }
-        // Lets /slow.html answer, at once from now on.
-        void release()
-        {
-            {
-                const std::lock_guard lock(m_mutex);
-                m_release = true;
-            }
-            m_released.notify_all();
-        }
-
-    private:
-        std::mutex m_mutex;
-        std::condition_variable m_released;
-        bool m_slowAsked = false;
-        bool m_release = false;
-        test::TestServer m_server;
+        bool slowAsked() { return heldAsked(); }
     };
 
-    // SIGINT, SIGTERM, SIGHUP and SIGQUIT, during the crawl (waiting for a page) and while the sitemaps are written (a
-    // temporary file staged, the other sitemap waiting for a standard output nobody reads): the run
-    // ends with 128 plus the signal, the sitemaps already there are left byte for byte, no temporary
-    // file and no lock file stay, and the store is whole and holds no half page.
+    // SIGINT, SIGTERM, SIGHUP and SIGQUIT, before the crawl (waiting for robots.txt), during it (waiting
+    // for a page) and while the sitemaps are written (a temporary file staged, the other sitemap waiting
+    // for a standard output nobody reads): the run ends with 128 plus the signal, the sitemaps already
+    // there are left byte for byte, no temporary file and no lock file stay, and the store is whole and
+    // holds no half page.
     TEST(CliStop, SignalsAtEachPhaseLeaveTheOldFilesAndNoTemporary)
     {
         chargeanglais();
@@ -207,8 +109,10 @@ namespace {
             const char* phase;
             int signal;
             bool duringWrite;
+            bool duringRobots = false;
         };
         const Case cases[] = {
+            { "robots.txt, SIGINT", SIGINT, false, true },
             { "crawl, SIGINT", SIGINT, false },
             { "crawl, SIGTERM", SIGTERM, false },
             { "sitemap write, SIGINT", SIGINT, true },
@@ -223,7 +127,7 @@ namespace {
             TempDir dir;
             writeFile(dir.file("simple.xml"), "the simple sitemap of an earlier scan");
             writeFile(dir.file("advanced.xml"), "the advanced sitemap of an earlier scan");
-            StopSite site(c.duringWrite ? 100 : 0);
+            StopSite site(c.duringWrite ? 100 : 0, c.duringRobots);
             // While the sitemaps are written the slow page no longer holds the scan.
             if (c.duringWrite)
                 site.release();
@@ -237,11 +141,16 @@ namespace {
                 args.insert(args.end(), { "--advanced", "-" });
             else
                 args.insert(args.end(), { "--advanced", "advanced.xml" });
+            if (c.duringRobots)
+                args.push_back("--robots");
             args.push_back(site.url() + "/");
             CliProcess cli(args, dir.path(), out[1]);
             ::close(out[1]);
 
-            if (c.duringWrite) {
+            if (c.duringRobots) {
+                // robots.txt is asked for before any page, and only the stop's abort cuts its wait short.
+                ASSERT_TRUE(eventually([&] { return site.slowAsked(); }));
+            } else if (c.duringWrite) {
                 // The simple sitemap is staged; the advanced one then waits for standard output.
                 ASSERT_TRUE(eventually([&] {
                     const Texts names = leftovers(dir.path());
@@ -264,7 +173,9 @@ namespace {
             EXPECT_EQ(readFile(dir.file("advanced.xml")), "the advanced sitemap of an earlier scan");
             EXPECT_EQ(leftovers(dir.path()), Texts {});
             UrlStore store(dir.file("scan.s3db"));
-            if (c.duringWrite) {
+            if (c.duringRobots) {
+                EXPECT_EQ(store.countAll(), 0);
+            } else if (c.duringWrite) {
                 EXPECT_EQ(store.countPending(), 0);
                 EXPECT_EQ(store.countAll(), 103);
             } else {

@@ -4,6 +4,7 @@
 #include "store/UrlStore.h"
 #include "texts/Textes.h"
 
+#include "CliRunner.h"
 #include "CrawlTestSupport.h"
 #include "Gunzip.h"
 #include "SchemaCheck.h"
@@ -14,15 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quillon {
@@ -36,101 +30,8 @@ namespace {
     using test::TempDir;
     using test::writeFile;
 
-    struct CliRun {
-        int exitCode = -1;
-        std::string out;
-        std::string err;
-    };
-
-    // Runs quillon-cli with `args` in the folder `cwd`, its standard input empty. The locale's
-    // variables are cleared, then `env` ("NAME=value" each) is set. The descriptors `closed` are
-    // closed in the program. One that has not ended after a minute is killed (exit code -1).
-    CliRun runCli(
-        const Texts& args, const std::filesystem::path& cwd, const Texts& env = {}, const std::vector<int>& closed = {})
-    {
-        const char* program = std::getenv("QUILLON_CLI");
-        if (program == nullptr || *program == '\0')
-            program = QUILLON_CLI_PATH;
-        int outPipe[2];
-        int errPipe[2];
-        if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
-            throw std::runtime_error("pipe failed");
-        std::vector<std::string> argvText = { program };
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argvText)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        // The environment is made before the fork: between fork and exec the child may not allocate,
-        // as another thread (the test server's) may have held the allocator's lock at the fork.
-        std::vector<std::string> envText;
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string_view entry(*e);
-            const bool locale
-                = entry.starts_with("LC_ALL=") || entry.starts_with("LC_MESSAGES=") || entry.starts_with("LANG=");
-            if (!locale)
-                envText.emplace_back(entry);
-        }
-        envText.insert(envText.end(), env.begin(), env.end());
-        std::vector<char*> envp;
-        for (std::string& e : envText)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(outPipe[1], STDOUT_FILENO);
-            ::dup2(errPipe[1], STDERR_FILENO);
-            ::close(outPipe[0]);
-            ::close(errPipe[0]);
-            ::close(outPipe[1]);
-            ::close(errPipe[1]);
-            ::close(STDIN_FILENO);
-            for (const int fd : closed)
-                ::close(fd);
-            if (::chdir(cwd.c_str()) != 0)
-                ::_exit(126);
-            ::execve(program, argv.data(), envp.data());
-            ::_exit(127);
-        }
-        ::close(outPipe[1]);
-        ::close(errPipe[1]);
-        CliRun run;
-        pollfd fds[2] = { { outPipe[0], POLLIN, 0 }, { errPipe[0], POLLIN, 0 } };
-        std::string* sinks[2] = { &run.out, &run.err };
-        int open = 2;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (open > 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                // A program that hangs is a failure, not a test that never ends.
-                ::kill(pid, SIGKILL);
-                break;
-            }
-            const int ready = ::poll(fds, 2, 1000);
-            if (ready < 0) {
-                if (errno == EINTR)
-                    continue;
-                break;
-            }
-            for (int i = 0; i < 2; ++i) {
-                if (fds[i].fd < 0 || fds[i].revents == 0)
-                    continue;
-                char buffer[4096];
-                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-                if (n > 0) {
-                    sinks[i]->append(buffer, static_cast<std::size_t>(n));
-                } else {
-                    ::close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                }
-            }
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
-    }
+    using test::CliRun;
+    using test::runCli;
 
     constexpr const char* kMay2020 = "Mon, 04 May 2020 10:00:00 GMT";
     constexpr const char* kJune2021 = "Tue, 01 Jun 2021 10:00:00 GMT";

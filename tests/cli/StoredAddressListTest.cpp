@@ -31,7 +31,7 @@ namespace {
         EXPECT_EQ(scan.m_crawler.ButtonScan1Click(root, kDefaultFileTypes, options), Crawler::Outcome::Completed);
         if (!inStore) {
             count = static_cast<long long>(scan.m_state.listeurls.size());
-            return scan.m_state.listeurls.toVector();
+            return { scan.m_state.listeurls.begin(), scan.m_state.listeurls.end() };
         }
         cli::StoredAddressList list(scan.m_store, scan.m_state);
         count = list.count();

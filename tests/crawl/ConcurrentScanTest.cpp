@@ -2,6 +2,8 @@
 // on the network still hears a stop.
 
 #include "crawl/Crawler.h"
+#include "crawl/PrefetchingFetcher.h"
+#include "crawl/ScanSession.h"
 
 #include "base/AsciiCase.h"
 #include "sitemap/SitemapDocument.h"
@@ -9,6 +11,7 @@
 #include "web/PageFetch.h"
 
 #include "CrawlTestSupport.h"
+#include "SitemapDocuments.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +19,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace quillon {
 namespace {
+
+    using test::documentEvolue;
+    using test::documentSimple;
 
     using Texts = std::vector<std::string>;
     using test::FixturePage;
@@ -97,7 +104,7 @@ namespace {
             test::RecordingFrontEnd frontEnd;
             frontEnd.errorsTicked = true;
             PrefetchingFetcher fetcher(connections);
-            Crawler crawler(store, state, frontEnd, &fetcher);
+            Crawler crawler(store, state, frontEnd, fetcher);
             int pages = 0;
             frontEnd.onProcessEvents = [&] {
                 if (++pages == 1)
@@ -205,7 +212,7 @@ namespace {
                 test::RecordingFrontEnd frontEnd;
                 frontEnd.errorsTicked = true;
                 PrefetchingFetcher fetcher(connections);
-                Crawler crawler(store, state, frontEnd, &fetcher);
+                Crawler crawler(store, state, frontEnd, fetcher);
                 frontEnd.onWait = [&] {
                     // Only the page that never answers keeps the scan waiting for long.
                     if (state.urlencours == site.url("/never.html") && site.neverWaiting()) {
@@ -270,10 +277,11 @@ namespace {
     {
         FixtureSite site({ { "/", { linksPage({ "a.html", "b.html", "c.html" }) } }, { "/a.html", { "" } },
             { "/b.html", { "" } }, { "/c.html", { "" } } });
-        UrlStore store(m_dir.file("stop.s3db"));
-        ScanState state;
         test::RecordingFrontEnd frontEnd;
-        Crawler crawler(store, state, frontEnd);
+        ScanSession session(m_dir.file("stop.s3db"), std::make_unique<PrefetchingFetcher>(), frontEnd);
+        UrlStore& store = session.store();
+        const ScanState& state = session.state();
+        Crawler& crawler = session.crawler();
         int events = 0;
         frontEnd.onProcessEvents = [&] {
             if (++events == 3)
@@ -301,10 +309,9 @@ namespace {
     TEST_F(ConcurrentScan, StopButtonAfterAFailedStartStillSaysSo)
     {
         FixtureSite site({});
-        UrlStore store(m_dir.file("stop.s3db"));
-        ScanState state;
         test::RecordingFrontEnd frontEnd;
-        Crawler crawler(store, state, frontEnd);
+        ScanSession session(m_dir.file("stop.s3db"), std::make_unique<PrefetchingFetcher>(), frontEnd);
+        Crawler& crawler = session.crawler();
         frontEnd.onProcessEvents = [&] { crawler.requestInterrupt(); };
         EXPECT_EQ(crawler.ButtonScan1Click(site.url() + "/", kDefaultFileTypes), Crawler::Outcome::StartFailed);
         EXPECT_EQ(frontEnd.valuesOf("LabelFichierencours=").back(), txtanalysearretee);
@@ -327,7 +334,8 @@ namespace {
             UrlStore store(m_dir.file(interrupt ? "huge-1.s3db" : "huge-2.s3db"));
             ScanState state;
             test::RecordingFrontEnd frontEnd;
-            Crawler crawler(store, state, frontEnd);
+            PrefetchingFetcher fetcher;
+            Crawler crawler(store, state, frontEnd, fetcher);
             bool asked = false;
             frontEnd.onWait = [&] {
                 // Only between chunks of rows does the page wait once its links are logged (90%).

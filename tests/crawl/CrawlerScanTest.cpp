@@ -90,7 +90,7 @@ namespace {
                 "Memo1+=" + sorted[5], "Memo1+=" + sorted[6], "Memo1+=" + sorted[7] }));
 
         // A second scan of the unchanged site gives the same store and list.
-        const Texts firstList = m_state.listeurls.toVector();
+        const Texts firstList(m_state.listeurls.begin(), m_state.listeurls.end());
         ASSERT_EQ(m_crawler.ButtonScan1Click(h + "/", kDefaultFileTypes), Crawler::Outcome::Completed);
         EXPECT_EQ(storedUrls(), expectedRows);
         EXPECT_EQ(m_state.listeurls, firstList);
@@ -355,6 +355,10 @@ namespace {
             }
             return m_http.fetch(url, probeDate, waiting);
         }
+        std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override
+        {
+            return m_http.fetchRobots(url, waiting);
+        }
         void reset() override { m_http.reset(); }
 
     private:
@@ -368,7 +372,7 @@ namespace {
     {
         FixtureSite site(mixedSite());
         TableDroppingFetcher fetcher(m_store.fileName(), site.url("/b.html"));
-        Crawler crawler(m_store, m_state, m_frontEnd, &fetcher);
+        Crawler crawler(m_store, m_state, m_frontEnd, fetcher);
         m_frontEnd.errorsTicked = true;
         EXPECT_THROW(crawler.ButtonScan1Click(site.url(), kDefaultFileTypes), StoreError);
         EXPECT_FALSE(crawler.running());

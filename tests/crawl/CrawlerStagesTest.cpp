@@ -30,7 +30,7 @@ namespace {
         {
             m_crawler.creetable();
             m_state.racinesite = "http://site.test";
-            m_state.listeextensions = Crawler::extensionsFor(kDefaultFileTypes);
+            m_state.listeextensions = extensionsFor(kDefaultFileTypes);
         }
 
         // The list as it stands after stage `stage` of a whole admission of `links` from `page`.
@@ -40,7 +40,7 @@ namespace {
             LinkList list(links);
             m_admission.admit(list, page, [&](int n) {
                 if (n == stage)
-                    seen = list.toVector();
+                    seen = Texts(list.begin(), list.end());
             });
             return seen;
         }
@@ -62,15 +62,14 @@ namespace {
 
     TEST(ExtensionsFor, TicksGiveTheirExtensionsInItemOrder)
     {
-        EXPECT_EQ(Crawler::extensionsFor({ true, true, true, true, true, true, true }),
+        EXPECT_EQ(extensionsFor({ true, true, true, true, true, true, true }),
             (Texts { "htm", "html", "shtm", "php", "asp", "aspx", "pl", "py", "xml" }));
-        EXPECT_EQ(Crawler::extensionsFor(kDefaultFileTypes),
-            (Texts { "htm", "html", "shtm", "php", "asp", "aspx", "pl", "py" }));
-        EXPECT_EQ(Crawler::extensionsFor({ false, false, false, false, false, false, true }), (Texts { "xml" }));
         EXPECT_EQ(
-            Crawler::extensionsFor({ false, false, false, true, true, false, false }), (Texts { "asp", "aspx", "pl" }));
-        EXPECT_TRUE(Crawler::extensionsFor({}).empty());
-        EXPECT_EQ(std::string(kFileTypeCaptions[3]), "asp/aspx");
+            extensionsFor(kDefaultFileTypes), (Texts { "htm", "html", "shtm", "php", "asp", "aspx", "pl", "py" }));
+        EXPECT_EQ(extensionsFor({ false, false, false, false, false, false, true }), (Texts { "xml" }));
+        EXPECT_EQ(extensionsFor({ false, false, false, true, true, false, false }), (Texts { "asp", "aspx", "pl" }));
+        EXPECT_TRUE(extensionsFor({}).empty());
+        EXPECT_EQ(fileTypeCaption(3), "asp/aspx");
     }
 
     // Stage 1 used to refuse "mailto:" in lower case only and let every other scheme through to be

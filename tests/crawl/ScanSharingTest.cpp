@@ -2,11 +2,14 @@
 // this process or from a command line run beside it, and a scan waits for another connection's lock.
 
 #include "crawl/Crawler.h"
+#include "crawl/PrefetchingFetcher.h"
+#include "crawl/ScanSession.h"
 
 #include "store/ScanLock.h"
 #include "store/StoreError.h"
 #include "texts/Textes.h"
 
+#include "CliRunner.h"
 #include "CrawlTestSupport.h"
 #include "HeldSite.h"
 #include "TempDir.h"
@@ -15,11 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -32,16 +34,13 @@ namespace {
     using test::ReleaseOnExit;
     using test::TempDir;
 
-    // Runs quillon-cli in `dir` with `arguments`; its standard error goes to `dir`/`errFile`. Without
-    // quillon.cfg its messages follow the locale: a French one, as the expected messages are.
-    int runCli(const TempDir& dir, const std::string& arguments, const std::string& errFile)
+    // Runs quillon-cli, quiet, in `dir`. Without quillon.cfg its messages follow the locale: a French
+    // one, as the expected messages are.
+    test::CliRun runCli(const TempDir& dir, const Texts& arguments)
     {
-        const char* program = std::getenv("QUILLON_CLI");
-        const std::string command = "cd '" + dir.path().string() + "' && LC_ALL=fr_FR.UTF-8 '"
-            + std::string(program && *program ? program : QUILLON_CLI_PATH) + "' --quiet " + arguments + " 2>"
-            + errFile;
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        Texts args = { "--quiet" };
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        return test::runCli(args, dir.path(), { "LC_ALL=fr_FR.UTF-8" });
     }
 
     int locCount(const std::string& document)
@@ -73,16 +72,16 @@ namespace {
     // first is held mid-way, is refused before it changes anything; the first ends with the whole site.
     TEST_F(ScanSharing, aSecondCrawlerOnTheStoreIsRefusedAndTheFirstCompletes)
     {
-        UrlStore firstStore(m_file);
-        ScanState firstState;
         test::RecordingFrontEnd firstFront;
-        Crawler first(firstStore, firstState, firstFront);
+        ScanSession firstSession(m_file, std::make_unique<PrefetchingFetcher>(), firstFront);
+        UrlStore& firstStore = firstSession.store();
+        Crawler& first = firstSession.crawler();
 
-        UrlStore secondStore(m_file);
-        ScanState secondState;
-        secondState.listeurls = { "http://earlier.test" };
         test::RecordingFrontEnd secondFront;
-        Crawler second(secondStore, secondState, secondFront);
+        ScanSession secondSession(m_file, std::make_unique<PrefetchingFetcher>(), secondFront);
+        ScanState& secondState = secondSession.state();
+        secondState.listeurls = { "http://earlier.test" };
+        Crawler& second = secondSession.crawler();
 
         bool tried = false;
         firstFront.onProcessEvents = [&] {
@@ -112,20 +111,23 @@ namespace {
     {
         // One request at a time: while /slow.html is held the first run has nothing else in hand, so
         // its store stays as it is (with pages fetched ahead it would go on with the page before).
-        std::future<int> first = std::async(std::launch::async,
-            [&] { return runCli(m_dir, "--connections 1 --simple first.xml " + m_site.root(), "first.err"); });
+        std::future<test::CliRun> first = std::async(std::launch::async, [&] {
+            return runCli(m_dir, { "--connections", "1", "--simple", "first.xml", m_site.root() });
+        });
         // Lets the first run go on whatever happens below, before its end is waited for.
         const ReleaseOnExit release { m_site };
         ASSERT_TRUE(m_site.waitUntilHeld());
         const Texts before = storedUrls(m_file);
 
-        EXPECT_EQ(runCli(m_dir, "--simple second.xml " + m_site.root(), "second.err"), 1);
-        EXPECT_EQ(readFile(m_dir.file("second.err")), "quillon-cli: " + messageScanEnCours("quillon.s3db") + "\n");
+        const test::CliRun second = runCli(m_dir, { "--simple", "second.xml", m_site.root() });
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_EQ(second.err, "quillon-cli: " + messageScanEnCours("quillon.s3db") + "\n");
         EXPECT_FALSE(std::filesystem::exists(m_dir.file("second.xml")));
         EXPECT_EQ(storedUrls(m_file), before);
 
         m_site.release();
-        EXPECT_EQ(first.get(), 0) << readFile(m_dir.file("first.err"));
+        const test::CliRun firstRun = first.get();
+        EXPECT_EQ(firstRun.exitCode, 0) << firstRun.err;
         EXPECT_EQ(storedUrls(m_file), m_site.pages());
         EXPECT_EQ(locCount(readFile(m_dir.file("first.xml"))), 4);
     }
@@ -142,8 +144,9 @@ namespace {
         }
         const std::string bytes = readFile(file);
         m_site.release();
-        EXPECT_EQ(runCli(m_dir, "--store accounts.db --simple out.xml " + m_site.root(), "cli.err"), 1);
-        EXPECT_EQ(readFile(m_dir.file("cli.err")), "quillon-cli: " + messageBaseEtrangere("accounts.db") + "\n");
+        const test::CliRun cli = runCli(m_dir, { "--store", "accounts.db", "--simple", "out.xml", m_site.root() });
+        EXPECT_EQ(cli.exitCode, 1);
+        EXPECT_EQ(cli.err, "quillon-cli: " + messageBaseEtrangere("accounts.db") + "\n");
         EXPECT_EQ(readFile(file), bytes);
         EXPECT_FALSE(std::filesystem::exists(m_dir.file("out.xml")));
         EXPECT_FALSE(std::filesystem::exists(ScanLock::lockFileFor(file)));
@@ -169,10 +172,10 @@ namespace {
         });
         m_site.release();
 
-        UrlStore store(m_file);
-        ScanState state;
         test::RecordingFrontEnd front;
-        Crawler crawler(store, state, front);
+        ScanSession session(m_file, std::make_unique<PrefetchingFetcher>(), front);
+        UrlStore& store = session.store();
+        Crawler& crawler = session.crawler();
         ASSERT_EQ(crawler.ButtonScan1Click(m_site.root(), kDefaultFileTypes), Crawler::Outcome::Completed);
         holder.join();
         EXPECT_EQ(storedUrls(m_file), m_site.pages());

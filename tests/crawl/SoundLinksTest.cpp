@@ -5,6 +5,7 @@
 #include "crawl/Crawler.h"
 
 #include "base/AsciiCase.h"
+#include "sitemap/AdvancedRows.h"
 #include "sitemap/SitemapFiles.h"
 #include "texts/Textes.h"
 
@@ -39,13 +40,7 @@ namespace {
             return urls;
         }
 
-        std::vector<AdvancedRow> advancedRows()
-        {
-            std::vector<AdvancedRow> rows;
-            for (StoredUrl& row : m_store.allRows())
-                rows.push_back(defaultAdvancedRow(std::move(row.url), std::move(row.linklastmodified)));
-            return rows;
-        }
+        std::vector<AdvancedRow> advancedRows() { return quillon::advancedRows(m_store, m_state.leftOut); }
     };
 
     // A root in a folder, served after the usual redirection to its slash. Each link value, as the

@@ -2,6 +2,9 @@
 
 #include "texts/Textes.h"
 
+#include "SchemaCheck.h"
+#include "SitemapDocuments.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +12,9 @@
 
 namespace quillon {
 namespace {
+
+    using test::documentEvolue;
+    using test::documentSimple;
 
     const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                               "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n";
@@ -220,9 +226,13 @@ namespace {
         const std::string english = documentEvolue({ { "OUI", "http://s.test/a.html", "2020-05-04", "Never", "0.5" } });
         EXPECT_EQ(french, english);
         EXPECT_NE(french.find("     <changefreq>never</changefreq>\r\n"), std::string::npos);
-        // Names are compared exactly with the language in force: the French name means nothing in English.
+        // Names are compared exactly with the language in force: the French name means nothing in
+        // English, and a row that holds it writes no frequency rather than an empty one.
         EXPECT_EQ(frequencyKeyword("Jamais"), "");
         EXPECT_EQ(frequencyKeyword("never"), "");
+        const std::string stale = documentEvolue({ { "OUI", "http://s.test/a.html", "2020-05-04", "Jamais", "0.5" } });
+        EXPECT_EQ(stale.find("changefreq"), std::string::npos);
+        EXPECT_EQ(test::schemaErrors(stale, test::sitemapSchema()), "");
     }
 
     TEST_F(DocumentEvolue, DoNotSpecifyFollowsTheLanguage)

@@ -7,6 +7,7 @@
 
 #include "Gunzip.h"
 #include "SchemaCheck.h"
+#include "SitemapDocuments.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@
 
 namespace quillon {
 namespace {
+
+    using test::documentEvolue;
+    using test::documentSimple;
 
     namespace fs = std::filesystem;
     using test::readFile;
@@ -243,8 +247,6 @@ namespace {
         writeSitemapSimple(dir.file("small.gz"), few, kRoot);
         EXPECT_EQ(test::gunzip(readFile(dir.file("small.xml.gz"))), documentSimple(few));
         EXPECT_EQ(schemaErrors(test::gunzip(readFile(dir.file("small.xml.gz"))), sitemapSchema()), "");
-        writeSitemapDocument(dir.file("one.xml.gz"), documentSimple(few));
-        EXPECT_EQ(test::gunzip(readFile(dir.file("one.xml.gz"))), documentSimple(few));
 
         // Split by the limits counted before compression; parts are NAME-N.xml.gz and the index names them.
         SitemapLimits limits;

@@ -55,7 +55,7 @@ namespace {
                 if (RawServer::sendAll(socket, statusHead(length + "Connection: close\r\n")))
                     sendBodyOfSize(socket, c.size);
             });
-            const HttpResponse response = httpGet(server.url("/big.html"));
+            const HttpResponse response = test::poolRequest(server.url("/big.html"));
             EXPECT_EQ(response.ok, c.ok) << c.size << ": " << response.error;
             EXPECT_EQ(response.status, 200);
             ASSERT_EQ(response.body.size(), c.ok ? c.size : 0u);
@@ -101,8 +101,8 @@ namespace {
         server.server().Get("/doc",
             [](const httplib::Request&, httplib::Response& res) { res.set_content("%PDF-1.4", "application/pdf"); });
         server.start();
-        EXPECT_EQ(httpGet(server.url("/moved")).contentType, "application/pdf");
-        EXPECT_EQ(httpHead(server.url("/moved")).contentType, "application/pdf");
+        EXPECT_EQ(test::poolRequest(server.url("/moved")).contentType, "application/pdf");
+        EXPECT_EQ(test::poolRequest(server.url("/moved"), HttpPool::Method::Head).contentType, "application/pdf");
     }
 
     // GETs `path` from a server that answers an empty page, and returns the request it received.
@@ -117,7 +117,7 @@ namespace {
             }
             RawServer::sendAll(socket, statusHead("Content-Length: 0\r\n"));
         });
-        const HttpResponse response = httpGet(server.url(path));
+        const HttpResponse response = test::poolRequest(server.url(path));
         EXPECT_TRUE(response.ok) << response.error;
         const std::lock_guard lock(mutex);
         return request;
@@ -164,11 +164,11 @@ namespace {
         const std::string hostPort = "http://127.0.0.1:" + std::to_string(server.port());
         for (const std::string& url :
             { hostPort + std::string("\0.other.test/", 13), hostPort + std::string("\0", 1) }) {
-            const HttpResponse response = httpGet(url);
+            const HttpResponse response = test::poolRequest(url);
             EXPECT_FALSE(response.ok);
             EXPECT_EQ(response.status, -1);
         }
-        EXPECT_TRUE(httpGet(server.url("/")).ok);
+        EXPECT_TRUE(test::poolRequest(server.url("/")).ok);
         EXPECT_EQ(server.connections(), 1);
     }
 
@@ -202,13 +202,14 @@ namespace {
         };
         for (const auto& c : cases) {
             for (const bool head : { false, true }) {
-                const HttpResponse response = head ? httpHead(c.url) : httpGet(c.url);
+                const HttpResponse response
+                    = test::poolRequest(c.url, head ? HttpPool::Method::Head : HttpPool::Method::Get);
                 EXPECT_FALSE(response.ok) << c.url;
                 EXPECT_EQ(response.status, c.status) << c.url;
             }
         }
         // Answered in order of arrival: after this request, any earlier connection has been counted.
-        EXPECT_TRUE(httpGet(target.url("/")).ok);
+        EXPECT_TRUE(test::poolRequest(target.url("/")).ok);
         EXPECT_EQ(target.connections(), 1);
     }
 
@@ -219,7 +220,8 @@ namespace {
             if (request.starts_with("GET /missing"))
                 RawServer::sendAll(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
             else if (request.starts_with("GET /loop"))
-                RawServer::sendAll(socket, "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n");
+                RawServer::sendAll(
+                    socket, "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             else if (request.starts_with("GET /cut"))
                 RawServer::sendAll(socket, statusHead("Content-Length: 100\r\n") + "<p>");
             else if (request.starts_with("GET /ok"))
@@ -244,7 +246,7 @@ namespace {
             load();
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.url + " " + langue);
-                const HttpResponse response = httpGet(c.url);
+                const HttpResponse response = test::poolRequest(c.url);
                 EXPECT_EQ(response.cause, c.cause) << response.error;
                 EXPECT_EQ(failureReason(response), c.words ? *c.words + c.after : std::string());
             }

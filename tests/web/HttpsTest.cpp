@@ -61,7 +61,7 @@ namespace {
         EXPECT_TRUE(recupereliens(other.url("/index.html"), log).links.empty());
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(log.lines[0], other.url("/index.html") + " - erreur [-1]");
-        const HttpResponse response = httpGet(other.url("/index.html"));
+        const HttpResponse response = test::poolRequest(other.url("/index.html"));
         EXPECT_FALSE(response.ok);
         EXPECT_EQ(response.status, -1);
 
@@ -118,7 +118,7 @@ namespace {
         setExtraCertificateAuthority("");
         TestServer trusted(m_trusted);
         serveSite(trusted);
-        EXPECT_FALSE(httpGet(trusted.url("/index.html")).ok);
+        EXPECT_FALSE(test::poolRequest(trusted.url("/index.html")).ok);
     }
 
 } // namespace

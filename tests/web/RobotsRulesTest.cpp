@@ -229,9 +229,77 @@ namespace {
             { "http://site.test#f", "/" },
             { "HTTP://Site.Test/A", "/A" },
             { "/already/a/path", "/already/a/path" },
+            // An address in the query is no authority of the path's.
+            { "/go?to=http://other.test/x", "/go?to=http://other.test/x" },
+            { "http://site.test/go?to=http://other.test/x", "/go?to=http://other.test/x" },
         };
         for (const auto& [url, target] : cases)
             EXPECT_EQ(requestTarget(url), target) << url;
+    }
+
+    // As many wildcard rules as 500 KiB hold, each with a literal start of its own, beside a few that
+    // share the start "/" with everything: each target gets the answer the longest matching rule
+    // gives, whichever rules share its start.
+    TEST(RobotsRules, aHugeRuleSetGivesTheLongestMatchForEveryTarget)
+    {
+        std::string robots = "User-agent: *\nDisallow: /*.gif$\nAllow: /*/open/\n";
+        for (int i = 0; i < 18000; ++i) {
+            const std::string n = std::to_string(i);
+            robots += (i % 2 == 0 ? "Disallow:/p" : "Allow:/p") + n + "/*/x" + n + "\n";
+        }
+        robots += "Disallow: /p1/\n";
+        ASSERT_LT(robots.size(), kRobotsMaxBytes);
+        const RobotsRules rules = RobotsRules::parse(robots);
+        const std::pair<std::string, bool> cases[] = {
+            { "/p0/a/x0", false },
+            { "/p0/a/x0.html", false },
+            { "/p0/a/x1", true }, // the rule of /p0 names x0
+            { "/p1/a/x1", true }, // Allow /p1/*/x1 is longer than Disallow /p1/
+            { "/p1/a/y", false }, // Disallow /p1/ alone
+            { "/p10/a/x10", false },
+            { "/p10/a/x1", true },
+            { "/p17999/b/c/x17999?q", true },
+            { "/p17998/x17998", true }, // the "*" wants a "/" before x
+            { "/p17998//x17998", false },
+            { "/p2/open/x2.gif", true }, // Allow /*/open/ ties Disallow /p2/*/x2 (8 bytes each)
+            { "/q/a.gif", false },
+            { "/q/open/a.gif", true }, // Allow /*/open/ (8) beats Disallow /*.gif$ (7)
+            { "/", true },
+            { "/robots.txt", true },
+        };
+        for (const auto& [target, allowed] : cases)
+            EXPECT_EQ(rules.allowed(target), allowed) << target;
+    }
+
+    // Only the first 500 KiB of a file are read, as RFC 9309 allows; a line the limit cuts is left out
+    // rather than read shorter (and so wider) than written.
+    TEST(RobotsRules, readingStopsAtFiveHundredKibibytes)
+    {
+        const std::string head = "User-agent: *\nDisallow: /early\n";
+        std::string robots = head;
+        while (robots.size() < kRobotsMaxBytes - 20)
+            robots += "# filler filler filler filler filler filler\n";
+        robots.resize(kRobotsMaxBytes - 20, '#');
+        robots += "\n";
+        const std::size_t cutLine = robots.size();
+        robots += "Disallow: /cut-here-and-longer\n"; // starts before the limit, ends after it
+        ASSERT_LT(cutLine, kRobotsMaxBytes);
+        ASSERT_GT(robots.size(), kRobotsMaxBytes);
+        robots += "Disallow: /late\n";
+
+        const RobotsRules rules = RobotsRules::parse(robots);
+        EXPECT_FALSE(rules.allowed("/early"));
+        EXPECT_TRUE(rules.allowed("/cut-here")); // neither the line cut short nor the whole of it
+        EXPECT_TRUE(rules.allowed("/cut-here-and-longer"));
+        EXPECT_TRUE(rules.allowed("/late"));
+
+        // A line that ends exactly at the limit is read.
+        std::string exact = head;
+        exact.resize(kRobotsMaxBytes - 15, '\n');
+        exact += "Disallow: /end\n";
+        ASSERT_EQ(exact.size(), kRobotsMaxBytes);
+        EXPECT_FALSE(RobotsRules::parse(exact + "Disallow: /past\n").allowed("/end"));
+        EXPECT_TRUE(RobotsRules::parse(exact + "Disallow: /past\n").allowed("/past"));
     }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 // Helpers shared by the tests that talk to a loopback server.
 
+#include "web/HttpPool.h"
 #include "web/PageFetch.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -38,5 +40,17 @@ public:
     FixedClock(const FixedClock&) = delete;
     FixedClock& operator=(const FixedClock&) = delete;
 };
+
+// One request as the pool runs it, waited for; a GET keeps its body whole, as robots.txt's does.
+inline HttpResponse poolRequest(const std::string& url, HttpPool::Method method = HttpPool::Method::Get)
+{
+    HttpPool pool(1);
+    const HttpPool::Ticket ticket = pool.submit({ url, method, nullptr, true });
+    for (;;) {
+        if (std::optional<HttpPool::Result> result
+            = pool.take(ticket, HttpPool::Clock::now() + std::chrono::seconds(1)))
+            return std::move(result->response);
+    }
+}
 
 } // namespace quillon::test

@@ -1,22 +1,24 @@
-#include "web/Glob.h"
+#include "base/Wildcard.h"
 
 namespace quillon {
 
-bool globMatches(std::string_view pattern, std::string_view text)
+bool wildcardMatches(std::string_view pattern, std::string_view text, Wildcards flavour)
 {
-    // Greedy, returning to the last "*" on a mismatch: at most length(text) x length(pattern) steps,
-    // so no pattern can make a link cost more than that.
+    const bool whole = flavour != Wildcards::PrefixStar;
+    const bool question = flavour == Wildcards::WholeStarQuestion;
     std::size_t p = 0;
     std::size_t t = 0;
     std::size_t starP = std::string_view::npos;
     std::size_t starT = 0;
-    while (t < text.size() || p < pattern.size()) {
+    while (true) {
+        if (p == pattern.size() && (!whole || t == text.size()))
+            return true;
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starT = t;
             continue;
         }
-        if (p < pattern.size() && t < text.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+        if (p < pattern.size() && t < text.size() && ((question && pattern[p] == '?') || pattern[p] == text[t])) {
             ++p;
             ++t;
             continue;
@@ -26,7 +28,6 @@ bool globMatches(std::string_view pattern, std::string_view text)
         p = starP + 1;
         t = ++starT;
     }
-    return true;
 }
 
 } // namespace quillon

@@ -1,0 +1,21 @@
+#include "crawl/ScanChoices.h"
+
+#include "texts/Textes.h"
+
+namespace quillon {
+
+const std::array<ScanChoice, 2> kScanChoices = { {
+    { "MenuItemHttps", "scan/https", "--https", &txtacceptehttps, &ScanOptions::https },
+    { "MenuItemRobots", "scan/robots", "--robots", &txtrespecterobots, &ScanOptions::robots },
+} };
+
+const ScanChoice* scanChoiceForOption(std::string_view option)
+{
+    for (const ScanChoice& choice : kScanChoices) {
+        if (option == choice.option)
+            return &choice;
+    }
+    return nullptr;
+}
+
+} // namespace quillon
