@@ -20,6 +20,12 @@ namespace {
         return shown;
     }
 
+    // The table's counts with the root page, handled first, added to both: the pages the summary counts.
+    std::string counts(long long done, long long total)
+    {
+        return std::to_string(done + 1) + " / " + std::to_string(total + 1);
+    }
+
     bool continuationByte(char c)
     {
         return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -44,7 +50,7 @@ void CliFrontEnd::showCurrentUrl(const std::string& text)
 
 void CliFrontEnd::showTotals(long long done, long long total)
 {
-    m_totals = std::to_string(done) + " / " + std::to_string(total);
+    m_totals = counts(done, total);
     redraw();
 }
 
@@ -80,7 +86,7 @@ void CliFrontEnd::pageDone(long long done, long long total)
         return;
     std::string line = printable(m_current);
     if (total > 0)
-        line += "  " + std::to_string(done) + " / " + std::to_string(total);
+        line += "  " + counts(done, total);
     write(line + "  " + m_percent + "\n");
 }
 

@@ -11,6 +11,7 @@ namespace quillon::cli {
 
 class CliFrontEnd : public ScanFrontEnd {
 public:
+    // The progress counts the root page with the table's pages, as the summary does.
     // `terminal`: standard error is a terminal, so the progress line is redrawn in place;
     // otherwise one line is written per handled page. `quiet` writes no progress at all.
     // `width`: the terminal's columns, 0 when unknown; a longer line is cut so that it never wraps.
@@ -23,7 +24,7 @@ public:
     void showMessage(const std::string& text) override;
     void showSummary(const std::string& line) override;
     bool recordsFailures() override { return m_recordErrors; }
-    // A SIGINT or SIGTERM came (see StopSignals).
+    // A stop signal came (see StopSignals).
     bool stopRequested() override;
 
     // Ends a progress line left open on the terminal.

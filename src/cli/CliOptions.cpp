@@ -29,6 +29,37 @@ namespace {
         return value;
     }
 
+    std::filesystem::path resolved(const std::string& file)
+    {
+        std::error_code error;
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(file, error), error);
+    }
+
+    bool sameFile(const std::string& a, const std::string& b)
+    {
+        return resolved(a) == resolved(b);
+    }
+
+    // Whether `file` is a name that the parts of the sitemap `sitemap` (completed names both) could
+    // take: its folder, its NAME, "-", a number from 1, and its suffix.
+    bool partOf(const std::string& sitemap, const std::string& file)
+    {
+        const std::string suffix = isGzipName(sitemap) ? ".xml.gz" : ".xml";
+        const std::filesystem::path whole = resolved(sitemap);
+        const std::filesystem::path other = resolved(file);
+        if (whole.parent_path() != other.parent_path())
+            return false;
+        const std::string name = whole.filename().string();
+        const std::string stem = name.substr(0, name.size() - suffix.size()) + "-";
+        const std::string candidate = other.filename().string();
+        if (!candidate.starts_with(stem) || !candidate.ends_with(suffix)
+            || candidate.size() <= stem.size() + suffix.size())
+            return false;
+        const std::string_view number
+            = std::string_view(candidate).substr(stem.size(), candidate.size() - stem.size() - suffix.size());
+        return number.front() != '0' && number.find_first_not_of("0123456789") == std::string_view::npos;
+    }
+
 } // namespace
 
 std::string usage()
@@ -37,8 +68,9 @@ std::string usage()
            "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
-           "                   (asp stands for asp/aspx, none for links without extension such as\n"
-           "                   /blog/); default html,shtml,php,asp,perl,python\n"
+           "                   (html stands for .html and .htm, htm being another name of it, asp for\n"
+           "                   asp/aspx, none for links without extension such as /blog/);\n"
+           "                   default html,shtml,php,asp,perl,python\n"
            "  --errors         record the failed requests and print them on standard output\n"
            "                   (on standard error when a sitemap goes to standard output)\n"
            "  --simple FILE    write the simple sitemap (every URL found, the root included)\n"
@@ -52,19 +84,24 @@ std::string usage()
           "  --connections N  at most N requests at once to the site, over N kept-alive connections\n"
           "                   (1 to 32, default 8); the next pages are fetched while one is handled.\n"
           "                   1 sends one request at a time, each page's GET then its HEAD:\n"
-          "                   the gentlest on a small server\n"
+          "                   the gentlest on a small server. A server that turns requests away\n"
+          "                   (refused, reset, time-out, 503, 429) gets half as many, down to 1;\n"
+          "                   the summary says so\n"
           "  --quiet          no progress and no summary on standard error\n"
           "  --https          also accept a ROOT_URL that begins with https://\n"
-          "  --cacert FILE    trust the certificate authority in FILE (PEM) besides the system's\n"
+          "  --cacert FILE    trust the certificate authority in FILE (PEM) besides the system's;\n"
+          "                   a regular file of at most 10 MB whose every block parses\n"
           "  --robots         obey the site's robots.txt and the pages' <meta name=\"robots\"> (noindex,\n"
           "                   nofollow); the number of links robots.txt refused is printed at the end\n"
           "  --exclude PATTERN  never fetch nor list a link whose path (and query) matches PATTERN,\n"
-          "                   where * stands for any run of characters and ? for one; repeatable\n"
+          "                   where * stands for any run of characters and ? for one; PATTERN starts\n"
+          "                   with / (the path from the site's root) or *; repeatable\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
-          "(French when it begins with \"fr\"). A sitemap's folder must exist and be writable, or nothing\n"
-          "is crawled (exit 2). Unless --quiet, a summary line ends the run on standard error.\n";
+          "(French when it begins with \"fr\"). A sitemap's folder must exist and be writable, and the two\n"
+          "sitemaps must not write one file, or nothing is crawled (exit 2). Unless --quiet, a summary line\n"
+          "ends the run on standard error.\n";
 }
 
 FileTypes parseTypes(const std::string& list)
@@ -77,8 +114,10 @@ FileTypes parseTypes(const std::string& list)
         const auto comma = rest.find(',');
         const std::string_view name = rest.substr(0, comma);
         bool known = false;
+        // "htm" is another name of the type that covers both extensions.
+        const std::string_view type = name == "htm" ? std::string_view("html") : name;
         for (std::size_t i = 0; i < kFileTypeTable.size(); ++i) {
-            if (name == kFileTypeTable[i].name) {
+            if (type == kFileTypeTable[i].name) {
                 types[i] = true;
                 known = true;
             }
@@ -143,8 +182,13 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                     throw UsageError("--cacert needs a file name");
             } else if (name == "--exclude") {
                 options.scan.exclusions.push_back(value());
-                if (options.scan.exclusions.back().empty())
+                const std::string& pattern = options.scan.exclusions.back();
+                if (pattern.empty())
                     throw UsageError("--exclude needs a pattern");
+                // A pattern is matched from the path's first "/": without a leading "/" or "*" it would
+                // silently match nothing.
+                if (!pattern.starts_with('/') && !pattern.starts_with('*'))
+                    throw UsageError(txtmotifexclusion + pattern);
             } else if (name == "--quiet") {
                 noValue();
                 options.quiet = true;
@@ -194,6 +238,13 @@ std::string sitemapProblem(const CliOptions& options)
             return txtdossierinterdit + file;
         if (fs::weakly_canonical(fs::absolute(file, error), error) == store)
             return txtsitemapbase + file;
+    }
+    if (options.simple && options.advanced && *options.simple != kStandardOutput
+        && *options.advanced != kStandardOutput) {
+        const std::string simple = completeXmlName(*options.simple);
+        const std::string advanced = completeXmlName(*options.advanced);
+        if (sameFile(simple, advanced) || partOf(simple, advanced) || partOf(advanced, simple))
+            return txtsitemapsmemefichier + advanced;
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -15,8 +16,11 @@ namespace {
     volatile std::sig_atomic_t firstSignal = 0;
     // The self-pipe: the handler writes to [1], a poll() watches [0].
     int wakePipe[2] = { -1, -1 };
-    constexpr int kSignals[] = { SIGINT, SIGTERM };
-    struct sigaction previous[2];
+    // A terminal that closes (SIGHUP) and Ctrl+\\ (SIGQUIT) would otherwise end the run with its
+    // temporary files and lock file left behind.
+    constexpr int kSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
+    constexpr int kSignalCount = static_cast<int>(std::size(kSignals));
+    struct sigaction previous[kSignalCount];
 
     extern "C" void onStopSignal(int signal)
     {
@@ -44,13 +48,13 @@ StopSignals::StopSignals()
         sigaddset(&action.sa_mask, signal);
     // System calls interrupted by the signal resume; the outputs that could block watch the pipe.
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &action, &previous[i]);
 }
 
 StopSignals::~StopSignals()
 {
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &previous[i], nullptr);
     ::close(wakePipe[0]);
     ::close(wakePipe[1]);

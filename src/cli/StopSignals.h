@@ -1,6 +1,6 @@
 #pragma once
 
-// SIGINT and SIGTERM turned into a stop request. The handler does only what a handler may: it
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT turned into a stop request. The handler does only what a handler may: it
 // records the first signal in a flag, makes the HTTP transfers fail, and writes one byte to a pipe
 // that an output waiting to be written can watch. The program reads the flag at its event points
 // and ends through its normal returns, so that every temporary file and the store's lock file go.
@@ -17,7 +17,7 @@ public:
 
     // The signal received first, 0 while none came.
     static int received();
-    // The exit status of a run that the signal ended: 128 plus its number (130, 143).
+    // The exit status of a run that the signal ended: 128 plus its number (130, 143, 129, 131).
     static int exitStatus();
     // Readable once a signal came: for poll() beside a descriptor that may block.
     static int wakeDescriptor();

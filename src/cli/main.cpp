@@ -21,10 +21,12 @@
 
 #include "BuildInfo.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -213,7 +215,6 @@ Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, Ur
 
 int run(const cli::CliOptions& options)
 {
-    loadLanguage();
     if (const std::string problem = cli::sitemapProblem(options); !problem.empty()) {
         printError(problem);
         return 2;
@@ -235,7 +236,10 @@ int run(const cli::CliOptions& options)
     // Failed requests are always recorded, for the summary; they are printed only with --errors.
     cli::CliFrontEnd frontEnd(true, options.quiet, terminal, width);
     // A stop signal ends a wait for a page within 50 ms, and aborts the requests in flight.
-    ScanSession session(options.store, std::make_unique<PrefetchingFetcher>(options.connections), frontEnd);
+    auto ownedFetcher = std::make_unique<PrefetchingFetcher>(options.connections);
+    // Kept to read, at the end, the connections the site allowed.
+    const PrefetchingFetcher& fetcher = *ownedFetcher;
+    ScanSession session(options.store, std::move(ownedFetcher), frontEnd);
     // A site of any size: the admitted addresses stay in the store, read back for the simple sitemap.
     session.state().addressesInStore = true;
     const ScanState& state = session.state();
@@ -272,10 +276,14 @@ int run(const cli::CliOptions& options)
     auto summary = [&] {
         if (!options.quiet) {
             // The root is handled before the table's pages.
-            std::fprintf(stderr, "%s\n",
-                messageResume(state.nbrefaits + 1, static_cast<long long>(state.listeerreurs.size()),
-                    cli::StoredAddressList(session.store(), state).count(), written.files)
-                    .c_str());
+            // A failed start lists nothing: its one address is no sitemap's.
+            const long long listed = startFailed ? 0 : cli::StoredAddressList(session.store(), state).count();
+            std::string line = messageResume(
+                state.nbrefaits + 1, static_cast<long long>(state.listeerreurs.size()), listed, written.files);
+            // A server that serves fewer connections got fewer: said, so that the next run can ask for them.
+            if (fetcher.connections() < options.connections)
+                line += messageConnexions(fetcher.connections());
+            std::fprintf(stderr, "%s\n", line.c_str());
         }
     };
 
@@ -319,8 +327,35 @@ int run(const cli::CliOptions& options)
 
 } // namespace
 
+// A standard descriptor closed at start would be taken by the next file or pipe opened (the signals'
+// pipe), and output meant for it would go there. Each closed one gets /dev/null, opened so that a
+// write fails: what had to be written there is a failed write, said on standard error if it is open.
+void fillClosedStandardDescriptors()
+{
+    for (const int fd : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO }) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
+// `status`, or 1 when something the run had to write on a standard stream could not be written.
+int withStreamsChecked(int status)
+{
+    const bool outFailed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    const bool errFailed = std::fflush(stderr) != 0 || std::ferror(stderr) != 0;
+    return status == 0 && (outFailed || errFailed) ? 1 : status;
+}
+
 int main(int argc, char** argv)
 {
+    fillClosedStandardDescriptors();
+    // Before the options: a refused one is said in the run's language.
+    loadLanguage();
     cli::CliOptions options;
     try {
         options = cli::parseCliOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -333,18 +368,18 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(cli::usage().c_str(), stdout);
-        return 0;
+        return withStreamsChecked(0);
     }
     if (options.version) {
         std::printf("quillon-cli %s\n", build::kVersion);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return withStreamsChecked(0);
     }
     // A reader that goes away fails a write instead of killing the program: the files stay, and the
     // failure is said on standard error.
     std::signal(SIGPIPE, SIG_IGN);
     try {
         const cli::StopSignals stopSignals;
-        return run(options);
+        return withStreamsChecked(run(options));
     } catch (const std::exception& e) {
         printError(e.what());
         return 1;

@@ -8,6 +8,8 @@
 #include "web/SiteScope.h"
 #include "web/UrlPaths.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -24,6 +26,12 @@ namespace {
     {
         const std::size_t authority = authorityEnd(url);
         return url.substr(0, authority > 0 ? authority : url.find_first_of("/?#")) + "/robots.txt";
+    }
+
+    // A message's second line that says why a request failed; nothing when the reason is not known.
+    std::string withCause(const std::string& reason)
+    {
+        return reason.empty() ? std::string() : "\r" + txtcause + reason;
     }
 
     bool contains(std::string_view text, std::string_view part)
@@ -44,6 +52,30 @@ namespace {
     bool addressAccepted(std::string_view address, bool https)
     {
         return contains(address, kHttp) || (https && address.starts_with(kHttps));
+    }
+
+    // A root whose user information could not be taken out whole: a password with an unencoded "/" or "#"
+    // (which ends the host part early), or text before the scheme. Its password would reach the labels,
+    // the messages and the error lines, so such a root is refused.
+    bool malformedUserInfo(std::string_view typed)
+    {
+        if (typed.find('@') == std::string_view::npos)
+            return false;
+        if (!typed.starts_with(kHttp) && !typed.starts_with(kHttps))
+            return true;
+        const std::size_t start = typed.find("://") + 3;
+        const std::size_t found = typed.find_first_of("/?#", start);
+        const std::size_t end = found == std::string_view::npos ? typed.size() : found;
+        const std::string_view authority = typed.substr(start, end - start);
+        if (authority.find('@') != std::string_view::npos || typed.find('@', end) == std::string_view::npos)
+            return false;
+        // "name:pass" cut at the "/" looks like a host and a port that is not a number.
+        const std::size_t bracket = authority.starts_with('[') ? authority.find(']') : 0;
+        const std::size_t colon = bracket == std::string_view::npos ? bracket : authority.find(':', bracket);
+        if (colon == std::string_view::npos)
+            return false;
+        const std::string_view port = authority.substr(colon + 1);
+        return port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos;
     }
 
     // Keeps running() true for the life of a handler, whichever way it leaves.
@@ -199,6 +231,8 @@ std::string Crawler::refusal(const std::string& editUrlScan, const FileTypes& ti
 {
     if (!anyTypeTicked(ticked))
         return txtselectionnez;
+    if (malformedUserInfo(editUrlScan))
+        return txtidentifiantsmalformes;
     if (!addressAccepted(vireslashterminal(takeUserInfo(editUrlScan).root), options.https))
         return txtadresseinvalide;
     return {};
@@ -219,6 +253,7 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_stop = Stop::None;
     m_rootFinalUrl.clear();
     m_rootFailure.clear();
+    m_rootFailureReason.clear();
     // The password must reach no label, log, store or sitemap: from here on the address has none.
     RootWithoutUserInfo typed = takeUserInfo(editUrlScan);
     m_fetcher.useCredentials(std::move(typed.credentials));
@@ -245,6 +280,11 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     }
     m_state.listeextensions = extensionsFor(ticked);
     m_state.acceptsNoExtension = ticked[kNoExtensionType];
+    // Before the address is shown anywhere: it may hold the password.
+    if (malformedUserInfo(editUrlScan)) {
+        m_frontEnd.showMessage(txtidentifiantsmalformes);
+        return Outcome::Refused;
+    }
 
     m_frontEnd.showCurrentUrl(address);
     m_state.urlencours = vireslashterminal(address);
@@ -276,7 +316,11 @@ Crawler::Outcome Crawler::stopped()
 {
     if (m_stop != Stop::Interrupt)
         return Outcome::Stopped;
-    // What was found so far stays: the handled pages, the pending rows and the admitted links.
+    // The store keeps what was found so far, but the documents hold only the pages handled so far, the
+    // root included: an address not fetched yet has no known outcome.
+    const long long pending = m_store.countPending();
+    for (std::string& url : m_store.pendingUrls(static_cast<int>(std::min<long long>(pending, INT_MAX))))
+        m_state.leftOut.insert(std::move(url));
     endScan(txtanalysearretee);
     // A start page that failed is said as after a whole scan; one still awaited has said nothing yet.
     if (!m_rootFinalUrl.empty() && reportStart() == Outcome::StartFailed)
@@ -352,11 +396,12 @@ Crawler::Outcome Crawler::reportStart()
     // A scan that could not start is a failure, not a one-address site: say why, whatever the
     // error report showed.
     if (!m_rootFailure.empty()) {
-        m_frontEnd.showMessage(txtdepartillisible + m_rootFailure);
+        // The address's control bytes as the error lines show them: a message must not drive a terminal.
+        m_frontEnd.showMessage(txtdepartillisible + controlsAsPercent(m_rootFailure) + withCause(m_rootFailureReason));
         return Outcome::StartFailed;
     }
     if (m_rootFinalUrl != m_state.racinesite && !SiteScope(m_state.racinesite).contains(m_rootFinalUrl)) {
-        m_frontEnd.showMessage(txtdepartredirige + m_rootFinalUrl + txtdepartredirigefin);
+        m_frontEnd.showMessage(txtdepartredirige + controlsAsPercent(m_rootFinalUrl) + txtdepartredirigefin);
         return Outcome::StartFailed;
     }
     return Outcome::Completed;
@@ -380,7 +425,7 @@ Crawler::RobotsVerdict Crawler::applyRobotsRules()
     if (!rules || stopAsked())
         return RobotsVerdict::Stopped;
     if (rules->disallowsAll()) {
-        m_frontEnd.showMessage(txtrobotsillisible);
+        m_frontEnd.showMessage(txtrobotsillisible + withCause(m_fetcher.robotsFailure()));
         return RobotsVerdict::Disallowed;
     }
     if (!rules->allowed(requestTarget(m_state.racinesite))) {
@@ -434,6 +479,7 @@ bool Crawler::handlePage(const PageKind& page)
     if (page.decidesStart) {
         m_rootFinalUrl = fetched->finalUrl;
         m_rootFailure = fetched->failure;
+        m_rootFailureReason = fetched->failureReason;
     }
     if (page.probesDate) {
         if (!fetched->probeFailure.empty())
@@ -468,7 +514,12 @@ bool Crawler::handlePage(const PageKind& page)
     const std::size_t firstLink = m_state.listeurls.size();
     enregistreliensLog(std::move(links));
     reached(page, Step::Logged);
-    enregistreliensInsert(firstLink);
+    if (!enregistreliensInsert(firstLink)) {
+        // Stopped during a huge page's rows: none of them is stored, nor listed.
+        while (m_state.listeurls.size() > firstLink)
+            m_state.listeurls.pop_back();
+        return false;
+    }
     reached(page, Step::Inserted);
 
     m_store.markDone(url);
@@ -503,14 +554,15 @@ void Crawler::enregistreliensLog(LinkList&& links)
     m_pageLinks = std::move(links);
 }
 
-void Crawler::enregistreliensInsert(std::size_t first)
+bool Crawler::enregistreliensInsert(std::size_t first)
 {
-    if (!m_state.addressesInStore) {
-        m_store.insertPending(m_state.listeurls, first);
-        return;
-    }
-    m_store.insertPending(m_pageLinks);
+    // A page of many links lets the window handle its events, and a stop end the insertion, between chunks.
+    const auto stop = [this] { return !whileWaiting(); };
+    if (!m_state.addressesInStore)
+        return m_store.insertPending(m_state.listeurls, first, stop);
+    const bool inserted = m_store.insertPending(m_pageLinks, 0, stop);
     m_pageLinks.clear();
+    return inserted;
 }
 
 void Crawler::recordCaseVariants(const LinkList& links)

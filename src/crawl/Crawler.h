@@ -53,7 +53,7 @@ public:
     // show nothing more (used when the window closes). The page awaited stays pending.
     void requestStop() { m_stop = Stop::Close; }
     // The same, but the scan then ends as a scan that ran out of pages there: the sitemaps can be
-    // written of what was found (the stop button).
+    // written of the pages handled so far (the stop button); the pending ones join leftOut.
     void requestInterrupt()
     {
         if (m_stop == Stop::None)
@@ -62,7 +62,8 @@ public:
     // True from the launch until the handler returns.
     bool running() const { return m_running; }
 
-    // The message the launch refuses this input with (txtselectionnez, then txtadresseinvalide), or the
+    // The message the launch refuses this input with (txtselectionnez, txtidentifiantsmalformes, then
+    // txtadresseinvalide), or the
     // empty text when it takes it: for a front end that checks its input before the store is touched.
     static std::string refusal(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options);
 
@@ -110,8 +111,9 @@ private:
     // Recording, first step: log lines, and the links moved to the end of listeurls.
     void enregistreliensLog(LinkList&& links);
     // Recording, second step: one insertion of every link, read from listeurls from entry `first` on
-    // (with addressesInStore, from the page's links).
-    void enregistreliensInsert(std::size_t first);
+    // (with addressesInStore, from the page's links); false, with nothing inserted, when a stop was
+    // asked meanwhile.
+    bool enregistreliensInsert(std::size_t first);
     // With addressesInStore: keeps the order of the page's case variants that the store cannot give.
     void recordCaseVariants(const LinkList& links);
 
@@ -132,6 +134,7 @@ private:
     // The root page's final URL and, when its fetch failed, its error line.
     std::string m_rootFinalUrl;
     std::string m_rootFailure;
+    std::string m_rootFailureReason;
 };
 
 } // namespace quillon

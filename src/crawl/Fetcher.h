@@ -38,6 +38,9 @@ public:
     // The rules of the robots.txt at `url`; its failures are no failed page and are not logged. It
     // waits as fetch() does, and returns nullopt when `waiting` says stop.
     virtual std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) = 0;
+    // Why the last robots.txt request failed, in words (see failureReason); empty when it did not or
+    // the fetcher does not tell.
+    virtual std::string robotsFailure() const { return {}; }
 };
 
 } // namespace quillon

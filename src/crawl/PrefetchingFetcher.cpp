@@ -21,8 +21,9 @@ PrefetchingFetcher::PrefetchingFetcher(int connections)
 int PrefetchingFetcher::lookahead() const
 {
     // A page is two requests: as many pages ahead as connections keep every connection busy while
-    // the engine works, and bound what waits to be taken.
-    const int n = m_pool.connections();
+    // the engine works, and bound what waits to be taken. A count lowered for a small server still
+    // keeps its one connection busy.
+    const int n = m_pool.budget();
     return n > 1 ? n : 0;
 }
 
@@ -116,10 +117,12 @@ std::optional<RobotsRules> PrefetchingFetcher::fetchRobots(const std::string& ur
     HttpPool::Clock::time_point lastEvents = HttpPool::Clock::now();
     const std::optional<HttpPool::Result> result = await(ticket, waiting, lastEvents);
     if (!result) {
+        m_robotsFailure.clear();
         reset();
         return std::nullopt;
     }
     const HttpResponse& response = result->response;
+    m_robotsFailure = failureReason(response);
     return RobotsRules::fromResponse(response.ok, response.status, response.body);
 }
 

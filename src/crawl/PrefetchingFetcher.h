@@ -32,7 +32,9 @@ public:
     void useCredentials(std::optional<SiteCredentials> credentials) override;
     // Before the pages, through the pool, with the credentials.
     std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override;
+    std::string robotsFailure() const override { return m_robotsFailure; }
 
+    // The connections allowed now: lower than the budget once the site showed it serves fewer.
     int connections() const { return m_pool.connections(); }
     HttpPool::Stats stats() const { return m_pool.stats(); }
 
@@ -55,6 +57,7 @@ private:
     std::deque<Page> m_ahead;
     // Shared by the requests of the scan, which go only to the root's site with them.
     std::shared_ptr<const SiteCredentials> m_credentials;
+    std::string m_robotsFailure;
 };
 
 } // namespace quillon

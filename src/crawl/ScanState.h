@@ -32,8 +32,9 @@ struct ScanState {
     std::vector<std::string> listeextensions;
     // Links without an extension are accepted too (the "no extension" type).
     bool acceptsNoExtension = false;
-    // The URLs of the scan left out of both sitemaps and the grid: a noindex page, or a page without
-    // extension whose response is not HTML. They stay in the store as done rows.
+    // The URLs of the scan left out of both sitemaps and the grid: a noindex page, a page without
+    // extension whose response is not HTML (both stay in the store as done rows), and after the stop
+    // button, every page not handled yet (pending rows).
     std::set<std::string> leftOut;
     // The distinct links robots.txt refused, when its rules are obeyed.
     std::set<std::string> refusedByRobots;

@@ -46,9 +46,20 @@ ScanLock::ScanLock(const std::string& storeFile)
     // A holder that releases removes the file; a file opened just before that removal is stale, and the
     // check of its identity after locking sends us back to open the file now in place.
     for (;;) {
-        const int fd = ::open(m_lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Never through a symbolic link, nor on a pipe or a device someone put in its place: the lock is
+        // a regular file of its own, which the release removes.
+        const int fd = ::open(m_lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+        if (fd < 0 && errno == ELOOP)
+            throw StoreError(ELOOP, txtverrounonfichier + m_lockFile);
         if (fd < 0)
             fail(-1, m_lockFile);
+        struct stat opened { };
+        if (::fstat(fd, &opened) != 0)
+            fail(fd, m_lockFile);
+        if (!S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            throw StoreError(EINVAL, txtverrounonfichier + m_lockFile);
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK) {
                 ::close(fd);

@@ -14,7 +14,8 @@ class ScanLock {
 public:
     // Takes the lock of the store `storeFile`, resolved now with its symbolic links followed, so that
     // every name of one file shares one lock. Throws StoreBusyError when another holder has it (another
-    // process, or another ScanLock of this one), StoreError when the companion file cannot be made.
+    // process, or another ScanLock of this one), StoreError when the companion file cannot be made or is
+    // not a regular file (a symbolic link is not followed).
     explicit ScanLock(const std::string& storeFile);
     ~ScanLock();
     ScanLock(ScanLock&& other) noexcept;

@@ -261,10 +261,12 @@ bool UrlStore::isStored(const std::string& url)
     });
 }
 
-void UrlStore::insertPending(const LinkList& links, std::size_t first)
+bool UrlStore::insertPending(const LinkList& links, std::size_t first, const std::function<bool()>& stopAsked)
 {
+    // Rows inserted between two questions: a few milliseconds' work.
+    constexpr std::size_t kChunk = 4096;
     if (first >= links.size())
-        return;
+        return true;
     // The order and the repeats a UNION of all the terms would give: byte order, exact repeats dropped.
     // The terms are sorted as entry numbers, so that the links are not copied.
     std::vector<std::uint32_t> order(links.size() - first);
@@ -274,27 +276,36 @@ void UrlStore::insertPending(const LinkList& links, std::size_t first)
     order.erase(std::unique(order.begin(), order.end(),
                     [&links](std::uint32_t a, std::uint32_t b) { return links[a] == links[b]; }),
         order.end());
+    bool inserted = false;
     try {
-        withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
+        inserted = withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
             // Immediate: the write lock is waited for before anything is read, so the busy time-out applies.
             SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
             StatementUse insert(m_impl->statements, db, kInsertPendingSql);
+            std::size_t done = 0;
             for (const std::uint32_t term : order) {
+                // The transaction's destructor rolls back what was inserted.
+                if (++done % kChunk == 0 && stopAsked && stopAsked())
+                    return false;
                 insert->bind(1, std::string(links[term]));
                 insert->exec();
                 insert->reset();
             }
             transaction.commit();
+            return true;
         });
     } catch (...) {
         m_impl->counts.reset();
         throw;
     }
+    if (!inserted)
+        return false;
     if (m_impl->counts) {
         const auto added = static_cast<long long>(order.size());
         m_impl->counts->all += added;
         m_impl->counts->pending += added;
     }
+    return true;
 }
 
 void UrlStore::markDone(const std::string& url)

@@ -6,6 +6,7 @@
 #include "base/LinkList.h"
 #include "store/ScanLock.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,8 +44,10 @@ public:
     // Whether a row's Url equals `url` with ASCII letters compared without case.
     bool isStored(const std::string& url);
     // Inserts the links from entry `first` on as pending rows: exact repeats dropped, ids given in
-    // ascending byte order of the text, whatever the number of links. Does nothing for none.
-    void insertPending(const LinkList& links, std::size_t first = 0);
+    // ascending byte order of the text, whatever the number of links. Does nothing for none. Between
+    // chunks of rows, `stopAsked` (when given) says whether to stop: the insertion is then rolled back
+    // whole and false returned, so that a stop need not wait for a huge page's rows.
+    bool insertPending(const LinkList& links, std::size_t first = 0, const std::function<bool()>& stopAsked = nullptr);
     // Marks the rows whose Url is exactly `url` as handled.
     void markDone(const std::string& url);
     // Number of pending rows. From creetable on, the three counts are kept in step with what this

@@ -67,7 +67,26 @@ std::string txtresume;
 std::string txtdossierabsent;
 std::string txtdossierinterdit;
 std::string txtsitemapbase;
+std::string txtsitemapsmemefichier;
+std::string txtmotifexclusion;
+std::string txtcacertnonfichier;
+std::string txtcacerttropgros;
+std::string txtcacertbloc;
+std::string txtverrounonfichier;
+std::string txtidentifiantsmalformes;
+std::string txtcause;
+std::string txtcausestatut;
+std::string txtcausecertificat;
+std::string txtcauserefus;
+std::string txtcausenom;
+std::string txtcausedelai;
+std::string txtcausecoupure;
+std::string txtcausetls;
+std::string txtcauseredirections;
+std::string txtcausetaille;
+std::string txtcauseautre;
 std::string txtscanarrete;
+std::string txtconnexionsreduites;
 std::string txtmodifsnonenregistrees;
 std::string txtboutonenregistrer;
 std::string txtboutonabandonner;
@@ -179,9 +198,31 @@ void chargefrancais()
     txtscanencours = kScanEnCoursFr;
     txtbaseetrangere = kBaseEtrangereFr;
     txtresume = "Pages traitées : %1, requêtes en échec : %2, adresses listées : %3, fichiers écrits : %4";
+    txtconnexionsreduites = ", connexions ramenées à %1 pour ce serveur";
     txtdossierabsent = "Le dossier du sitemap n'existe pas : ";
     txtdossierinterdit = "Le dossier du sitemap n'est pas accessible en écriture : ";
     txtsitemapbase = "Le sitemap remplacerait la base d'adresses : ";
+    txtsitemapsmemefichier = "Les deux sitemaps écriraient le même fichier : ";
+    txtmotifexclusion = "--exclude : le motif doit commencer par / (le chemin depuis la racine du site) ou par *, "
+                        "sinon il ne correspond à aucun lien : ";
+    txtcacertnonfichier = "Le fichier d'autorités de certification n'est pas un fichier ordinaire : ";
+    txtcacerttropgros = "Le fichier d'autorités de certification dépasse 10 Mo : ";
+    txtcacertbloc = "Le fichier d'autorités de certification contient un bloc illisible : ";
+    txtverrounonfichier = "Le fichier de verrou de la base d'adresses n'est pas un fichier ordinaire : ";
+    txtidentifiantsmalformes = "Le nom d'utilisateur et le mot de passe de l'adresse sont mal écrits : tapez "
+                               "l'adresse sous la forme http://nom:motdepasse@site/, sans rien devant, en écrivant "
+                               "les caractères / # ? @ : du mot de passe en %HH (/ en %2F, # en %23).";
+    txtcause = "Cause : ";
+    txtcausestatut = "le serveur a répondu par le statut ";
+    txtcausecertificat = "certificat non reconnu";
+    txtcauserefus = "connexion refusée";
+    txtcausenom = "nom d'hôte introuvable";
+    txtcausedelai = "délai dépassé";
+    txtcausecoupure = "connexion coupée par le serveur";
+    txtcausetls = "échec de la connexion sécurisée (TLS)";
+    txtcauseredirections = "trop de redirections";
+    txtcausetaille = "réponse trop volumineuse";
+    txtcauseautre = "échec du transfert : ";
     txtscanarrete = "Arrêt demandé : aucun sitemap n'a été écrit ni remplacé.";
     txtmodifsnonenregistrees = "Vos modifications n'ont pas été enregistrées dans un sitemap. Voulez-vous "
                                "l'enregistrer avant de fermer ?";
@@ -279,9 +320,31 @@ void chargeanglais()
     txtscanencours = "Another scan is already using this URL store; start again once it has finished. File: ";
     txtbaseetrangere = "This file holds other data than Quillon's URL store: it is left untouched. File: ";
     txtresume = "Pages handled: %1, failed requests: %2, addresses listed: %3, files written: %4";
+    txtconnexionsreduites = ", connections lowered to %1 for this server";
     txtdossierabsent = "The sitemap's folder does not exist: ";
     txtdossierinterdit = "The sitemap's folder is not writable: ";
     txtsitemapbase = "The sitemap would replace the URL store: ";
+    txtsitemapsmemefichier = "Both sitemaps would write the same file: ";
+    txtmotifexclusion = "--exclude: the pattern must start with / (the path from the site's root) or *, otherwise "
+                        "it matches no link: ";
+    txtcacertnonfichier = "The certificate authority file is not a regular file: ";
+    txtcacerttropgros = "The certificate authority file is over 10 MB: ";
+    txtcacertbloc = "The certificate authority file holds a block that does not parse: ";
+    txtverrounonfichier = "The URL store's lock file is not a regular file: ";
+    txtidentifiantsmalformes = "The user name and password in the address are not written correctly: type the "
+                               "address as http://name:password@site/, with nothing before it, and the characters "
+                               "/ # ? @ : of the password as %HH (/ as %2F, # as %23).";
+    txtcause = "Cause: ";
+    txtcausestatut = "the server answered with status ";
+    txtcausecertificat = "certificate not trusted";
+    txtcauserefus = "connection refused";
+    txtcausenom = "host name not resolved";
+    txtcausedelai = "time-out";
+    txtcausecoupure = "connection closed by the server";
+    txtcausetls = "secure connection (TLS) failed";
+    txtcauseredirections = "too many redirections";
+    txtcausetaille = "response too large";
+    txtcauseautre = "transfer failed: ";
     txtscanarrete = "Stopped on request: no sitemap was written or replaced.";
     txtmodifsnonenregistrees = "Your changes have not been saved in a sitemap. Do you want to save it before "
                                "closing?";
@@ -322,6 +385,14 @@ std::string messageResume(long long pages, long long failures, long long address
         if (const auto at = text.find(mark); at != std::string::npos)
             text.replace(at, mark.size(), counts[i]);
     }
+    return text;
+}
+
+std::string messageConnexions(int connections)
+{
+    std::string text = txtconnexionsreduites;
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(connections));
     return text;
 }
 

@@ -80,10 +80,39 @@ extern std::string txtscanencours;
 extern std::string txtbaseetrangere;
 // The command line's summary, its four counts written in place of %1 to %4 (see messageResume).
 extern std::string txtresume;
+// Added to the summary when the connections were lowered for a server that serves fewer; the count
+// in place of %1 (see messageConnexions).
+extern std::string txtconnexionsreduites;
 // The command line's refusals before a scan, each followed by the sitemap's file name.
 extern std::string txtdossierabsent;
 extern std::string txtdossierinterdit;
 extern std::string txtsitemapbase;
+// Both sitemaps would write one file (the same name, or a part's name), followed by the second's name.
+extern std::string txtsitemapsmemefichier;
+// An --exclude pattern that starts with neither "/" nor "*", followed by the pattern.
+extern std::string txtmotifexclusion;
+// A certificate authority file refused before it is read or used, each followed by the file's name:
+// not a regular file, over 10 MB, a block that does not parse.
+extern std::string txtcacertnonfichier;
+extern std::string txtcacerttropgros;
+extern std::string txtcacertbloc;
+// The store's lock file is a symbolic link, a pipe or a device, followed by its name.
+extern std::string txtverrounonfichier;
+// A root whose name and password cannot be told apart from the address; it does not repeat them.
+extern std::string txtidentifiantsmalformes;
+// Why a request failed, in words: the line that introduces it in a message, then each cause (the
+// status and the other failure are followed by the status and libcurl's own words).
+extern std::string txtcause;
+extern std::string txtcausestatut;
+extern std::string txtcausecertificat;
+extern std::string txtcauserefus;
+extern std::string txtcausenom;
+extern std::string txtcausedelai;
+extern std::string txtcausecoupure;
+extern std::string txtcausetls;
+extern std::string txtcauseredirections;
+extern std::string txtcausetaille;
+extern std::string txtcauseautre;
 // The command line stopped by SIGINT or SIGTERM before its sitemaps were in place.
 extern std::string txtscanarrete;
 // The editor's question when it closes with changes not saved, and its Save and Discard buttons
@@ -121,6 +150,8 @@ std::string messageScanEnCours(const std::string& store);
 std::string messageBaseEtrangere(const std::string& store);
 // The command line's summary line in the set in force.
 std::string messageResume(long long pages, long long failures, long long addresses, int files);
+// The summary's addition for connections lowered to `connections`, in the set in force.
+std::string messageConnexions(int connections);
 
 // The language in force: "francais" or "english".
 extern std::string langue;

@@ -4,6 +4,7 @@
 #include "base/CoreError.h"
 #include "base/Settings.h"
 #include "base/UrlText.h"
+#include "texts/Textes.h"
 #include "web/WebLimits.h"
 
 #include <curl/curl.h>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace quillon {
 
@@ -53,6 +55,106 @@ namespace {
         buffer << in.rdbuf();
         bytes = std::move(buffer).str();
         return !in.bad();
+    }
+
+    // The largest certificate bundle read: the system's own are a few hundred kilobytes.
+    constexpr off_t kMaxAuthorityBytes = 10 * 1000 * 1000;
+
+    // Base64 as PEM writes it, white space ignored; nullopt when it is not.
+    std::optional<std::string> decodeBase64(std::string_view text)
+    {
+        std::string bytes;
+        unsigned int bits = 0;
+        int count = 0;
+        int padding = 0;
+        for (const char c : text) {
+            int value = -1;
+            if (c >= 'A' && c <= 'Z')
+                value = c - 'A';
+            else if (c >= 'a' && c <= 'z')
+                value = c - 'a' + 26;
+            else if (c >= '0' && c <= '9')
+                value = c - '0' + 52;
+            else if (c == '+')
+                value = 62;
+            else if (c == '/')
+                value = 63;
+            else if (c == '=') {
+                ++padding;
+                ++count;
+                continue;
+            } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+                continue;
+            if (value < 0 || padding > 0)
+                return std::nullopt;
+            bits = (bits << 6) | static_cast<unsigned int>(value);
+            if (++count % 4 == 0) {
+                bytes += static_cast<char>((bits >> 16) & 0xFF);
+                bytes += static_cast<char>((bits >> 8) & 0xFF);
+                bytes += static_cast<char>(bits & 0xFF);
+                bits = 0;
+            }
+        }
+        if (count % 4 != 0 || padding > 2)
+            return std::nullopt;
+        if (padding > 0) {
+            // The last group's bits, shifted as if the pads were zeros.
+            bits <<= 6 * padding;
+            bytes += static_cast<char>((bits >> 16) & 0xFF);
+            if (padding == 1)
+                bytes += static_cast<char>((bits >> 8) & 0xFF);
+        }
+        return bytes;
+    }
+
+    // Whether `der` is one whole DER element of the SEQUENCE type, as every PEM block's content is.
+    bool wholeDerSequence(std::string_view der)
+    {
+        if (der.size() < 2 || static_cast<unsigned char>(der[0]) != 0x30)
+            return false;
+        const auto first = static_cast<unsigned char>(der[1]);
+        std::size_t header = 2;
+        std::size_t length = first;
+        if (first & 0x80) {
+            const std::size_t octets = first & 0x7F;
+            if (octets == 0 || octets > 4 || der.size() < 2 + octets)
+                return false;
+            length = 0;
+            for (std::size_t i = 0; i < octets; ++i)
+                length = (length << 8) | static_cast<unsigned char>(der[2 + i]);
+            header += octets;
+        }
+        return der.size() == header + length;
+    }
+
+    // Every "-----BEGIN X-----" block has its "-----END X-----", and base64 of one DER element between.
+    // Text outside the blocks (comments) is allowed, as in the system's bundles.
+    bool pemBlocksParse(std::string_view pem)
+    {
+        constexpr std::string_view kBegin = "-----BEGIN ";
+        constexpr std::string_view kDashes = "-----";
+        std::size_t at = 0;
+        while ((at = pem.find(kBegin, at)) != std::string_view::npos) {
+            const std::size_t labelStart = at + kBegin.size();
+            const std::size_t labelEnd = pem.find(kDashes, labelStart);
+            const std::size_t lineEnd = pem.find('\n', labelStart);
+            if (labelEnd == std::string_view::npos || (lineEnd != std::string_view::npos && lineEnd < labelEnd))
+                return false;
+            const std::string end = "-----END " + std::string(pem.substr(labelStart, labelEnd - labelStart)) + "-----";
+            const std::size_t bodyStart = labelEnd + kDashes.size();
+            const std::size_t bodyEnd = pem.find(end, bodyStart);
+            if (bodyEnd == std::string_view::npos)
+                return false;
+            const std::string_view body = pem.substr(bodyStart, bodyEnd - bodyStart);
+            // Headers such as Proc-Type belong to encrypted keys, never to a certificate authority.
+            if (body.find(kBegin) != std::string_view::npos || body.find(':') != std::string_view::npos)
+                return false;
+            const std::optional<std::string> der = decodeBase64(body);
+            if (!der || !wholeDerSequence(*der))
+                return false;
+            at = bodyEnd + end.size();
+        }
+        return true;
     }
 
     // Read by every transfer's progress callback; written from a signal handler, hence lock-free.
@@ -173,7 +275,35 @@ namespace {
         HttpResponse response;
         response.finalUrl = url;
         response.error = std::move(error);
+        response.cause = FailureCause::Other;
         return response;
+    }
+
+    FailureCause causeOf(CURLcode result)
+    {
+        switch (result) {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            return FailureCause::CertificateNotTrusted;
+        case CURLE_COULDNT_CONNECT:
+            return FailureCause::ConnectionRefused;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return FailureCause::NameNotResolved;
+        case CURLE_OPERATION_TIMEDOUT:
+            return FailureCause::TimedOut;
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return FailureCause::ConnectionReset;
+        case CURLE_SSL_CONNECT_ERROR:
+            return FailureCause::TlsFailed;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return FailureCause::TooManyRedirects;
+        default:
+            return FailureCause::Other;
+        }
     }
 
     // The bytes a request cannot carry: libcurl refuses controls, space and DEL, a NUL would end the
@@ -322,12 +452,16 @@ HttpResponse HttpTransfer::State::finish(CURLcode result)
 
     if (transfer.tooLarge) {
         response.error = "response body larger than the limit";
+        response.cause = FailureCause::TooLarge;
     } else if (!transfer.callbackError.empty()) {
         response.error = transfer.callbackError;
+        response.cause = FailureCause::Other;
     } else if (result != CURLE_OK) {
         response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+        response.cause = causeOf(result);
     } else if (status < 200 || status > 299) {
         response.error = "HTTP status " + std::to_string(status);
+        response.cause = FailureCause::Status;
     } else {
         response.ok = true;
     }
@@ -367,6 +501,35 @@ HttpResponse HttpTransfer::finish(CURLcode result)
     return m_state->finish(result);
 }
 
+std::string failureReason(const HttpResponse& response)
+{
+    switch (response.cause) {
+    case FailureCause::None:
+        return {};
+    case FailureCause::Status:
+        return txtcausestatut + std::to_string(response.status);
+    case FailureCause::CertificateNotTrusted:
+        return txtcausecertificat;
+    case FailureCause::ConnectionRefused:
+        return txtcauserefus;
+    case FailureCause::NameNotResolved:
+        return txtcausenom;
+    case FailureCause::TimedOut:
+        return txtcausedelai;
+    case FailureCause::ConnectionReset:
+        return txtcausecoupure;
+    case FailureCause::TlsFailed:
+        return txtcausetls;
+    case FailureCause::TooManyRedirects:
+        return txtcauseredirections;
+    case FailureCause::TooLarge:
+        return txtcausetaille;
+    case FailureCause::Other:
+        break;
+    }
+    return txtcauseautre + response.error;
+}
+
 bool curlReady()
 {
     static std::once_flag once;
@@ -389,6 +552,12 @@ void setExtraCertificateAuthority(const std::string& pemFile)
         extraAuthorities.reset();
         return;
     }
+    // A device or a pipe could be read for ever, a huge file fill the memory: a bundle is a small file.
+    struct stat st { };
+    if (::stat(pemFile.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw CoreError(0, txtcacertnonfichier + pemFile);
+    if (::stat(pemFile.c_str(), &st) == 0 && st.st_size > kMaxAuthorityBytes)
+        throw CoreError(0, txtcacerttropgros + pemFile);
     std::string user;
     if (!readWholeFile(pemFile, user)) {
         const int error = errno;
@@ -398,6 +567,9 @@ void setExtraCertificateAuthority(const std::string& pemFile)
     }
     if (user.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
         throw CoreError(0, "The file \"" + pemFile + "\" holds no PEM certificate");
+    // One block that does not parse makes libcurl refuse the whole bundle, and every https request fail.
+    if (!pemBlocksParse(user))
+        throw CoreError(0, txtcacertbloc + pemFile);
 
     std::string bundle;
     if (curlReady()) {

@@ -15,6 +15,21 @@
 
 namespace quillon {
 
+// Why a request failed, as a user can act on it.
+enum class FailureCause {
+    None, // it did not fail
+    Status, // the server answered a status outside 2xx
+    CertificateNotTrusted,
+    ConnectionRefused,
+    NameNotResolved,
+    TimedOut,
+    ConnectionReset, // closed or reset under the request, or an answer cut short
+    TlsFailed,
+    TooManyRedirects,
+    TooLarge, // a body over the size cap
+    Other, // `error` says what
+};
+
 struct HttpResponse {
     // True when the request was carried out and the final response has a 2xx status
     // (and, for GET, the whole body arrived within the size cap).
@@ -33,7 +48,12 @@ struct HttpResponse {
     std::string finalUrl;
     // What went wrong, for diagnostics only.
     std::string error;
+    FailureCause cause = FailureCause::None;
 };
+
+// Why `response` failed, in words of the language in force ("connection refused"...); empty when it
+// did not fail.
+std::string failureReason(const HttpResponse& response);
 
 // libcurl's global set-up, done once before any handle; false when it failed.
 bool curlReady();

@@ -42,12 +42,32 @@ namespace {
         std::string().swap(result.response.body);
     }
 
-    // The thread's view of one running request.
-    struct Active {
-        HttpPool::Ticket ticket;
-        bool harvests;
-        std::unique_ptr<HttpTransfer> transfer;
-    };
+    // A connection reset or closed under the request.
+    bool droppedConnection(CURLcode code)
+    {
+        return code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR;
+    }
+
+    // How a kept-alive connection that the server dropped without a word fails when it is reused: not
+    // at all, an answer cut short, or garbage from a half-closed connection.
+    bool failedOnReuse(CURLcode code)
+    {
+        return droppedConnection(code) || code == CURLE_PARTIAL_FILE || code == CURLE_WEIRD_SERVER_REPLY;
+    }
+
+    // How a server that serves fewer connections than it is sent turns the others away.
+    bool overloaded(CURLcode code, long status)
+    {
+        switch (code) {
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+            return true;
+        case CURLE_OK:
+            return status == 503 || status == 429;
+        default:
+            return droppedConnection(code);
+        }
+    }
 
     // How long the thread sleeps when nothing wakes it; a wake-up or network activity ends it sooner.
     constexpr int kIdlePollMs = 1000;
@@ -55,7 +75,8 @@ namespace {
 } // namespace
 
 HttpPool::HttpPool(int connections)
-    : m_connections(std::max(connections, 1))
+    : m_budget(std::max(connections, 1))
+    , m_connections(m_budget)
 {
 }
 
@@ -73,12 +94,20 @@ bool HttpPool::openLocked()
     CURLM* multi = curl_multi_init();
     if (multi == nullptr)
         return false;
-    // No more connections than requests allowed at once, and all of them kept for reuse.
-    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(m_connections));
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(m_connections));
-    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(m_connections));
     m_multi = multi;
+    // A new scan starts at the whole budget again.
+    lower(multi, m_budget);
     return true;
+}
+
+void HttpPool::lower(void* handle, int count)
+{
+    CURLM* multi = multiOf(handle);
+    m_connections = count;
+    // No more connections than requests allowed at once, and all of them kept for reuse.
+    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(count));
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(count));
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, static_cast<long>(count));
 }
 
 void HttpPool::close()
@@ -175,8 +204,23 @@ void HttpPool::publish(Ticket ticket, Result result)
     m_ended.notify_all();
 }
 
+void HttpPool::retry(Queued queued)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_running.contains(queued.ticket) && !m_stopping)
+        m_queue.push_front(std::move(queued));
+}
+
 void HttpPool::work(void* handle)
 {
+    // The thread's view of one running request: the connection count it started at, and whether
+    // others ran beside it then.
+    struct Active {
+        Queued queued;
+        int startedAt;
+        bool crowded;
+        std::unique_ptr<HttpTransfer> transfer;
+    };
     CURLM* multi = multiOf(handle);
     std::unordered_map<CURL*, Active> active;
     const auto remove = [&](std::unordered_map<CURL*, Active>::iterator it) {
@@ -193,14 +237,15 @@ void HttpPool::work(void* handle)
             if (!m_aborting.empty()) {
                 // Removing a running handle aborts its transfer and closes its connection.
                 for (auto it = active.begin(); it != active.end();) {
-                    if (m_aborting.contains(it->second.ticket))
+                    if (m_aborting.contains(it->second.queued.ticket))
                         it = remove(it);
                     else
                         ++it;
                 }
                 m_aborting.clear();
             }
-            while (active.size() + starting.size() < static_cast<std::size_t>(m_connections) && !m_queue.empty()) {
+            while (
+                active.size() + starting.size() < static_cast<std::size_t>(m_connections.load()) && !m_queue.empty()) {
                 m_running.insert(m_queue.front().ticket);
                 starting.push_back(std::move(m_queue.front()));
                 m_queue.pop_front();
@@ -216,13 +261,16 @@ void HttpPool::work(void* handle)
                 publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {}, {} });
                 continue;
             }
+            // A retry after a dropped kept-alive connection must not get another one of the same kind.
+            if (queued.fresh)
+                curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
             if (curl_multi_add_handle(multi, handle) != CURLM_OK) {
                 publish(queued.ticket, failed(request.url, "cannot start the request"));
                 continue;
             }
             ++m_requests;
-            const bool harvests = request.method == Method::Get && !request.keepBody;
-            active.emplace(handle, Active { queued.ticket, harvests, std::move(transfer) });
+            const bool crowded = !active.empty();
+            active.emplace(handle, Active { std::move(queued), m_connections.load(), crowded, std::move(transfer) });
         }
 
         int running = 0;
@@ -243,15 +291,32 @@ void HttpPool::work(void* handle)
             long connects = 0;
             if (curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
                 m_opened += connects;
-            const Ticket ticket = it->second.ticket;
-            const bool harvests = it->second.harvests;
+            Queued queued = std::move(it->second.queued);
+            const int startedAt = it->second.startedAt;
+            const bool crowded = it->second.crowded;
             std::unique_ptr<HttpTransfer> transfer = std::move(it->second.transfer);
             remove(it);
             Result result { transfer->finish(code), {}, {} };
             transfer.reset();
-            if (harvests && result.response.ok)
+            if (connects == 0 && failedOnReuse(code) && !queued.fresh) {
+                queued.fresh = true;
+                retry(std::move(queued));
+                continue;
+            }
+            if (overloaded(code, result.response.status)) {
+                // The first failure at a count lowers it, when it ran beside others: a lone request that
+                // fails says nothing of how many connections the server serves. The others of the same
+                // count go again at the lower one.
+                if (startedAt > 1 && startedAt == m_connections.load() && (crowded || !active.empty()))
+                    lower(multi, startedAt / 2);
+                if (startedAt > m_connections.load()) {
+                    retry(std::move(queued));
+                    continue;
+                }
+            }
+            if (queued.request.method == Method::Get && !queued.request.keepBody && result.response.ok)
                 harvest(result);
-            publish(ticket, std::move(result));
+            publish(queued.ticket, std::move(result));
         }
 
         // An ended request frees a connection for the next queued one: start it before waiting.

@@ -6,6 +6,11 @@
 // site, and abortTransfers() ends these transfers too). A result waits in the pool until it is taken
 // or dropped; a page's body is harvested as it ends and only its links and its robots directives
 // are kept.
+//
+// A server may serve fewer connections than the pool opens: a request that fails as an overloaded
+// server fails (refused, reset, timed out, 503, 429) while more than one connection was allowed halves
+// the count (down to 1) and goes again at the lowered count, once per count. A request that failed on a
+// kept-alive connection the server had silently dropped goes again once on a new connection.
 
 #include "base/LinkList.h"
 #include "web/HttpClient.h"
@@ -47,14 +52,17 @@ public:
         long long connections = 0; // opened to carry them
     };
 
-    // `connections`: at least 1. The thread starts with the first request.
+    // `connections`: the budget, at least 1. The thread starts with the first request.
     explicit HttpPool(int connections);
     // close().
     ~HttpPool();
     HttpPool(const HttpPool&) = delete;
     HttpPool& operator=(const HttpPool&) = delete;
 
-    int connections() const { return m_connections; }
+    // The connections allowed now: the budget, or less once the server showed it serves fewer. It stays
+    // lowered after close() for whoever reports the scan, and is back at the budget at the next request.
+    int connections() const { return m_connections.load(); }
+    int budget() const { return m_budget; }
 
     struct Request {
         std::string url;
@@ -84,17 +92,25 @@ private:
     struct Queued {
         Ticket ticket;
         Request request;
+        // The connection count of the try that failed, 0 before any; and whether it goes on a new connection.
+        int triedAt = 0;
+        bool fresh = false;
     };
 
     // The thread: drives the transfers on the multi handle until close().
     void work(void* multi);
     // Hands an ended request's result to whoever still wants it.
     void publish(Ticket ticket, Result result);
+    // Queues a failed request again, ahead of the others, unless it was dropped meanwhile.
+    void retry(Queued queued);
+    // Lowers the connection count to `count`, for the requests that start from now on.
+    void lower(void* multi, int count);
     // Creates the multi handle if there is none; false when libcurl cannot.
     bool openLocked();
     void wakeLocked();
 
-    const int m_connections;
+    const int m_budget;
+    std::atomic<int> m_connections;
     // Created before the thread starts and cleaned up after it has ended; only the thread drives
     // transfers on it, the others only wake it, under the lock.
     void* m_multi = nullptr;

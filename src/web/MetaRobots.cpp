@@ -60,6 +60,33 @@ namespace {
         }
     }
 
+    // Whether a tag named `name` starts at `at` (just after its "<").
+    bool tagAt(std::string_view html, std::size_t at, std::string_view name)
+    {
+        const std::size_t end = at + name.size();
+        return startsWithNoCase(html, at, name)
+            && (end >= html.size() || isSpace(html[end]) || html[end] == '/' || html[end] == '>');
+    }
+
+    // Where the text of a script, style or textarea element opened at `at` (just after its "<") ends:
+    // at its closing tag, or the end of the document. npos when no such element opens there. Their
+    // text is no markup: a <meta> written in it is not an element of the page.
+    std::size_t rawTextEnd(std::string_view html, std::size_t at)
+    {
+        for (const std::string_view name :
+            { std::string_view("script"), std::string_view("style"), std::string_view("textarea") }) {
+            if (!tagAt(html, at, name))
+                continue;
+            for (std::size_t close = html.find("</", at); close != std::string_view::npos;
+                 close = html.find("</", close + 2)) {
+                if (tagAt(html, close + 2, name))
+                    return close + 2;
+            }
+            return html.size();
+        }
+        return std::string_view::npos;
+    }
+
     void applyDirectives(std::string_view content, MetaRobots& result)
     {
         std::size_t pos = 0;
@@ -96,6 +123,10 @@ MetaRobots readMetaRobots(std::string_view html, std::string_view productToken)
             continue;
         }
         ++pos;
+        if (const std::size_t end = rawTextEnd(html, pos); end != std::string_view::npos) {
+            pos = end;
+            continue;
+        }
         if (!startsWithNoCase(html, pos, "meta") || pos + 4 >= html.size()
             || !(isSpace(html[pos + 4]) || html[pos + 4] == '/' || html[pos + 4] == '>'))
             continue;

@@ -67,8 +67,10 @@ FetchedPage fetchedPage(
             page.links = std::move(get->links);
             page.html = isHtmlContentType(response.contentType);
             page.meta = get->meta;
-        } else
+        } else {
             page.failure = failureLine(url, response.status);
+            page.failureReason = failureReason(response);
+        }
     }
     if (head) {
         if (head->ok)

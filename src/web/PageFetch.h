@@ -43,6 +43,8 @@ struct FetchedPage {
     std::string finalUrl;
     // The error line of a failed fetch, whether or not the log recorded it; empty when the page was read.
     std::string failure;
+    // Why it failed, in words (see failureReason); empty when it did not or the fetcher does not tell.
+    std::string failureReason;
     // The final response's Content-Type is text/html or application/xhtml+xml (a fetcher that does
     // not tell counts as HTML).
     bool html = true;

@@ -301,9 +301,9 @@ namespace {
         EXPECT_TRUE(f.ButtonCreeSitemap->isEnabled());
         // The error report asked for opens as at the end of a scan, with no failure in it.
         EXPECT_EQ(m_modals.answered, 1);
-        // The log lists what was admitted; the page in hand and the next stay pending.
-        EXPECT_EQ(
-            memoLines(), qLines({ site.url(), site.url("/a.html"), site.url("/never.html"), site.url("/z.html") }));
+        // The log lists the pages handled so far, as the sitemaps will; the page in hand and the next stay
+        // pending in the store.
+        EXPECT_EQ(memoLines(), qLines({ site.url(), site.url("/a.html") }));
         UrlStore probe(settings::kStoreFile);
         EXPECT_EQ(probe.countAll(), 3);
         EXPECT_EQ(probe.countDone(), 1);

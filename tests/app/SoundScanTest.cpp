@@ -57,7 +57,9 @@ namespace {
             scan(root + "/");
             const QString line = QString::fromStdString(root + " - erreur [-1]");
             ASSERT_EQ(m_modals.messages.size(), 1u);
-            EXPECT_EQ(m_modals.messages.front(), gui::displayText(txtdepartillisible) + line);
+            // The error line, then why in words.
+            EXPECT_EQ(m_modals.messages.front(),
+                gui::displayText(txtdepartillisible) + line + gui::displayText("\r" + txtcause + txtcauserefus));
             EXPECT_EQ(order,
                 ticked ? (std::vector<std::string> { "report", "message" }) : (std::vector<std::string> { "message" }));
             EXPECT_EQ(memoLines(), QStringList { QString::fromStdString(root) });

@@ -71,8 +71,9 @@ namespace {
                     f.finish();
                     f.finish();
                 },
+                // The root page counts among the pages, as in the summary.
                 kRedraw + "http://s.test/a.html" + kRedraw + "http://s.test/a.html  30%" + kRedraw
-                    + "http://s.test/a.html  1 / 4  30%" + kRedraw + "http://s.test/a.html  1 / 4  100%\n" },
+                    + "http://s.test/a.html  2 / 5  30%" + kRedraw + "http://s.test/a.html  2 / 5  100%\n" },
             { "control bytes of an address are masked", false, true, 0,
                 [](CliFrontEnd& f) { f.showCurrentUrl("http://s.test/\x1b]0;x\x07p\tq\x7f\r.html"); },
                 kRedraw + "http://s.test/?]0;x?p?q??.html" },
@@ -102,7 +103,7 @@ namespace {
                     f.showTotals(12, 40);
                     f.showCurrentUrl("http://s.test/a.html");
                 },
-                kRedraw + "  100%" + kRedraw + "...  12 / 4" + kRedraw + "...  12 / 4" },
+                kRedraw + "  100%" + kRedraw + "...  13 / 4" + kRedraw + "...  13 / 4" },
             { "without a terminal, one line per page when the page is done", false, false, 0,
                 [](CliFrontEnd& f) {
                     f.showCurrentUrl("http://s.test");
@@ -116,7 +117,7 @@ namespace {
                     f.showTotals(1, 4);
                     f.finish();
                 },
-                "http://s.test  100%\nhttp://s.test/a?[2J.html  1 / 4  100%\n" },
+                "http://s.test  100%\nhttp://s.test/a?[2J.html  2 / 5  100%\n" },
             { "a message ends an open line; its carriage returns become line ends", false, true, 0,
                 [](CliFrontEnd& f) {
                     f.showCurrentUrl("http://s.test/a.html");

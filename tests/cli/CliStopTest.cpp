@@ -97,10 +97,11 @@ namespace {
         bool slowAsked() { return heldAsked(); }
     };
 
-    // SIGINT and SIGTERM, before the crawl (waiting for robots.txt), during it (waiting for a page) and
-    // while the sitemaps are written (a temporary file staged, the other sitemap waiting for a standard
-    // output nobody reads): the run ends with 128 plus the signal, the sitemaps already there are left
-    // byte for byte, no temporary file and no lock file stay, and the store is whole and holds no half page.
+    // SIGINT, SIGTERM, SIGHUP and SIGQUIT, before the crawl (waiting for robots.txt), during it (waiting
+    // for a page) and while the sitemaps are written (a temporary file staged, the other sitemap waiting
+    // for a standard output nobody reads): the run ends with 128 plus the signal, the sitemaps already
+    // there are left byte for byte, no temporary file and no lock file stay, and the store is whole and
+    // holds no half page.
     TEST(CliStop, SignalsAtEachPhaseLeaveTheOldFilesAndNoTemporary)
     {
         chargeanglais();
@@ -116,6 +117,10 @@ namespace {
             { "crawl, SIGTERM", SIGTERM, false },
             { "sitemap write, SIGINT", SIGINT, true },
             { "sitemap write, SIGTERM", SIGTERM, true },
+            // A closed terminal and Ctrl+\\ stop the run as cleanly.
+            { "crawl, SIGHUP", SIGHUP, false },
+            { "sitemap write, SIGHUP", SIGHUP, true },
+            { "sitemap write, SIGQUIT", SIGQUIT, true },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.phase);
@@ -249,6 +254,19 @@ namespace {
             expected += line + line;
         }
         EXPECT_EQ(printed, expected);
+
+        // A start page whose address holds such bytes: its message shows them the same way.
+        TempDir other;
+        int none[2];
+        ASSERT_EQ(::pipe2(none, O_CLOEXEC), 0);
+        CliProcess failed({ "--quiet", site.url("/x\x1b[2J\x01.html") }, other.path(), none[1]);
+        ::close(none[1]);
+        EXPECT_EQ(failed.wait(), 1) << failed.err();
+        ::close(none[0]);
+        chargeanglais();
+        EXPECT_EQ(failed.err(),
+            txtdepartillisible + site.url("/x%1B[2J%01.html") + " - erreur [404]\n" + txtcause + txtcausestatut
+                + "404\n");
     }
 
     // An input the launch would refuse (no type, an address without "http://") is refused before the

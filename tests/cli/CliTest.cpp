@@ -1,5 +1,6 @@
 // quillon-cli run as a process against a site on loopback.
 
+#include "sitemap/SitemapDocument.h"
 #include "store/UrlStore.h"
 #include "texts/Textes.h"
 
@@ -7,11 +8,13 @@
 #include "CrawlTestSupport.h"
 #include "Gunzip.h"
 #include "SchemaCheck.h"
+#include "SmallServer.h"
 #include "TempDir.h"
 #include "TestCertificate.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,8 +111,9 @@ namespace {
         const CliRun run = runCli({ h() }, m_dir.path());
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, "");
-        const Texts expected = { h() + "  100%", h() + "/a.html  1 / 4  100%", h() + "/b.html  2 / 4  100%",
-            h() + "/gone.html  3 / 4  100%", h() + "/x.html?a=1&b=2  4 / 4  100%" };
+        // The root counts among the pages, in the progress as in the summary.
+        const Texts expected = { h() + "  100%", h() + "/a.html  2 / 5  100%", h() + "/b.html  3 / 5  100%",
+            h() + "/gone.html  4 / 5  100%", h() + "/x.html?a=1&b=2  5 / 5  100%" };
         std::string lines;
         for (const std::string& line : expected)
             lines += line + "\n";
@@ -263,6 +267,13 @@ namespace {
             { { "--store", "scan.xml", "--simple", "scan" }, txtsitemapbase + "scan.xml" },
             { { "--store", m_dir.file("scan.xml"), "--advanced", "./locked/../scan.xml" },
                 txtsitemapbase + "./locked/../scan.xml" },
+            // Two sitemaps that would write one file: one would be lost.
+            { { "--simple", "s.gz", "--advanced", "s.xml.gz" }, txtsitemapsmemefichier + "s.xml.gz" },
+            { { "--simple", "s.xml", "--advanced", "s" }, txtsitemapsmemefichier + "s.xml" },
+            { { "--simple", m_dir.file("s.xml"), "--advanced", "./locked/../s" },
+                txtsitemapsmemefichier + "./locked/../s.xml" },
+            { { "--simple", "s", "--advanced", "s-2.xml" }, txtsitemapsmemefichier + "s-2.xml" },
+            { { "--simple", "s-12.xml.gz", "--advanced", "s.gz" }, txtsitemapsmemefichier + "s.xml.gz" },
         };
         // Root writes everywhere: the permission case means something only for a plain user.
         if (::geteuid() != 0)
@@ -279,6 +290,18 @@ namespace {
             EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.s3db"));
             EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "scan.xml"));
             EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "ok.xml"));
+        }
+        // Names that only look alike are written both.
+        for (const Texts& names : { Texts { "--simple", "s.gz", "--advanced", "s-1.xml" },
+                 Texts { "--simple", "s", "--advanced", "s-01.xml" },
+                 Texts { "--simple", "s", "--advanced", "t/s-1.xml" } }) {
+            std::filesystem::create_directories(m_dir.path() / "t");
+            Texts args = names;
+            args.insert(args.begin(), "--quiet");
+            args.push_back(h());
+            const CliRun run = runCli(args, m_dir.path());
+            EXPECT_EQ(run.exitCode, 0) << names.back() << ": " << run.err;
+            EXPECT_TRUE(std::filesystem::exists(m_dir.path() / completeXmlName(names.back()))) << names.back();
         }
         // In French too.
         const CliRun french = runCli({ "--simple", "nowhere/map", h() }, m_dir.path(), { "LANG=fr_FR.UTF-8" });
@@ -377,9 +400,15 @@ namespace {
             m_dir.path(), { "LANG=fr_FR.UTF-8" });
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(run.out, root + " - erreur [-1]\n");
-        EXPECT_EQ(run.err, txtdepartillisible + root + " - erreur [-1]\n");
+        // The error line keeps its format; why it failed follows in words.
+        EXPECT_EQ(run.err, txtdepartillisible + root + " - erreur [-1]\n" + txtcause + txtcauserefus + "\n");
         EXPECT_EQ(readFile(m_dir.file("s.xml")), "old");
         EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "a.xml"));
+        // The summary lists no address: the root's is no sitemap's.
+        const CliRun said = runCli({ "--simple", "s.xml", root }, m_dir.path(), { "LANG=C" });
+        EXPECT_EQ(said.exitCode, 1);
+        EXPECT_TRUE(said.err.ends_with("Pages handled: 1, failed requests: 1, addresses listed: 0, files written: 0\n"))
+            << said.err;
     }
 
     // The command line's choices on a site with robots rules, a noindex page and a folder to exclude.
@@ -461,6 +490,7 @@ namespace {
         EXPECT_EQ(untrusted.exitCode, 1) << untrusted.err;
         EXPECT_EQ(untrusted.out, root + " - erreur [-1]\n");
         EXPECT_NE(untrusted.err.find(txtdepartillisible), std::string::npos) << untrusted.err;
+        EXPECT_NE(untrusted.err.find(txtcause + txtcausecertificat), std::string::npos) << untrusted.err;
 
         const CliRun trusted
             = runCli({ "--quiet", "--errors", "--https", "--cacert", tls.authorityFile, "--simple", "s.xml", root },
@@ -472,6 +502,10 @@ namespace {
         const CliRun missing = runCli({ "--quiet", "--https", "--cacert", "missing.pem", root }, m_dir.path());
         EXPECT_EQ(missing.exitCode, 1);
         EXPECT_NE(missing.err.find("missing.pem"), std::string::npos) << missing.err;
+        // A device is not read at all, and the refusal is in the run's language.
+        const CliRun device = runCli({ "--quiet", "--https", "--cacert", "/dev/urandom", root }, m_dir.path());
+        EXPECT_EQ(device.exitCode, 1);
+        EXPECT_EQ(device.err, "quillon-cli: " + txtcacertnonfichier + "/dev/urandom\n");
     }
 
     TEST_F(CliChoices, usageOfTheChoices)
@@ -481,13 +515,17 @@ namespace {
             std::string inErr;
         };
         const std::vector<Case> cases = {
-            { { "--exclude", h() }, "ROOT_URL is missing" },
+            // The root taken for the pattern is no path: said so before the missing root.
+            { { "--exclude", h() }, txtmotifexclusion + h() },
             { { "--exclude=", h() }, "--exclude needs a pattern" },
             { { h(), "--exclude" }, "--exclude needs a value" },
             { { "--cacert=", h() }, "--cacert needs a file name" },
             { { "--https=yes", h() }, "--https takes no value" },
             { { "--robots=1", h() }, "--robots takes no value" },
             { { "--types", "none,folders", h() }, "unknown file type \"folders\"" },
+            // Matched from the path's first "/", such a pattern would match nothing: said, in the run's language.
+            { { "--exclude", "library/*", h() }, txtmotifexclusion + "library/*" },
+            { { "--exclude=?rafts/*", h() }, txtmotifexclusion + "?rafts/*" },
         };
         for (const Case& c : cases) {
             const CliRun run = runCli(c.args, m_dir.path());
@@ -495,8 +533,15 @@ namespace {
             EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.args.front() << ": " << run.err;
         }
         const CliRun help = runCli({ "--help" }, m_dir.path());
-        for (const char* option : { "--https", "--cacert FILE", "--robots", "--exclude PATTERN", ",none" })
+        for (const char* option :
+            { "--https", "--cacert FILE", "--robots", "--exclude PATTERN", ",none", "html stands for .html and .htm" })
             EXPECT_NE(help.out.find(option), std::string::npos) << option;
+        // "htm" names the html type; patterns from "/" or "*" are taken.
+        const CliRun htm = runCli({ "--quiet", "--types", "html,htm", "--exclude", "*/p.html", "--exclude", "/drafts/*",
+                                      "--simple", "s", h() + "/" },
+            m_dir.path());
+        EXPECT_EQ(htm.exitCode, 0) << htm.err;
+        EXPECT_EQ(readFile(m_dir.file("s.xml")), locsOf({ h(), h() + "/a.html", h() + "/noindex.html" }));
     }
 
     // The password typed in the root shows in no output of the program, and a sitemap that left
@@ -540,6 +585,142 @@ namespace {
         EXPECT_EQ(moved.exitCode, 1);
         EXPECT_EQ(moved.err, txtdepartredirige + elsewhere.url("/b.html") + txtdepartredirigefin + "\n");
         EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "moved.xml"));
+    }
+
+    // A root whose password cannot be taken out of the address whole is refused before anything, with a
+    // message that repeats neither the address nor the password.
+    TEST_F(Cli, AMalformedNameAndPasswordIsRefusedWithoutShowingThem)
+    {
+        chargeanglais();
+        const std::string hostPort = h().substr(std::string("http://").size());
+        const Texts refused = {
+            "http://user:pa/ss@" + hostPort + "/",
+            "http://user:pa#ss@" + hostPort + "/",
+            "http://user:pa?ss@" + hostPort + "/",
+            "see http://user:passs@" + hostPort + "/",
+            " http://user:passs@" + hostPort + "/",
+        };
+        for (const std::string& root : refused) {
+            SCOPED_TRACE(root);
+            const CliRun run = runCli({ "--errors", "--simple", "s", root }, m_dir.path(), { "LANG=C" });
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.err, txtidentifiantsmalformes + "\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "quillon.s3db"));
+        }
+        // Written correctly, or an "@" that is only in a page's path: taken.
+        for (const std::string& root : { "http://user:pa%2Fss@" + hostPort + "/", h() + "/@team/" }) {
+            SCOPED_TRACE(root);
+            const CliRun run = runCli({ "--quiet", root }, m_dir.path(), { "LANG=C" });
+            EXPECT_NE(run.exitCode, 2) << run.err;
+            EXPECT_EQ(run.err.find("pa%2Fss"), std::string::npos) << run.err;
+        }
+    }
+
+    // Standard descriptors closed at start: the run ends, and fails where something had to be written
+    // on a closed one; the sitemaps in files are written all the same.
+    TEST_F(Cli, ClosedStandardDescriptorsEndTheRun)
+    {
+        struct Case {
+            std::vector<int> closed;
+            Texts args;
+            int exitCode;
+            std::string inErr; // "" when standard error is closed or says nothing
+            bool sitemap; // s.xml written
+        };
+        const std::vector<Case> cases = {
+            { { STDOUT_FILENO }, { "--quiet", "--simple", "s" }, 0, "", true },
+            { { STDOUT_FILENO }, { "--quiet", "--simple", "-" }, 1, "cannot write the sitemap on standard output",
+                false },
+            { { STDOUT_FILENO }, { "--quiet", "--errors", "--simple", "s" }, 1, "cannot write the error lines", true },
+            { { STDOUT_FILENO }, { "--help" }, 1, "", false },
+            { { STDERR_FILENO }, { "--quiet", "--simple", "s" }, 0, "", true },
+            // Progress and summary had to go to standard error.
+            { { STDERR_FILENO }, { "--simple", "s" }, 1, "", true },
+            { { STDOUT_FILENO, STDERR_FILENO }, { "--quiet", "--simple", "s" }, 0, "", true },
+            { { STDOUT_FILENO, STDERR_FILENO }, { "--quiet", "--errors", "--simple", "s" }, 1, "", true },
+        };
+        for (const Case& c : cases) {
+            TempDir dir;
+            Texts args = c.args;
+            if (args.front() != "--help")
+                args.push_back(h());
+            std::string shown;
+            for (const int fd : c.closed)
+                shown += std::to_string(fd) + " ";
+            for (const std::string& arg : c.args)
+                shown += arg + " ";
+            SCOPED_TRACE(shown);
+            const CliRun run = runCli(args, dir.path(), { "LANG=C" }, c.closed);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+            EXPECT_EQ(run.out, "");
+            if (c.inErr.empty()) {
+                EXPECT_TRUE(run.err.empty() || c.closed.back() != STDERR_FILENO) << run.err;
+            } else {
+                EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+            }
+            EXPECT_EQ(std::filesystem::exists(dir.path() / "s.xml"), c.sitemap);
+            if (c.sitemap) {
+                EXPECT_EQ(readFile(dir.file("s.xml")), expectedSimple());
+            }
+        }
+    }
+
+    // A server that serves fewer connections than the budget: every page found, as with one
+    // connection, and the lowered count said in the summary.
+    TEST(CliSmallServer, EveryPageFoundAndTheLoweredCountSaid)
+    {
+        using TurnAway = test::SmallServer::TurnAway;
+        struct Case {
+            int served;
+            TurnAway how;
+            Texts budget;
+        };
+        const std::vector<Case> cases = {
+            { 2, TurnAway::Status503, {} },
+            { 4, TurnAway::Status429, {} },
+            { 2, TurnAway::Reset, { "--connections", "32" } },
+            { 2, TurnAway::Status503, { "--connections", "1" } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE("served " + std::to_string(c.served) + (c.budget.empty() ? "" : ", " + c.budget.back()));
+            test::SmallServer server(c.served, c.how);
+            TempDir dir;
+            Texts args = c.budget;
+            args.insert(args.end(), { "--errors", "--simple", "s", server.url("/") });
+            const CliRun run = runCli(args, dir.path(), { "LANG=en_US.UTF-8" });
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, "");
+            std::vector<std::string> pages = server.pages();
+            pages.front() = server.url();
+            std::sort(pages.begin(), pages.end());
+            const std::string simple = readFile(dir.file("s.xml"));
+            EXPECT_EQ(simple, locsOf(pages));
+            EXPECT_EQ(test::schemaErrors(simple, test::sitemapSchema()), "");
+            const std::string summary = "Pages handled: 61, failed requests: 0, addresses listed: 61, files written: 1";
+            // Whether the crawl ever had more connections open than the server serves depends on the
+            // pace of both; when it had, the summary says the count it lowered to.
+            if (server.turnedAway() == 0) {
+                EXPECT_TRUE(run.err.ends_with(summary + "\n")) << run.err;
+            } else {
+                const auto at = run.err.rfind(summary + ", connections lowered to ");
+                EXPECT_NE(at, std::string::npos) << run.err;
+            }
+            if (c.budget == Texts { "--connections", "1" }) {
+                EXPECT_EQ(server.turnedAway(), 0);
+            }
+        }
+    }
+
+    TEST(CliSmallServer, TheLoweredCountInBothLanguages)
+    {
+        chargefrancais();
+        const std::string french = messageConnexions(2);
+        chargeanglais();
+        EXPECT_EQ(messageConnexions(2), ", connections lowered to 2 for this server");
+        EXPECT_EQ(french,
+            ", connexions ramen\xC3\xA9"
+            "es \xC3\xA0 2 pour ce serveur");
     }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,11 @@ namespace {
         Texts sortedEight = eight.requests;
         std::sort(sortedOne.begin(), sortedOne.end());
         std::sort(sortedEight.begin(), sortedEight.end());
+        // A 503 beside other requests is how a small server turns some away: that HEAD went again at the
+        // lowered counts (at most 4, 2 and 1) before its failure was recorded, once.
+        const auto again = std::count(sortedEight.begin(), sortedEight.end(), "HEAD /broken.html") - 1;
+        EXPECT_LE(again, 3);
+        sortedEight.erase(std::unique(sortedEight.begin(), sortedEight.end()), sortedEight.end());
         EXPECT_EQ(sortedEight, sortedOne);
         Texts expected = { "GET /" };
         for (const StoredUrl& row : UrlStore(m_dir.file("quillon-1.s3db")).allRows()) {
@@ -237,19 +243,22 @@ namespace {
                 EXPECT_TRUE(state.listeerreurs.empty());
 
                 const Texts admitted = { h, h + "/a.html", h + "/b.html", h + "/never.html", h + "/z.html" };
-                EXPECT_EQ(state.listeurls, admitted);
                 if (interrupt) {
-                    // The end of a scan, with the stop's text: the sitemaps can be written of what was found.
+                    // The end of a scan, with the stop's text: the sitemaps can be written of the pages
+                    // handled so far, the root included; the ones not fetched are left out of them.
+                    const Texts handled = { h, h + "/a.html", h + "/b.html" };
+                    EXPECT_EQ(state.listeurls, handled);
+                    EXPECT_EQ(state.leftOut, (std::set<std::string> { h + "/never.html", h + "/z.html" }));
                     const Texts& calls = frontEnd.calls;
-                    ASSERT_GE(calls.size(), 10u);
-                    EXPECT_EQ(Texts(calls.end() - 10, calls.end()),
+                    ASSERT_GE(calls.size(), 8u);
+                    EXPECT_EQ(Texts(calls.end() - 8, calls.end()),
                         (Texts { "LabelTravail=...", "LabelFichierencours=" + txtanalysearretee,
-                            "SitemapButtons=visible", "showErrorReport", "clearMemo1", "Memo1+=" + admitted[0],
-                            "Memo1+=" + admitted[1], "Memo1+=" + admitted[2], "Memo1+=" + admitted[3],
-                            "Memo1+=" + admitted[4] }));
-                    EXPECT_EQ(frontEnd.memo, admitted);
+                            "SitemapButtons=visible", "showErrorReport", "clearMemo1", "Memo1+=" + handled[0],
+                            "Memo1+=" + handled[1], "Memo1+=" + handled[2] }));
+                    EXPECT_EQ(frontEnd.memo, handled);
                     EXPECT_TRUE(frontEnd.buttonsVisible);
                 } else {
+                    EXPECT_EQ(state.listeurls, admitted);
                     EXPECT_FALSE(frontEnd.buttonsVisible);
                     EXPECT_EQ(frontEnd.count("showErrorReport"), 0);
                 }
@@ -271,6 +280,7 @@ namespace {
         test::RecordingFrontEnd frontEnd;
         ScanSession session(m_dir.file("stop.s3db"), std::make_unique<PrefetchingFetcher>(), frontEnd);
         UrlStore& store = session.store();
+        const ScanState& state = session.state();
         Crawler& crawler = session.crawler();
         int events = 0;
         frontEnd.onProcessEvents = [&] {
@@ -283,6 +293,10 @@ namespace {
         EXPECT_EQ(store.countDone(), 2);
         EXPECT_EQ(store.countPending(), 1);
         EXPECT_EQ(events, 3);
+        // The documents hold the root and the two pages handled; the third, found but not fetched, is left out.
+        const std::string h = site.url();
+        EXPECT_EQ(state.listeurls, (Texts { h, h + "/a.html", h + "/b.html" }));
+        EXPECT_EQ(state.leftOut, (std::set<std::string> { h + "/c.html" }));
 
         frontEnd.onProcessEvents = nullptr;
         EXPECT_EQ(crawler.ButtonScan1Click(site.url(), kDefaultFileTypes), Crawler::Outcome::Completed);
@@ -301,7 +315,48 @@ namespace {
         frontEnd.onProcessEvents = [&] { crawler.requestInterrupt(); };
         EXPECT_EQ(crawler.ButtonScan1Click(site.url() + "/", kDefaultFileTypes), Crawler::Outcome::StartFailed);
         EXPECT_EQ(frontEnd.valuesOf("LabelFichierencours=").back(), txtanalysearretee);
-        EXPECT_EQ(frontEnd.calls.back(), "showMessage=" + txtdepartillisible + site.url() + " - erreur [404]");
+        EXPECT_EQ(frontEnd.calls.back(),
+            "showMessage=" + txtdepartillisible + site.url() + " - erreur [404]\r" + txtcause + txtcausestatut + "404");
+    }
+
+    // A stop asked while a page of many links has its rows inserted ends the insertion between two chunks:
+    // none of its rows is stored and the page stays pending, instead of the stop waiting for all of them.
+    TEST_F(ConcurrentScan, AStopDuringAHugePagesRowsStoresNoneOfThem)
+    {
+        Texts many;
+        for (int i = 0; i < 20000; ++i)
+            many.push_back("p" + std::to_string(i) + ".html");
+        FixtureSite site({ { "/", { linksPage({ "big.html", "a.html" }) } }, { "/a.html", { "" } },
+            { "/big.html", { linksPage(many) } } });
+        const std::string h = site.url();
+        for (const bool interrupt : { false, true }) {
+            SCOPED_TRACE(interrupt ? "stop button" : "close");
+            UrlStore store(m_dir.file(interrupt ? "huge-1.s3db" : "huge-2.s3db"));
+            ScanState state;
+            test::RecordingFrontEnd frontEnd;
+            PrefetchingFetcher fetcher;
+            Crawler crawler(store, state, frontEnd, fetcher);
+            bool asked = false;
+            frontEnd.onWait = [&] {
+                // Only between chunks of rows does the page wait once its links are logged (90%).
+                const Texts percents = frontEnd.valuesOf("LabelPourcent=");
+                if (state.urlencours == h + "/big.html" && percents.back() == "90%" && !asked) {
+                    asked = true;
+                    interrupt ? crawler.requestInterrupt() : crawler.requestStop();
+                }
+            };
+            EXPECT_EQ(crawler.ButtonScan1Click(h + "/", kDefaultFileTypes),
+                interrupt ? Crawler::Outcome::Interrupted : Crawler::Outcome::Stopped);
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(frontEnd.valuesOf("LabelPourcent=").back(), "90%");
+            UrlStore probe(store.fileName());
+            EXPECT_EQ(probe.countAll(), 2);
+            EXPECT_EQ(probe.countDone(), 1);
+            if (interrupt) {
+                EXPECT_EQ(state.listeurls, (Texts { h, h + "/a.html" }));
+                EXPECT_EQ(state.leftOut, (std::set<std::string> { h + "/big.html" }));
+            }
+        }
     }
 
 } // namespace

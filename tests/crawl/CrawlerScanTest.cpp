@@ -220,7 +220,9 @@ namespace {
             EXPECT_EQ(m_frontEnd.valuesOf("LabelPourcent=").back(), "100%");
             EXPECT_TRUE(m_frontEnd.valuesOf("LabelTraites=").empty());
             EXPECT_EQ(m_frontEnd.count("showErrorReport"), ticked ? 1 : 0);
-            EXPECT_EQ(m_frontEnd.calls.back(), "showMessage=" + txtdepartillisible + root + " - erreur [-1]");
+            // The error line, then why in words.
+            EXPECT_EQ(m_frontEnd.calls.back(),
+                "showMessage=" + txtdepartillisible + root + " - erreur [-1]\r" + txtcause + txtcauserefus);
         }
     }
 

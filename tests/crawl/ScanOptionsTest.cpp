@@ -133,12 +133,15 @@ namespace {
             FixturePage robots;
             Crawler::Outcome outcome;
             const std::string* message;
+            std::string cause = {}; // the message's second line
         };
         const Case cases[] = {
             { "404", FixturePage("gone", std::nullopt, 404), Crawler::Outcome::Completed, nullptr },
             { "403", FixturePage("no", std::nullopt, 403), Crawler::Outcome::Completed, nullptr },
-            { "500", FixturePage("oops", std::nullopt, 500), Crawler::Outcome::Disallowed, &txtrobotsillisible },
-            { "503", FixturePage("busy", std::nullopt, 503), Crawler::Outcome::Disallowed, &txtrobotsillisible },
+            { "500", FixturePage("oops", std::nullopt, 500), Crawler::Outcome::Disallowed, &txtrobotsillisible,
+                "\r" + txtcause + txtcausestatut + "500" },
+            { "503", FixturePage("busy", std::nullopt, 503), Crawler::Outcome::Disallowed, &txtrobotsillisible,
+                "\r" + txtcause + txtcausestatut + "503" },
             { "root disallowed", typed("User-agent: *\nDisallow: /\n", "text/plain"), Crawler::Outcome::Disallowed,
                 &txtracineinterdite },
             { "quillon disallowed",
@@ -155,7 +158,7 @@ namespace {
             options.robots = true;
             EXPECT_EQ(m_crawler.ButtonScan1Click(site.url() + "/", kDefaultFileTypes, options), c.outcome);
             if (c.message) {
-                EXPECT_EQ(m_frontEnd.valuesOf("showMessage="), Texts { *c.message });
+                EXPECT_EQ(m_frontEnd.valuesOf("showMessage="), Texts { *c.message + c.cause });
                 // Nothing crawled: only robots.txt was asked for, the store and the list stay empty.
                 EXPECT_EQ(site.requested(), Texts { "/robots.txt" });
                 EXPECT_TRUE(storedUrls().empty());
@@ -175,7 +178,7 @@ namespace {
         EXPECT_EQ(m_crawler.ButtonScan1Click(
                       "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", kDefaultFileTypes, options),
             Crawler::Outcome::Disallowed);
-        EXPECT_EQ(m_frontEnd.valuesOf("showMessage="), Texts { txtrobotsillisible });
+        EXPECT_EQ(m_frontEnd.valuesOf("showMessage="), Texts { txtrobotsillisible + "\r" + txtcause + txtcauserefus });
     }
 
     TEST_F(ScanOptionsTest, excludedLinksAreNeverFetched)

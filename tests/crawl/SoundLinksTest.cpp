@@ -206,7 +206,8 @@ namespace {
 
         // Without them the start page cannot be read, and its message shows no credentials either.
         ASSERT_EQ(m_crawler.ButtonScan1Click(h + "/", kDefaultFileTypes), Crawler::Outcome::StartFailed);
-        EXPECT_EQ(m_frontEnd.calls.back(), "showMessage=" + txtdepartillisible + h + " - erreur [401]");
+        EXPECT_EQ(m_frontEnd.calls.back(),
+            "showMessage=" + txtdepartillisible + h + " - erreur [401]\r" + txtcause + txtcausestatut + "401");
     }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +210,39 @@ namespace {
             EXPECT_NE(std::string(e.what()).find(ScanLock::lockFileFor(file)), std::string::npos) << e.what();
         }
         expectRowsKept();
+    }
+
+    // A lock file replaced by a symbolic link, a pipe or a device is neither followed nor used: the scan is
+    // refused with a store error that names it, and what the link points to stays as it was.
+    TEST_F(ScanLockTest, aLockFileThatIsNotARegularFileIsRefusedAndNotFollowed)
+    {
+        const std::string lock = ScanLock::lockFileFor(file);
+        const std::string target = dir.file("precious.txt");
+        const std::vector<std::pair<const char*, std::function<void()>>> planted = {
+            { "link to a file", [&] { std::filesystem::create_symlink(target, lock); } },
+            { "link to nothing", [&] { std::filesystem::create_symlink(dir.file("absent"), lock); } },
+            { "pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); } },
+            { "device", [&] { std::filesystem::create_symlink("/dev/null", lock); } },
+        };
+        for (const auto& [name, plant] : planted) {
+            SCOPED_TRACE(name);
+            test::writeFile(target, "keep me");
+            plant();
+            try {
+                const ScanLock held = store.lockForScan();
+                ADD_FAILURE() << "taken";
+            } catch (const StoreBusyError&) {
+                ADD_FAILURE() << "reported as busy";
+            } catch (const StoreError& e) {
+                EXPECT_EQ(std::string(e.what()), txtverrounonfichier + lock);
+            }
+            EXPECT_EQ(readFile(target), "keep me");
+            EXPECT_FALSE(std::filesystem::exists(dir.file("absent")));
+            expectRowsKept();
+            std::filesystem::remove(lock);
+        }
+        // Once it is gone, the scan takes the store as usual.
+        EXPECT_NO_THROW(const ScanLock held = store.lockForScan());
     }
 
     // Another connection holds the write lock for two seconds: the store's statements wait for it and complete.

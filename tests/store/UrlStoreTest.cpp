@@ -125,6 +125,32 @@ TEST_F(UrlStoreTest, InsertGivesIdsInByteOrderAndDropsExactRepeats)
 }
 
 // More links than one compound SELECT may hold: all go in, in the order one UNION of them would give.
+// A stop asked between chunks of a huge insertion rolls all of it back; one never asked inserts all.
+TEST_F(UrlStoreTest, AStopBetweenChunksRollsTheWholeInsertionBack)
+{
+    quillon::LinkList links;
+    for (int i = 0; i < 20000; ++i)
+        links.push_back("http://example.org/p" + std::to_string(i) + ".html");
+    struct Case {
+        int stopAtQuestion; // 0: never
+        bool inserted;
+        long long rows;
+        int questions;
+    };
+    // 20,000 rows are asked about after each 4,096.
+    const Case cases[] = { { 1, false, 0, 1 }, { 3, false, 0, 3 }, { 0, true, 20000, 4 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAtQuestion);
+        store.creetable();
+        int questions = 0;
+        EXPECT_EQ(store.insertPending(links, 0, [&] { return ++questions == c.stopAtQuestion; }), c.inserted);
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(store.countAll(), c.rows);
+        EXPECT_EQ(store.countPending(), c.rows);
+        EXPECT_EQ(inspect().execAndGet("SELECT COUNT(*) FROM Urls").getInt64(), c.rows);
+    }
+}
+
 TEST_F(UrlStoreTest, InsertsMoreThanFiveHundredLinksAsOneUnionWould)
 {
     std::vector<std::string> links;

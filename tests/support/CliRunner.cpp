@@ -44,9 +44,9 @@ namespace {
             m_envp.push_back(nullptr);
         }
 
-        // Forks; the child puts `out` and `err` on its descriptors 1 and 2, closes 0, enters `cwd`
-        // and executes the program.
-        pid_t spawn(const std::filesystem::path& cwd, int out, int err)
+        // Forks; the child puts `out` and `err` on its descriptors 1 and 2, closes 0 and the descriptors
+        // `closed`, enters `cwd` and executes the program.
+        pid_t spawn(const std::filesystem::path& cwd, int out, int err, const std::vector<int>& closed = {})
         {
             const std::string folder = cwd.string();
             const pid_t pid = ::fork();
@@ -56,6 +56,8 @@ namespace {
                 ::dup2(out, STDOUT_FILENO);
                 ::dup2(err, STDERR_FILENO);
                 ::close(STDIN_FILENO);
+                for (const int fd : closed)
+                    ::close(fd);
                 if (!folder.empty() && ::chdir(folder.c_str()) != 0)
                     ::_exit(126);
                 ::execve(m_argv[0], m_argv.data(), m_envp.data());
@@ -84,7 +86,8 @@ std::string cliProgram()
     return program != nullptr && *program != '\0' ? program : QUILLON_CLI_PATH;
 }
 
-CliRun runCli(const CliTexts& args, const std::filesystem::path& cwd, const CliTexts& env)
+CliRun runCli(
+    const CliTexts& args, const std::filesystem::path& cwd, const CliTexts& env, const std::vector<int>& closed)
 {
     ExecArguments exec(cliProgram(), args, env);
     int outPipe[2];
@@ -96,7 +99,7 @@ CliRun runCli(const CliTexts& args, const std::filesystem::path& cwd, const CliT
         ::close(outPipe[1]);
         throw std::runtime_error("pipe failed");
     }
-    const pid_t pid = exec.spawn(cwd, outPipe[1], errPipe[1]);
+    const pid_t pid = exec.spawn(cwd, outPipe[1], errPipe[1], closed);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     CliRun run;

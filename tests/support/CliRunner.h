@@ -25,7 +25,9 @@ struct CliRun {
 };
 
 // Runs quillon-cli to its end with `args` in `cwd`, its standard input closed, and returns what it wrote.
-CliRun runCli(const CliTexts& args, const std::filesystem::path& cwd, const CliTexts& env = {});
+// The descriptors `closed` (standard output or error) are closed in the program as well.
+CliRun runCli(const CliTexts& args, const std::filesystem::path& cwd, const CliTexts& env = {},
+    const std::vector<int>& closed = {});
 
 // A quillon-cli still running: standard output on the descriptor given, standard error into a file,
 // standard input closed. It is killed if the test leaves it running.

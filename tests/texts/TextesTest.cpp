@@ -38,7 +38,10 @@ std::vector<const std::string*> allTexts()
         &txtscanarrete, &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
         &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtsansextension,
         &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots, &txtarreter, &txtanalysearretee,
-        &txtdossierdonnees };
+        &txtdossierdonnees, &txtconnexionsreduites, &txtsitemapsmemefichier, &txtmotifexclusion, &txtcacertnonfichier,
+        &txtcacerttropgros, &txtcacertbloc, &txtverrounonfichier, &txtidentifiantsmalformes, &txtcause, &txtcausestatut,
+        &txtcausecertificat, &txtcauserefus, &txtcausenom, &txtcausedelai, &txtcausecoupure, &txtcausetls,
+        &txtcauseredirections, &txtcausetaille, &txtcauseautre };
 }
 
 std::vector<std::string> snapshot()
@@ -153,7 +156,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 80u);
+    ASSERT_EQ(french.size(), 99u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());

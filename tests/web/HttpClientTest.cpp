@@ -2,6 +2,7 @@
 #include "RawServer.h"
 #include "TestServer.h"
 #include "WebTestSupport.h"
+#include "texts/Textes.h"
 #include "web/PageFetch.h"
 #include "web/WebLimits.h"
 
@@ -210,6 +211,46 @@ namespace {
         // Answered in order of arrival: after this request, any earlier connection has been counted.
         EXPECT_TRUE(test::poolRequest(target.url("/")).ok);
         EXPECT_EQ(target.connections(), 1);
+    }
+
+    // Why a request failed, in words, for the messages that cannot show only "-1": a table of servers.
+    TEST(HttpClient, theCauseOfAFailureInWordsInBothLanguages)
+    {
+        RawServer answers([](int socket, const std::string& request) {
+            if (request.starts_with("GET /missing"))
+                RawServer::sendAll(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+            else if (request.starts_with("GET /loop"))
+                RawServer::sendAll(
+                    socket, "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            else if (request.starts_with("GET /cut"))
+                RawServer::sendAll(socket, statusHead("Content-Length: 100\r\n") + "<p>");
+            else if (request.starts_with("GET /ok"))
+                RawServer::sendAll(socket, statusHead("Content-Length: 0\r\n"));
+        });
+        const std::string refused = "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/";
+        struct Case {
+            std::string url;
+            FailureCause cause;
+            const std::string* words;
+            std::string after;
+        };
+        const Case cases[] = {
+            { answers.url("/ok"), FailureCause::None, nullptr, "" },
+            { answers.url("/missing"), FailureCause::Status, &txtcausestatut, "404" },
+            { refused, FailureCause::ConnectionRefused, &txtcauserefus, "" },
+            { answers.url("/cut"), FailureCause::ConnectionReset, &txtcausecoupure, "" },
+            { answers.url("/loop"), FailureCause::TooManyRedirects, &txtcauseredirections, "" },
+            { answers.url("/nothing"), FailureCause::ConnectionReset, &txtcausecoupure, "" },
+        };
+        for (void (*load)() : { &chargefrancais, &chargeanglais }) {
+            load();
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.url + " " + langue);
+                const HttpResponse response = test::poolRequest(c.url);
+                EXPECT_EQ(response.cause, c.cause) << response.error;
+                EXPECT_EQ(failureReason(response), c.words ? *c.words + c.after : std::string());
+            }
+        }
     }
 
 } // namespace

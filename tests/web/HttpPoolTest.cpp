@@ -1,8 +1,10 @@
 // Concurrent requests: results of every kind, the connection budget, kept-alive connections that
-// carry nothing from one request to the next, credentials for their site only, and aborted requests.
+// carry nothing from one request to the next, credentials for their site only, aborted requests, and
+// servers that serve fewer connections than the budget or drop kept-alive ones.
 
 #include "web/HttpPool.h"
 
+#include "SmallServer.h"
 #include "TestServer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,7 +158,11 @@ namespace {
                 EXPECT_EQ(response.contentType, "text/html");
             }
         }
-        EXPECT_EQ(pool.stats().requests, static_cast<long long>(cases.size()));
+        // A refused connection beside others is what a small server does: that request may have gone again
+        // at the lowered counts, 2 then 1, before its failure was given (whether others still ran then
+        // depends on their pace).
+        EXPECT_GE(pool.stats().requests, static_cast<long long>(cases.size()));
+        EXPECT_LE(pool.stats().requests, static_cast<long long>(cases.size()) + 2);
     }
 
     TEST(HttpPool, OneConnectionSendsOneRequestAtATimeInTheirOrder)
@@ -292,6 +299,77 @@ namespace {
         ASSERT_TRUE(allowed.has_value());
         EXPECT_TRUE(allowed->response.ok);
         site.release();
+    }
+
+    // Every page of a small server's site, all asked at once; each result once taken.
+    std::vector<HttpPool::Result> takeEveryPage(HttpPool& pool, const test::SmallServer& server)
+    {
+        std::vector<HttpPool::Request> requests;
+        for (const std::string& page : server.pages())
+            requests.push_back({ page, Method::Get });
+        std::vector<HttpPool::Result> results;
+        for (const HttpPool::Ticket ticket : pool.submit(requests)) {
+            std::optional<HttpPool::Result> result = pool.take(ticket, guard());
+            if (!result)
+                throw std::runtime_error("a request did not end");
+            results.push_back(std::move(*result));
+        }
+        return results;
+    }
+
+    TEST(HttpPool, AServerThatServesFewerConnectionsLowersTheCountAndLosesNoRequest)
+    {
+        using TurnAway = test::SmallServer::TurnAway;
+        struct Case {
+            int served;
+            TurnAway how;
+            int budget;
+        };
+        const Case cases[] = {
+            { 2, TurnAway::Status503, 8 },
+            { 4, TurnAway::Status429, 8 },
+            { 2, TurnAway::Reset, 8 },
+            { 4, TurnAway::Status503, 32 },
+            { 2, TurnAway::Status503, 3 },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE("served " + std::to_string(c.served) + ", budget " + std::to_string(c.budget) + ", way "
+                + std::to_string(static_cast<int>(c.how)));
+            test::SmallServer server(c.served, c.how);
+            HttpPool pool(c.budget);
+            for (const HttpPool::Result& result : takeEveryPage(pool, server)) {
+                EXPECT_TRUE(result.response.ok) << result.response.finalUrl << ": " << result.response.error;
+                EXPECT_EQ(result.response.status, 200);
+            }
+            EXPECT_GT(server.turnedAway(), 0);
+            // Lowered as far as the requests left showed it had to be.
+            const int lowered = pool.connections();
+            EXPECT_LT(lowered, c.budget);
+            EXPECT_GE(lowered, 1);
+            EXPECT_EQ(pool.budget(), c.budget);
+            // The count stays lowered for the scan's report, and the next scan starts at the budget again.
+            pool.close();
+            EXPECT_EQ(pool.connections(), lowered);
+            test::SmallServer roomy(0, c.how);
+            for (const HttpPool::Result& result : takeEveryPage(pool, roomy))
+                EXPECT_TRUE(result.response.ok) << result.response.error;
+            EXPECT_EQ(pool.connections(), c.budget);
+        }
+    }
+
+    TEST(HttpPool, ARequestOnADroppedKeptAliveConnectionGoesAgainOnANewOne)
+    {
+        for (const int budget : { 1, 8, 32 }) {
+            SCOPED_TRACE(budget);
+            // Every connection is dropped halfway through its answer to its third request.
+            test::SmallServer server(0, test::SmallServer::TurnAway::Status503, 2);
+            HttpPool pool(budget);
+            for (const HttpPool::Result& result : takeEveryPage(pool, server))
+                EXPECT_TRUE(result.response.ok) << result.response.finalUrl << ": " << result.response.error;
+            EXPECT_GT(server.dropped(), 0);
+            // Not a sign of a small server: the count stays.
+            EXPECT_EQ(pool.connections(), budget);
+        }
     }
 
 } // namespace

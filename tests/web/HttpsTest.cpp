@@ -3,12 +3,15 @@
 #include "TestServer.h"
 #include "WebTestSupport.h"
 #include "base/CoreError.h"
+#include "texts/Textes.h"
 #include "web/HttpClient.h"
 #include "web/PageFetch.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -70,15 +73,49 @@ namespace {
 
     TEST_F(HttpsTest, anUnreadableAuthorityIsRefusedAndChangesNothing)
     {
+        chargeanglais();
+        const std::string good = test::readFile(m_trusted.authorityFile);
+        // A line of the certificate's base64 taken out: the DER inside no longer holds together.
+        std::string cut = good;
+        const auto secondLine = cut.find('\n', cut.find('\n') + 1) + 1;
+        cut.erase(secondLine, cut.find('\n', secondLine) + 1 - secondLine);
+        const std::string broken = "-----BEGIN CERTIFICATE-----\nnot base64!\n-----END CERTIFICATE-----\n";
         test::writeFile(m_folder.file("not-a-certificate.pem"), "hello\n");
-        for (const std::string& file : { m_folder.file("missing.pem"), m_folder.file("not-a-certificate.pem") }) {
+        test::writeFile(m_folder.file("bad-block.pem"), good + broken);
+        test::writeFile(m_folder.file("cut.pem"), cut);
+        test::writeFile(m_folder.file("no-end.pem"), good + "-----BEGIN CERTIFICATE-----\nMIIB\n");
+        test::writeFile(m_folder.file("huge.pem"), good);
+        std::filesystem::resize_file(m_folder.file("huge.pem"), 10 * 1000 * 1000 + 1);
+        struct Case {
+            std::string file;
+            std::string message; // what the message starts with, "" for any
+        };
+        const std::vector<Case> cases = {
+            { m_folder.file("missing.pem"), "" },
+            { m_folder.file("not-a-certificate.pem"), "" },
+            // Not read at all: a device or a folder could be read for ever, or is no file.
+            { "/dev/urandom", txtcacertnonfichier },
+            { m_folder.path().string(), txtcacertnonfichier },
+            { m_folder.file("huge.pem"), txtcacerttropgros },
+            // One block that does not parse would make every https request fail.
+            { m_folder.file("bad-block.pem"), txtcacertbloc },
+            { m_folder.file("cut.pem"), txtcacertbloc },
+            { m_folder.file("no-end.pem"), txtcacertbloc },
+        };
+        for (const Case& c : cases) {
             try {
-                setExtraCertificateAuthority(file);
-                ADD_FAILURE() << file << " was accepted";
+                setExtraCertificateAuthority(c.file);
+                ADD_FAILURE() << c.file << " was accepted";
             } catch (const CoreError& e) {
-                EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+                const std::string message = e.what();
+                EXPECT_NE(message.find(c.file), std::string::npos) << message;
+                EXPECT_TRUE(message.starts_with(c.message)) << message;
             }
         }
+        // Comments around the blocks, as system bundles have them, are fine.
+        test::writeFile(m_folder.file("commented.pem"), "# the test authority\n" + good + "\n# end\n");
+        EXPECT_NO_THROW(setExtraCertificateAuthority(m_folder.file("commented.pem")));
+        setExtraCertificateAuthority("");
         TestServer trusted(m_trusted);
         serveSite(trusted);
         EXPECT_FALSE(test::poolRequest(trusted.url("/index.html")).ok);

@@ -33,6 +33,16 @@ namespace {
             { "<p>name=\"robots\" content=\"noindex\"</p>", false, false },
             { "<!-- <meta name=\"robots\" content=\"noindex\"> -->", false, false },
             { "<!-- a comment --><meta name=\"robots\" content=\"nofollow\">", false, true },
+            // Only a real element counts: the text of a script, a style or a text area is no markup.
+            { "<script>document.write('<meta name=\"robots\" content=\"noindex\">')</script>", false, false },
+            { "<SCRIPT type=x>var s = \"</scripts><meta name=robots content=noindex>\";</Script >"
+              "<meta name=robots content=nofollow>",
+                false, true },
+            { "<style>/* <meta name=robots content=noindex> */</style>", false, false },
+            { "<textarea><meta name=\"robots\" content=\"none\"></textarea><meta name=robots content=noindex>", true,
+                false },
+            { "<scripted><meta name=robots content=noindex>", true, false },
+            { "<script><meta name=robots content=noindex>", false, false },
             // Cut-off documents end the search without harm.
             { "<meta name=\"robots\" content=\"noindex", true, false },
             { "<meta name=\"robots", false, false },
