@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,7 +159,10 @@ namespace {
     {
         std::promise<void> locked;
         std::jthread holder;
+        // The holder is made on the server's thread and joined on this one.
+        std::mutex holderMutex;
         m_site.whileHeld([&] {
+            const std::lock_guard guard(holderMutex);
             holder = std::jthread([&locked, file = m_file] {
                 // Pages are fetched ahead: when /slow.html is asked, the scan may still be writing the
                 // page before, so the holder waits its turn for the lock as any connection would.
@@ -177,7 +181,10 @@ namespace {
         UrlStore& store = session.store();
         Crawler& crawler = session.crawler();
         ASSERT_EQ(crawler.ButtonScan1Click(m_site.root(), kDefaultFileTypes), Crawler::Outcome::Completed);
-        holder.join();
+        {
+            const std::lock_guard guard(holderMutex);
+            holder.join();
+        }
         EXPECT_EQ(storedUrls(m_file), m_site.pages());
         EXPECT_EQ(store.countDone(), 3);
     }

@@ -91,13 +91,19 @@ public:
                 res.set_header("WWW-Authenticate", "Basic realm=\"site\"");
                 return;
             }
-            const auto it = m_pages.find(req.target);
-            if (it == m_pages.end()) {
+            std::optional<FixturePage> found;
+            {
+                // A page may be set after the server started (setPage).
+                const std::lock_guard lock(m_mutex);
+                if (const auto it = m_pages.find(req.target); it != m_pages.end())
+                    found = it->second;
+            }
+            if (!found) {
                 res.status = 404;
                 res.set_content("missing", "text/plain");
                 return;
             }
-            const FixturePage& page = it->second;
+            const FixturePage& page = *found;
             if (page.held)
                 holdUntilReleased();
             if (page.never) {
@@ -148,7 +154,11 @@ public:
         return targets;
     }
     // Sets a page whose body names the site's own port; before any request is sent.
-    void setPage(const std::string& path, FixturePage page) { m_pages[path] = std::move(page); }
+    void setPage(const std::string& path, FixturePage page)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pages[path] = std::move(page);
+    }
 
     std::vector<std::string> requests() const
     {

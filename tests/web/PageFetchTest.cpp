@@ -100,9 +100,10 @@ namespace {
 
         std::string url(const std::string& path) const { return m_server.url(path); }
 
-        TestServer m_server;
         std::mutex m_seenMutex;
         std::vector<Seen> m_seen;
+        // Last, so that it stops before what its handlers write to goes.
+        TestServer m_server;
         FixedClock m_clock { kNow };
     };
 
