@@ -1,0 +1,111 @@
+// The main window's actions besides the scan: the two sitemaps, help, the about box and quitting.
+
+#include "TForm1.h"
+
+#include "NamedControls.h"
+#include "SavedNotice.h"
+#include "ShellOpen.h"
+#include "StoreGate.h"
+#include "TFormApropos.h"
+#include "TFormErreurs.h"
+#include "app/TFormchoixlangage.h"
+#include "base/Settings.h"
+#include "crawl/PrefetchingFetcher.h"
+#include "editor/TFormChoixFrequence.h"
+#include "editor/TFormChoixPriorite.h"
+#include "editor/TFormSitemapEvolue.h"
+#include "gui/DisplayText.h"
+#include "gui/Guarded.h"
+#include "gui/MessageBox.h"
+#include "gui/ScreenFit.h"
+#include "gui/WindowTexts.h"
+#include "sitemap/SitemapFiles.h"
+#include "texts/Textes.h"
+
+#include "BuildInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+
+using quillon::gui::displayText;
+using quillon::gui::guarded;
+
+void TForm1::ButtonCreeSitemapClick()
+{
+    if (m_scanning)
+        return;
+    saveSitemap(
+        SaveDialog1,
+        [this](const std::string& fileName) {
+            return quillon::writeSitemapSimple(fileName, state().listeurls, state().racinesite);
+        },
+        this);
+}
+
+void TForm1::sitemapSaved(const QString& path)
+{
+    Memo1->appendPlainText(SavedNotice::savedText(path));
+    SavedNotice1->showSaved(path);
+}
+
+void TForm1::ButtonCreeSitemapEvolueClick()
+{
+    if (m_scanning || !m_windows.FormSitemapEvolue)
+        return;
+    m_windows.FormSitemapEvolue->setLeftOut(state().leftOut);
+    // The parts of a split sitemap are listed under the site's root.
+    m_windows.FormSitemapEvolue->setSiteRoot(state().racinesite);
+    m_windows.FormSitemapEvolue->exec();
+}
+
+void TForm1::ButtonQuitterClick()
+{
+    close();
+}
+
+void TForm1::MenuItemAideClick()
+{
+    const char* page = nullptr;
+    if (quillon::langue == quillon::kFrancais)
+        page = quillon::settings::kHelpFileFr;
+    else if (quillon::langue == quillon::kEnglish)
+        page = quillon::settings::kHelpFileEn;
+    if (!page)
+        return;
+    // The current folder first, then the installed data folder; found in neither, the user is told.
+    const QString name = QString::fromUtf8(page);
+    for (const QString& path :
+        { QDir::current().absoluteFilePath(name), QDir(m_installedDataFolder).absoluteFilePath(name) }) {
+        if (QFileInfo(path).isFile()) {
+            // Without xdg-open (xdg-utils) the desktop has no way to open it: F1 must not just do nothing.
+            if (!quillon::gui::shellOpen(QUrl::fromLocalFile(QDir::cleanPath(path))))
+                quillon::gui::showOkMessage(this,
+                    QString::fromUtf8(quillon::gui::windowTexts().noBrowser) + QDir::cleanPath(path),
+                    QMessageBox::Warning);
+            return;
+        }
+    }
+    quillon::gui::showOkMessage(this, displayText(quillon::txtaideabsente) + name, QMessageBox::Warning);
+}
+
+void TForm1::MenuAproposClick()
+{
+    if (m_windows.FormApropos)
+        m_windows.FormApropos->exec();
+}
