@@ -2,49 +2,23 @@
 
 #include "TForm1.h"
 
-#include "NamedControls.h"
 #include "SavedNotice.h"
 #include "ShellOpen.h"
-#include "StoreGate.h"
 #include "TFormApropos.h"
-#include "TFormErreurs.h"
-#include "app/TFormchoixlangage.h"
 #include "base/Settings.h"
-#include "crawl/PrefetchingFetcher.h"
-#include "editor/TFormChoixFrequence.h"
-#include "editor/TFormChoixPriorite.h"
 #include "editor/TFormSitemapEvolue.h"
 #include "gui/DisplayText.h"
-#include "gui/Guarded.h"
 #include "gui/MessageBox.h"
-#include "gui/ScreenFit.h"
 #include "gui/WindowTexts.h"
 #include "sitemap/SitemapFiles.h"
 #include "texts/Textes.h"
 
-#include "BuildInfo.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QShowEvent>
-#include <QStatusBar>
 #include <QUrl>
 
-#include <exception>
-#include <memory>
-
 using quillon::gui::displayText;
-using quillon::gui::guarded;
 
 void TForm1::ButtonCreeSitemapClick()
 {
