@@ -241,6 +241,17 @@ std::string Crawler::refusal(const std::string& editUrlScan, const FileTypes& ti
 Crawler::Outcome Crawler::ButtonScan1Click(
     const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options)
 {
+    return launch(editUrlScan, ticked, options, false);
+}
+
+Crawler::Outcome Crawler::resumeScan(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options)
+{
+    return launch(editUrlScan, ticked, options, true);
+}
+
+Crawler::Outcome Crawler::launch(
+    const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options, bool resume)
+{
     // A launch from inside a running scan (a click handled while the scan lets events through)
     // would reset the store under the running loop: it is ignored.
     if (m_running)
@@ -261,8 +272,18 @@ Crawler::Outcome Crawler::ButtonScan1Click(
 
     m_frontEnd.showOverallProgress(0);
     m_frontEnd.setSitemapsReady(false);
-    videtable();
-    creetable();
+    if (resume && m_journal != nullptr) {
+        // Decided before the store is reset: a scan to continue keeps the store's rows.
+        ScanState probe;
+        probe.racinesite = vireslashterminal(typed.root);
+        resume = m_journal->canResume(probe, ticked, options);
+    } else {
+        resume = false;
+    }
+    if (!resume) {
+        videtable();
+        creetable();
+    }
     m_state.listeurls.clear();
     m_state.listeextensions.clear();
     m_state.listeerreurs.clear();
@@ -307,13 +328,44 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     if (!m_options.exclusions.empty() || m_options.robots)
         m_admission.setLinkRules(LinkRules(m_options.exclusions, m_robots));
 
+    if (resume) {
+        restoreScan();
+        return scan2();
+    }
+    if (m_journal != nullptr)
+        m_journal->scanStarted(m_state, ticked, m_options);
     if (!handlePage(kRootPage) || stopAsked())
         return stopped();
     return scan2();
 }
 
+void Crawler::restoreScan()
+{
+    const ScanJournal::Root root = m_journal->resumed(m_state);
+    m_rootFinalUrl = root.finalUrl;
+    m_rootFailure = root.failure;
+    m_rootFailureReason = root.failureReason;
+    m_state.listeurls.push_back(m_state.racinesite);
+    if (!m_state.addressesInStore) {
+        for (StoredUrl& row : m_store.allRows())
+            m_state.listeurls.push_back(row.url);
+    }
+    // A kill between the journal's commit and the store's: the page was handled, its row says pending.
+    while (const std::optional<std::string> first = m_store.firstPending()) {
+        if (!m_journal->handled(*first))
+            break;
+        m_store.markDone(*first);
+    }
+    m_state.nbretotal = m_store.countAll();
+    m_state.nbrefaits = m_store.countDone();
+    m_state.nbreafaire = m_store.countPending();
+    m_state.resteafaire = m_state.nbreafaire >= 1;
+}
+
 Crawler::Outcome Crawler::stopped()
 {
+    if (m_journal != nullptr)
+        m_journal->scanEnded(false);
     if (m_stop != Stop::Interrupt)
         return Outcome::Stopped;
     // The store keeps what was found so far, but the documents hold only the pages handled so far, the
@@ -364,7 +416,11 @@ Crawler::Outcome Crawler::scan2()
     }
 
     endScan(txttermine);
-    return reportStart();
+    const Outcome outcome = reportStart();
+    // A start page that failed says nothing of the site's other pages: none is taken for gone.
+    if (m_journal != nullptr)
+        m_journal->scanEnded(outcome == Outcome::Completed);
+    return outcome;
 }
 
 void Crawler::endScan(const std::string& currentText)
@@ -522,6 +578,10 @@ bool Crawler::handlePage(const PageKind& page)
     }
     reached(page, Step::Inserted);
 
+    if (m_journal != nullptr) {
+        const ScanJournal::Root root { m_rootFinalUrl, m_rootFailure, m_rootFailureReason };
+        m_journal->pageHandled(url, m_state, page.decidesStart ? &root : nullptr);
+    }
     m_store.markDone(url);
     if (page.countsTotals) {
         m_state.nbretotal = m_store.countAll();

@@ -7,6 +7,7 @@
 #include "crawl/FileTypes.h"
 #include "crawl/LinkAdmission.h"
 #include "crawl/ScanFrontEnd.h"
+#include "crawl/ScanJournal.h"
 #include "crawl/ScanOptions.h"
 #include "crawl/ScanState.h"
 #include "store/UrlStore.h"
@@ -45,6 +46,12 @@ public:
     // propagates as StoreError.
     Outcome ButtonScan1Click(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options = {});
 
+    // The same launch continuing the unfinished scan the journal holds: no page it handled is fetched
+    // again. Without one to continue, a new scan starts.
+    Outcome resumeScan(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options = {});
+    // A site's project to write the scan down in, or none (the default).
+    void useJournal(ScanJournal* journal) { m_journal = journal; }
+
     // videtable, then the table recreated and listeerreurs started afresh.
     void creetable();
     void videtable();
@@ -77,6 +84,10 @@ private:
 
     enum class Stop { None, Close, Interrupt };
 
+    // The launch, new or resumed.
+    Outcome launch(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options, bool resume);
+    // What a resumed scan takes back from the journal and the store before its loop.
+    void restoreScan();
     // The crawl loop and the end of the scan.
     Outcome scan2();
     // How a scan asked to stop ends.
@@ -135,6 +146,7 @@ private:
     std::string m_rootFinalUrl;
     std::string m_rootFailure;
     std::string m_rootFailureReason;
+    ScanJournal* m_journal = nullptr;
 };
 
 } // namespace quillon

@@ -3,6 +3,7 @@
 // How the crawl engine gets a page's requests done: behind an interface, so that another fetcher
 // can stand in for the HTTP one (a test's, a benchmark's).
 
+#include "crawl/PageMemory.h"
 #include "web/PageFetch.h"
 #include "web/RobotsRules.h"
 #include "web/SiteCredentials.h"
@@ -38,6 +39,9 @@ public:
     // The rules of the robots.txt at `url`; its failures are no failed page and are not logged. It
     // waits as fetch() does, and returns nullopt when `waiting` says stop.
     virtual std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) = 0;
+    // A site's project to fetch with (conditional requests, the date from the GET), or none; a
+    // fetcher that ignores it fetches every page whole.
+    virtual void usePageMemory(PageMemory* /*memory*/) { }
     // Why the last robots.txt request failed, in words (see failureReason); empty when it did not or
     // the fetcher does not tell.
     virtual std::string robotsFailure() const { return {}; }

@@ -30,6 +30,12 @@ int PrefetchingFetcher::lookahead() const
 PrefetchingFetcher::Page PrefetchingFetcher::submit(const std::string& url, bool probeDate, bool first)
 {
     std::vector<HttpPool::Request> requests = { { url, HttpPool::Method::Get, m_credentials } };
+    if (m_memory != nullptr) {
+        requests.front().validators = m_memory->validators(url);
+        requests.front().fingerprint = true;
+        // The date comes from the GET; its HEAD is sent later, only when the GET gives none.
+        probeDate = false;
+    }
     if (probeDate)
         requests.push_back({ url, HttpPool::Method::Head, m_credentials });
     const std::vector<HttpPool::Ticket> tickets = m_pool.submit(requests, first);
@@ -84,7 +90,7 @@ std::optional<FetchedPage> PrefetchingFetcher::fetch(const std::string& url, boo
     if (known != m_ahead.end()) {
         page = std::move(*known);
         m_ahead.erase(known);
-        if (probeDate && !page.head)
+        if (probeDate && !page.head && m_memory == nullptr)
             page.head = m_pool.submit({ url, HttpPool::Method::Head, m_credentials }, true);
         if (!probeDate && page.head) {
             m_pool.drop(*page.head);
@@ -105,10 +111,36 @@ std::optional<FetchedPage> PrefetchingFetcher::fetch(const std::string& url, boo
         return std::nullopt;
     }
 
+    if (m_memory != nullptr)
+        return fetchRemembered(url, probeDate, std::move(*get), waiting, lastEvents);
     std::optional<HttpResponse> headResponse;
     if (head)
         headResponse = std::move(head->response);
     return fetchedPage(url, std::move(get), headResponse);
+}
+
+std::optional<FetchedPage> PrefetchingFetcher::fetchRemembered(const std::string& url, bool probeDate,
+    HttpPool::Result get, const Waiting& waiting, HttpPool::Clock::time_point& lastEvents)
+{
+    const bool notModified = get.response.notModified;
+    const std::optional<std::int64_t> lastModified = get.response.lastModified;
+    const bool ok = get.response.ok;
+    std::optional<HttpResponse> headResponse;
+    if (probeDate && !notModified && !(ok && lastModified)) {
+        const HttpPool::Ticket ticket = m_pool.submit({ url, HttpPool::Method::Head, m_credentials }, true);
+        std::optional<HttpPool::Result> head = await(ticket, waiting, lastEvents);
+        if (!head) {
+            reset();
+            return std::nullopt;
+        }
+        headResponse = std::move(head->response);
+    }
+    FetchedPage page = fetchedPage(url, std::move(get), headResponse);
+    // The GET's own date, as the HEAD would have given it (the root's too, which has no HEAD).
+    if (ok && (lastModified || !probeDate))
+        page.date = quillon::probeDate(lastModified);
+    m_memory->taken(url, page);
+    return page;
 }
 
 std::optional<RobotsRules> PrefetchingFetcher::fetchRobots(const std::string& url, const Waiting& waiting)

@@ -33,6 +33,7 @@ public:
     // Before the pages, through the pool, with the credentials.
     std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override;
     std::string robotsFailure() const override { return m_robotsFailure; }
+    void usePageMemory(PageMemory* memory) override { m_memory = memory; }
 
     // The connections allowed now: lower than the budget once the site showed it serves fewer.
     int connections() const { return m_pool.connections(); }
@@ -48,6 +49,10 @@ private:
     // Submits a page's GET and, with `probeDate`, its HEAD, in that order (ahead of the queue with `first`).
     Page submit(const std::string& url, bool probeDate, bool first);
     void drop(const Page& page);
+    // The rest of a page's fetch with a project: its HEAD if its GET gave no date, and the page as
+    // the project completes it.
+    std::optional<FetchedPage> fetchRemembered(const std::string& url, bool probeDate, HttpPool::Result get,
+        const Waiting& waiting, HttpPool::Clock::time_point& lastEvents);
     // Waits for one result, calling `waiting` whenever 50 ms have passed since the last events.
     std::optional<HttpPool::Result> await(
         HttpPool::Ticket ticket, const Waiting& waiting, HttpPool::Clock::time_point& lastEvents);
@@ -58,6 +63,8 @@ private:
     // Shared by the requests of the scan, which go only to the root's site with them.
     std::shared_ptr<const SiteCredentials> m_credentials;
     std::string m_robotsFailure;
+    // With a project: conditional GETs, and a HEAD only for a page whose GET gave no date.
+    PageMemory* m_memory = nullptr;
 };
 
 } // namespace quillon

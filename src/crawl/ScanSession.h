@@ -6,6 +6,7 @@
 
 #include "crawl/Crawler.h"
 #include "crawl/Fetcher.h"
+#include "crawl/ProjectScan.h"
 #include "crawl/ScanFrontEnd.h"
 #include "crawl/ScanState.h"
 #include "store/UrlStore.h"
@@ -26,6 +27,12 @@ public:
     UrlStore& store() { return m_store; }
     ScanState& state() { return m_state; }
     Crawler& crawler() { return m_crawler; }
+    // Scans with a site's project from now on (null: without); `scan` must outlive its use.
+    void useProject(ProjectScan* scan)
+    {
+        m_fetcher->usePageMemory(scan);
+        m_crawler.useJournal(scan);
+    }
 
 private:
     UrlStore m_store;

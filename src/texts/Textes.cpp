@@ -1,5 +1,7 @@
 #include "texts/Textes.h"
 
+#include "texts/ProjectTexts.h"
+
 namespace quillon {
 
 std::string txtquitter;
@@ -243,6 +245,7 @@ void chargefrancais()
                          "été parcouru.";
     txtracineinterdite = "Le fichier robots.txt du site interdit la page de départ : rien n'a été parcouru.";
     txtliensrefusesrobots = "Liens refusés par robots.txt : ";
+    chargeTextesProjet(true);
 }
 
 void chargeanglais()
@@ -363,6 +366,7 @@ void chargeanglais()
     txtrobotsillisible = "The site's robots.txt could not be read: no page is allowed, nothing was crawled.";
     txtracineinterdite = "The site's robots.txt disallows the start page: nothing was crawled.";
     txtliensrefusesrobots = "Links refused by robots.txt: ";
+    chargeTextesProjet(false);
 }
 
 std::string messageScanEnCours(const std::string& store)

@@ -177,6 +177,7 @@ namespace {
         bool hasLastModified = false;
         std::string lastModified;
         std::string contentType;
+        std::string etag;
         std::string callbackError;
 
         void newResponse()
@@ -186,6 +187,7 @@ namespace {
             hasLastModified = false;
             lastModified.clear();
             contentType.clear();
+            etag.clear();
         }
     };
 
@@ -230,6 +232,8 @@ namespace {
                 transfer->hasLastModified = true;
             } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "content-type") == 0) {
                 transfer->contentType.assign(trim(line.substr(colon + 1)));
+            } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "etag") == 0) {
+                transfer->etag.assign(trim(line.substr(colon + 1)));
             }
             return bytes;
         } catch (...) {
@@ -324,6 +328,28 @@ namespace {
         });
     }
 
+    // A header line carries no line break: a stored validator with one is not sent.
+    bool headerSafe(std::string_view value)
+    {
+        return value.find_first_of("\r\n") == std::string_view::npos;
+    }
+
+    bool addValidators(HeaderList& headers, const RequestValidators& validators)
+    {
+        const std::pair<const char*, const std::string*> lines[]
+            = { { "If-None-Match: ", &validators.etag }, { "If-Modified-Since: ", &validators.lastModified } };
+        for (const auto& [name, value] : lines) {
+            if (value->empty() || !headerSafe(*value))
+                continue;
+            curl_slist* longer = curl_slist_append(headers.get(), (name + *value).c_str());
+            if (longer == nullptr)
+                return false;
+            (void)headers.release();
+            headers.reset(longer);
+        }
+        return true;
+    }
+
 } // namespace
 
 // Everything one request needs while libcurl works on it. It stays at one address for its life,
@@ -344,13 +370,15 @@ struct HttpTransfer::State {
     std::string setupError;
     // The request carries the root's credentials.
     bool withCredentials = false;
+    // The request is conditional: a 304 is its answer, not a failure.
+    bool conditional = false;
 
     // Configures the handle; false, with setupError, when it cannot be.
-    bool setUp(const SiteCredentials* credentials);
+    bool setUp(const SiteCredentials* credentials, const RequestValidators* validators);
     HttpResponse finish(CURLcode result);
 };
 
-bool HttpTransfer::State::setUp(const SiteCredentials* credentials)
+bool HttpTransfer::State::setUp(const SiteCredentials* credentials, const RequestValidators* validators)
 {
     url = requestUrl(givenUrl);
     if (transfersAborted.load(std::memory_order_relaxed)) {
@@ -367,6 +395,11 @@ bool HttpTransfer::State::setUp(const SiteCredentials* credentials)
         setupError = "cannot build the request headers";
         return false;
     }
+    if (validators != nullptr && !addValidators(headers, *validators)) {
+        setupError = "cannot build the request headers";
+        return false;
+    }
+    conditional = validators != nullptr && (!validators->etag.empty() || !validators->lastModified.empty());
 
     easy.reset(curl_easy_init());
     if (!easy) {
@@ -459,6 +492,8 @@ HttpResponse HttpTransfer::State::finish(CURLcode result)
     } else if (result != CURLE_OK) {
         response.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
         response.cause = causeOf(result);
+    } else if (status == 304 && conditional) {
+        response.notModified = true;
     } else if (status < 200 || status > 299) {
         response.error = "HTTP status " + std::to_string(status);
         response.cause = FailureCause::Status;
@@ -476,17 +511,20 @@ HttpResponse HttpTransfer::State::finish(CURLcode result)
             response.lastModified = static_cast<std::int64_t>(when);
     }
     response.contentType = std::move(transfer.contentType);
+    response.etag = std::move(transfer.etag);
+    response.lastModifiedText = std::move(transfer.lastModified);
     if (response.ok && !head)
         response.body = std::move(transfer.body);
     return response;
 }
 
-HttpTransfer::HttpTransfer(const std::string& url, bool head, const SiteCredentials* credentials)
+HttpTransfer::HttpTransfer(
+    const std::string& url, bool head, const SiteCredentials* credentials, const RequestValidators* validators)
     : m_state(std::make_unique<State>())
 {
     m_state->head = head;
     m_state->givenUrl = url;
-    m_state->setUp(credentials);
+    m_state->setUp(credentials, validators);
 }
 
 HttpTransfer::~HttpTransfer() = default;

@@ -48,6 +48,11 @@ struct HttpResponse {
     std::string finalUrl;
     // What went wrong, for diagnostics only.
     std::string error;
+    // The final response's ETag and Last-Modified headers as sent, for a later conditional request.
+    std::string etag;
+    std::string lastModifiedText;
+    // A conditional request answered 304 Not Modified: not ok, and no failure either.
+    bool notModified = false;
     FailureCause cause = FailureCause::None;
 };
 
@@ -72,13 +77,21 @@ void setExtraCertificateAuthority(const std::string& pemFile);
 void abortTransfers() noexcept;
 void allowTransfers() noexcept;
 
+// What a conditional request sends: If-None-Match with `etag`, If-Modified-Since with `lastModified`
+// (each when not empty).
+struct RequestValidators {
+    std::string etag;
+    std::string lastModified;
+};
+
 // One GET or HEAD set up on its own easy handle: redirections, limits, user agent, certificates and
 // abortTransfers() included. `credentials`, when given, go with the request only when `url` has their
 // scheme, host and port; libcurl then keeps them from a redirection to any other host, port or
 // scheme. They need only live through the constructor.
 class HttpTransfer {
 public:
-    HttpTransfer(const std::string& url, bool head, const SiteCredentials* credentials = nullptr);
+    HttpTransfer(const std::string& url, bool head, const SiteCredentials* credentials = nullptr,
+        const RequestValidators* validators = nullptr);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;

@@ -1,5 +1,6 @@
 #include "web/HttpPool.h"
 
+#include "web/ContentFingerprint.h"
 #include "web/Harvest.h"
 
 #include <curl/curl.h>
@@ -26,9 +27,11 @@ namespace {
     }
 
     // A GET keeps its links and directives, not its body: a page waiting to be taken costs its links only.
-    void harvest(HttpPool::Result& result)
+    void harvest(HttpPool::Result& result, bool fingerprint)
     {
         try {
+            if (fingerprint)
+                result.fingerprint = contentFingerprint(result.response.body);
             result.links = harvestLinks(result.response.body);
             result.meta = readMetaRobots(result.response.body);
         } catch (...) {
@@ -255,10 +258,10 @@ void HttpPool::work(void* handle)
         for (Queued& queued : starting) {
             const Request& request = queued.request;
             auto transfer = std::make_unique<HttpTransfer>(
-                request.url, request.method == Method::Head, request.credentials.get());
+                request.url, request.method == Method::Head, request.credentials.get(), request.validators.get());
             CURL* handle = transfer->handle();
             if (handle == nullptr) {
-                publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {}, {} });
+                publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {}, {}, {} });
                 continue;
             }
             // A retry after a dropped kept-alive connection must not get another one of the same kind.
@@ -296,7 +299,7 @@ void HttpPool::work(void* handle)
             const bool crowded = it->second.crowded;
             std::unique_ptr<HttpTransfer> transfer = std::move(it->second.transfer);
             remove(it);
-            Result result { transfer->finish(code), {}, {} };
+            Result result { transfer->finish(code), {}, {}, {} };
             transfer.reset();
             if (connects == 0 && failedOnReuse(code) && !queued.fresh) {
                 queued.fresh = true;
@@ -315,7 +318,7 @@ void HttpPool::work(void* handle)
                 }
             }
             if (queued.request.method == Method::Get && !queued.request.keepBody && result.response.ok)
-                harvest(result);
+                harvest(result, queued.request.fingerprint);
             publish(queued.ticket, std::move(result));
         }
 

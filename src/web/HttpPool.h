@@ -45,6 +45,8 @@ public:
         // A successful GET's links, as harvestLinks gives them, and its <meta name="robots"> directives.
         LinkList links;
         MetaRobots meta;
+        // The body's contentFingerprint, when the request asked for it and the GET succeeded.
+        std::optional<std::uint64_t> fingerprint;
     };
 
     struct Stats {
@@ -71,6 +73,10 @@ public:
         std::shared_ptr<const SiteCredentials> credentials = nullptr;
         // A GET whose body is kept whole (robots.txt) rather than harvested as a page's.
         bool keepBody = false;
+        // Sent as a conditional request's headers; none when null.
+        std::shared_ptr<const RequestValidators> validators = nullptr;
+        // The page's fingerprint is kept with its links.
+        bool fingerprint = false;
     };
 
     // Queues requests, in their order, behind the queued ones or, with `first`, ahead of them; each

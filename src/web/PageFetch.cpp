@@ -63,7 +63,14 @@ FetchedPage fetchedPage(
         // The base of the page's links: where the redirections led, the URL asked when none did.
         if (!response.finalUrl.empty())
             page.finalUrl = std::move(response.finalUrl);
-        if (response.ok) {
+        page.status = response.status;
+        page.etag = std::move(response.etag);
+        page.lastModifiedText = std::move(response.lastModifiedText);
+        page.lastModified = response.lastModified;
+        page.fingerprint = get->fingerprint;
+        if (response.notModified) {
+            page.notModified = true;
+        } else if (response.ok) {
             page.links = std::move(get->links);
             page.html = isHtmlContentType(response.contentType);
             page.meta = get->meta;

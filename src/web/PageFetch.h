@@ -55,6 +55,14 @@ struct FetchedPage {
     std::string date;
     // The error line of a failed HEAD, as `failure` is the GET's.
     std::string probeFailure;
+    // What a project keeps of the GET: a conditional request answered 304 (no links then), the
+    // status, the validators, the Last-Modified read and the content's fingerprint when asked for.
+    bool notModified = false;
+    long status = 0;
+    std::string etag;
+    std::string lastModifiedText;
+    std::optional<std::int64_t> lastModified;
+    std::optional<std::uint64_t> fingerprint;
 };
 
 // The one way a fetched page is made: from its GET's result as the pool gives it and, when its

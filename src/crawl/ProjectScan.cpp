@@ -1,0 +1,211 @@
+#include "crawl/ProjectScan.h"
+
+#include "base/UrlText.h"
+#include "web/ContentFingerprint.h"
+
+#include <cstdio>
+
+namespace quillon {
+
+namespace {
+
+    std::size_t variantCount(const std::map<std::string, std::vector<std::string>>& variants)
+    {
+        std::size_t n = 0;
+        for (const auto& [key, group] : variants)
+            n += group.size() + 1;
+        return n;
+    }
+
+    // The bytes of a file name: letters, digits, "-" and "." kept, anything else "_".
+    std::string fileNamePart(std::string_view text)
+    {
+        std::string out;
+        for (const char c : text) {
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+                || c == '.';
+            out += plain ? c : '_';
+        }
+        return out;
+    }
+
+} // namespace
+
+std::filesystem::path rememberedProjectFile(const std::string& root, const char* xdgDataHome, const char* home)
+{
+    std::filesystem::path base;
+    if (xdgDataHome != nullptr && xdgDataHome[0] == '/')
+        base = xdgDataHome;
+    else
+        base = std::filesystem::path(home != nullptr ? home : "") / ".local" / "share";
+    std::string site = root;
+    while (site.size() > 1 && site.back() == '/')
+        site.pop_back();
+    const std::string_view authority = hostAndPort(urlAuthority(site).value_or(std::string_view()));
+    std::string_view host = authority;
+    std::string port = site.starts_with("https://") ? "443" : "80";
+    // "[::1]:8080", "host:8080", "host".
+    const std::size_t bracket = authority.starts_with('[') ? authority.find(']') : std::string_view::npos;
+    const std::size_t colon = authority.find(':', bracket == std::string_view::npos ? 0 : bracket);
+    if (colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        port = std::string(authority.substr(colon + 1));
+    }
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%08llx",
+        static_cast<unsigned long long>(contentFingerprint(site) & 0xFFFFFFFFULL));
+    return base / "org.quillon.Quillon" / "projects"
+        / (fileNamePart(host) + "-" + fileNamePart(port) + "-" + hash + kProjectExtension);
+}
+
+std::string scanChoicesText(const FileTypes& ticked, const ScanOptions& options)
+{
+    std::string text = "types=";
+    for (std::size_t i = 0; i < ticked.size(); ++i) {
+        if (ticked[i])
+            text += kFileTypeTable[i].name + std::string(",");
+    }
+    text += options.https ? " https" : "";
+    text += options.robots ? " robots" : "";
+    for (const std::string& pattern : options.exclusions)
+        text += " exclude=" + pattern;
+    return text;
+}
+
+ProjectScan::ProjectScan(Project& project)
+    : m_project(project)
+{
+}
+
+std::shared_ptr<const RequestValidators> ProjectScan::validators(const std::string& url)
+{
+    const std::optional<RememberedUrl> page = m_project.remembered(url);
+    // Only a page whose links and date are kept can be answered 304.
+    if (!page || !page->fingerprint || page->date.empty() || (page->etag.empty() && page->lastModified.empty()))
+        return nullptr;
+    return std::make_shared<const RequestValidators>(RequestValidators { page->etag, page->lastModified });
+}
+
+void ProjectScan::taken(const std::string& url, FetchedPage& page)
+{
+    const std::optional<RememberedUrl> before = m_project.remembered(url);
+    Taken taken { url, before.value_or(RememberedUrl {}), PageChange::None };
+    RememberedUrl& now = taken.page;
+    const bool seen = before && before->lastScan > 0 && !before->gone;
+    now.status = page.status;
+    if (page.notModified && before) {
+        page.links = decodeLinks(before->links);
+        page.html = before->html;
+        page.meta.noindex = before->noindex;
+        page.meta.nofollow = before->nofollow;
+        page.date = before->date;
+        // A 304 may carry newer validators.
+        if (!page.etag.empty())
+            now.etag = page.etag;
+        if (!page.lastModifiedText.empty())
+            now.lastModified = page.lastModifiedText;
+        taken.change = seen ? PageChange::Unchanged : PageChange::New;
+    } else if (!page.failure.empty() || page.notModified) {
+        // A failed page keeps what it was last read as: if it comes back unchanged, a 304 still holds.
+        taken.change = PageChange::Failed;
+    } else {
+        now.etag = page.etag;
+        now.lastModified = page.lastModifiedText;
+        now.date = page.date;
+        now.fingerprint = page.fingerprint;
+        now.links = encodeLinks(page.links);
+        now.html = page.html;
+        now.noindex = page.meta.noindex;
+        now.nofollow = page.meta.nofollow;
+        if (!seen)
+            taken.change = PageChange::New;
+        else
+            taken.change = before->fingerprint == page.fingerprint ? PageChange::Unchanged : PageChange::Changed;
+    }
+    m_taken = std::move(taken);
+}
+
+bool ProjectScan::canResume(const ScanState& state, const FileTypes& ticked, const ScanOptions& options)
+{
+    m_unfinished = m_project.unfinishedScan(state.racinesite);
+    if (m_unfinished && (m_unfinished->options != scanChoicesText(ticked, options) || m_unfinished->pagesDone == 0))
+        m_unfinished.reset();
+    return m_unfinished.has_value();
+}
+
+void ProjectScan::follow(const ScanState& state)
+{
+    m_errorsWritten = state.listeerreurs.size();
+    m_refusedWritten = state.refusedByRobots;
+    m_variantsWritten = variantCount(state.caseVariants);
+    m_taken.reset();
+    m_counts = {};
+}
+
+void ProjectScan::scanStarted(const ScanState& state, const FileTypes& ticked, const ScanOptions& options)
+{
+    m_unfinished.reset();
+    m_scan = m_project.startScan(state.racinesite, scanChoicesText(ticked, options));
+    follow(state);
+}
+
+ScanJournal::Root ProjectScan::resumed(ScanState& state)
+{
+    m_scan = m_unfinished->id;
+    m_unfinished.reset();
+    state.listeerreurs = m_project.errors(m_scan);
+    for (std::string& url : m_project.leftOut(m_scan))
+        state.leftOut.insert(std::move(url));
+    for (std::string& url : m_project.refused(m_scan))
+        state.refusedByRobots.insert(std::move(url));
+    state.caseVariants = m_project.caseVariants(m_scan);
+    follow(state);
+    const RootOutcome root = m_project.rootOutcome(m_scan);
+    return { root.finalUrl, root.failure, root.failureReason };
+}
+
+bool ProjectScan::handled(const std::string& url)
+{
+    return m_project.pageDone(m_scan, url);
+}
+
+void ProjectScan::pageHandled(const std::string& url, const ScanState& state, const Root* root)
+{
+    if (m_taken && m_taken->url == url)
+        m_project.recordPage(m_scan, url, m_taken->page, m_taken->change, state.leftOut.contains(url));
+    else
+        m_project.recordPage(m_scan, url, m_project.remembered(url).value_or(RememberedUrl {}), PageChange::None,
+            state.leftOut.contains(url));
+    m_taken.reset();
+    if (state.listeerreurs.size() > m_errorsWritten) {
+        m_project.addErrors(m_scan, static_cast<long long>(m_errorsWritten),
+            std::vector<std::string>(state.listeerreurs.begin() + static_cast<std::ptrdiff_t>(m_errorsWritten),
+                state.listeerreurs.end()));
+        m_errorsWritten = state.listeerreurs.size();
+    }
+    if (state.refusedByRobots.size() != m_refusedWritten.size()) {
+        std::vector<std::string> added;
+        for (const std::string& link : state.refusedByRobots) {
+            if (m_refusedWritten.insert(link).second)
+                added.push_back(link);
+        }
+        m_project.addRefused(m_scan, added);
+    }
+    if (const std::size_t variants = variantCount(state.caseVariants); variants != m_variantsWritten) {
+        m_project.setCaseVariants(m_scan, state.caseVariants);
+        m_variantsWritten = variants;
+    }
+    if (root != nullptr)
+        m_project.setRootOutcome(m_scan, { root->finalUrl, root->failure, root->failureReason });
+    // One commit a page: a kill loses at most the page in hand.
+    m_project.commit();
+}
+
+void ProjectScan::scanEnded(bool completed)
+{
+    m_taken.reset();
+    if (m_scan != 0)
+        m_counts = m_project.endScan(m_scan, completed);
+}
+
+} // namespace quillon

@@ -1,0 +1,74 @@
+#pragma once
+
+// A scan with a site's project: the fetcher's memory of the pages (conditional requests, a 304's
+// page given back) and the crawl's journal (page by page, for a resume, and the changes), over one
+// Project file.
+
+#include "crawl/PageMemory.h"
+#include "crawl/ScanJournal.h"
+#include "store/Project.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace quillon {
+
+// The file extension of a project.
+inline constexpr const char* kProjectExtension = ".quillon";
+
+// The site's own project for the root `root` (user information left out): in
+// $XDG_DATA_HOME/org.quillon.Quillon/projects (~/.local/share/... when the variable is unset, empty
+// or relative), named from the host, the port and a short hash of the root. Null pointers stand for
+// unset variables.
+std::filesystem::path rememberedProjectFile(const std::string& root, const char* xdgDataHome, const char* home);
+
+// The text a scan's choices are kept as: a scan resumes only with the same.
+std::string scanChoicesText(const FileTypes& ticked, const ScanOptions& options);
+
+class ProjectScan : public PageMemory, public ScanJournal {
+public:
+    // `project` must outlive this.
+    explicit ProjectScan(Project& project);
+
+    Project& project() { return m_project; }
+    // The scan in hand (0 before any), and its counts once it ended.
+    long long scan() const { return m_scan; }
+    const ChangeCounts& counts() const { return m_counts; }
+
+    std::shared_ptr<const RequestValidators> validators(const std::string& url) override;
+    void taken(const std::string& url, FetchedPage& page) override;
+
+    bool canResume(const ScanState& state, const FileTypes& ticked, const ScanOptions& options) override;
+    void scanStarted(const ScanState& state, const FileTypes& ticked, const ScanOptions& options) override;
+    Root resumed(ScanState& state) override;
+    bool handled(const std::string& url) override;
+    void pageHandled(const std::string& url, const ScanState& state, const Root* root) override;
+    void scanEnded(bool completed) override;
+
+private:
+    // The page taken last, until its recording.
+    struct Taken {
+        std::string url;
+        RememberedUrl page;
+        PageChange change = PageChange::None;
+    };
+
+    // Starts keeping track of what the state holds, so that each page writes down only its own.
+    void follow(const ScanState& state);
+
+    Project& m_project;
+    long long m_scan = 0;
+    ChangeCounts m_counts;
+    std::optional<Taken> m_taken;
+    // The scan's unfinished predecessor, found by canResume.
+    std::optional<UnfinishedScan> m_unfinished;
+    // What is already written down of the state.
+    std::size_t m_errorsWritten = 0;
+    std::set<std::string> m_refusedWritten;
+    std::size_t m_variantsWritten = 0;
+};
+
+} // namespace quillon

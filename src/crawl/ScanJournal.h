@@ -1,0 +1,40 @@
+#pragma once
+
+// Where a scan writes down, page by page, what a later scan resumes from: a site's project. The
+// crawl engine calls it on the scan's thread; without one, a scan remembers nothing.
+
+#include "crawl/FileTypes.h"
+#include "crawl/ScanOptions.h"
+#include "crawl/ScanState.h"
+
+#include <string>
+
+namespace quillon {
+
+class ScanJournal {
+public:
+    // The root page's outcome, which decides how a scan ends.
+    struct Root {
+        std::string finalUrl;
+        std::string failure;
+        std::string failureReason;
+    };
+
+    virtual ~ScanJournal() = default;
+    // Whether an unfinished scan of `state.racinesite` with these choices can be continued: its root
+    // page was handled.
+    virtual bool canResume(const ScanState& state, const FileTypes& ticked, const ScanOptions& options) = 0;
+    // A new scan begins (the unfinished one, if any, is dropped).
+    virtual void scanStarted(const ScanState& state, const FileTypes& ticked, const ScanOptions& options) = 0;
+    // The unfinished scan continues: what its pages left in the scan state comes back, and its root's outcome.
+    virtual Root resumed(ScanState& state) = 0;
+    // Whether the scan being continued had handled `url` (the store may not have heard it).
+    virtual bool handled(const std::string& url) = 0;
+    // A page is handled, just before the store marks it done; `root` for the root page. What the
+    // page left in the state (error lines, refusals, left-out) is written down with it.
+    virtual void pageHandled(const std::string& url, const ScanState& state, const Root* root) = 0;
+    // The scan ended: ran to its end (`completed`), or stopped and can be resumed.
+    virtual void scanEnded(bool completed) = 0;
+};
+
+} // namespace quillon
