@@ -65,7 +65,8 @@ namespace {
 std::string usage()
 {
     return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] "
-           "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... ROOT_URL\n"
+           "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... [--project FILE | --remember] [--resume] [--rule GLOB=VALUES]... [--changes FILE] "
+           "ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
            "                   (html stands for .html and .htm, htm being another name of it, asp for\n"
@@ -96,6 +97,24 @@ std::string usage()
           "  --exclude PATTERN  never fetch nor list a link whose path (and query) matches PATTERN,\n"
           "                   where * stands for any run of characters and ? for one; PATTERN starts\n"
           "                   with / (the path from the site's root) or *; repeatable\n"
+          "  --project FILE   remember the site in the project FILE (created when missing): a page\n"
+          "                   known from an earlier scan is asked for with If-None-Match and\n"
+          "                   If-Modified-Since, and an unchanged one (304) is not downloaded again; the\n"
+          "                   date comes from the GET's Last-Modified (a HEAD only when it has none);\n"
+          "                   the owner's choices and the rules shape the advanced sitemap, which then\n"
+          "                   holds the root first; the summary names the project and counts the pages\n"
+          "                   new, gone, changed, unchanged and failed\n"
+          "  --remember       the same with the site's own project, in\n"
+          "                   $XDG_DATA_HOME/org.quillon.Quillon/projects/ (shared with the window)\n"
+          "  --resume         continue the project's interrupted scan of ROOT_URL (same types and\n"
+          "                   options): no page it handled is fetched again; without it a new scan\n"
+          "                   starts and the interrupted one is dropped\n"
+          "  --rule 'GLOB=VALUES'  for pages the owner has not chosen for: GLOB on the path as for\n"
+          "                   --exclude, VALUES a comma list of include or exclude, a frequency\n"
+          "                   (always, hourly, daily, weekly, monthly, yearly, never) and a priority\n"
+          "                   0.0 to 1.0; for each field the last matching rule wins; repeatable,\n"
+          "                   kept in the project (given once, they replace the stored ones)\n"
+          "  --changes FILE   write the scan's changes as CSV (change,url)\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
@@ -189,6 +208,19 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 // silently match nothing.
                 if (!pattern.starts_with('/') && !pattern.starts_with('*'))
                     throw UsageError(txtmotifexclusion + pattern);
+            } else if (name == "--project") {
+                options.project = value();
+                if (options.project.empty())
+                    throw UsageError("--project needs a file name");
+            } else if (name == "--remember" || name == "--resume") {
+                noValue();
+                (name == "--remember" ? options.remember : options.resume) = true;
+            } else if (name == "--rule") {
+                options.rules.push_back(value());
+            } else if (name == "--changes") {
+                options.changes = value();
+                if (options.changes->empty())
+                    throw UsageError("--changes needs a file name");
             } else if (name == "--quiet") {
                 noValue();
                 options.quiet = true;
@@ -212,6 +244,11 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
         throw UsageError("ROOT_URL is missing");
     if (options.store.empty())
         throw UsageError("--store needs a file name");
+    if (!options.project.empty() && options.remember)
+        throw UsageError("--project and --remember name two projects: give one");
+    const bool withProject = !options.project.empty() || options.remember;
+    if (!withProject && (options.resume || !options.rules.empty() || options.changes))
+        throw UsageError("--resume, --rule and --changes need a project (--project FILE or --remember)");
     if ((options.simple && options.simple->empty()) || (options.advanced && options.advanced->empty()))
         throw UsageError("a sitemap needs a file name");
     if (options.simple && options.advanced && *options.simple == kStandardOutput

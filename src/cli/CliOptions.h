@@ -31,6 +31,13 @@ struct CliOptions {
     std::string cacert;
     bool quiet = false;
     int connections = kDefaultConnections;
+    // A site's project: the file named, or the site's own (--remember); --resume continues its
+    // unfinished scan, --rule adds rules, --changes writes the scan's changes.
+    std::string project;
+    bool remember = false;
+    bool resume = false;
+    std::vector<std::string> rules;
+    std::optional<std::string> changes;
     bool help = false;
     bool version = false;
     std::string root;

@@ -3,6 +3,7 @@
 #include "CliFrontEnd.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
+#include "CliProject.h"
 #include "StopSignals.h"
 #include "StoredAddressList.h"
 
@@ -16,6 +17,7 @@
 #include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
 #include "texts/LanguageFile.h"
+#include "texts/ProjectTexts.h"
 #include "texts/Textes.h"
 #include "web/HttpClient.h"
 
@@ -145,7 +147,8 @@ struct Written {
 // they are renamed into place. A stop signal or a failure up to then leaves every existing file as
 // it was and no temporary file behind. A sitemap without an entry is not written, and said so.
 // Throws StoppedWhileWriting on a stop, std::exception on a failure.
-Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, UrlStore& store)
+Written writeSitemaps(
+    const cli::CliOptions& options, const ScanState& state, UrlStore& store, cli::CliProject* project)
 {
     struct Chosen {
         const std::optional<std::string>& name;
@@ -153,7 +156,12 @@ Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, Ur
     };
     StagedWrite staged;
     StoredAddresses urls(store, state);
-    StoredRows rows(store, state);
+    StoredRows storedRows(store, state);
+    // With a project, the owner's choices and the rules, the root first.
+    std::optional<ProjectRowSource> projectRows;
+    if (project != nullptr)
+        projectRows.emplace(store, project->choices(), state.racinesite, state.leftOut, checkStop);
+    SitemapRowSource& rows = projectRows ? static_cast<SitemapRowSource&>(*projectRows) : storedRows;
     Written written;
     std::vector<std::pair<std::string, std::size_t>> tooLong;
     std::vector<std::string> empty;
@@ -230,6 +238,19 @@ int run(const cli::CliOptions& options)
         printError(e.what());
         return 1;
     }
+    std::unique_ptr<cli::CliProject> project;
+    try {
+        project = cli::CliProject::open(options);
+    } catch (const ProjectRefusedError& e) {
+        printMessage(e.what());
+        return 2;
+    } catch (const RuleError& e) {
+        printMessage(e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        printError(e.what());
+        return 1;
+    }
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     winsize size {};
     const int width = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
@@ -242,6 +263,8 @@ int run(const cli::CliOptions& options)
     ScanSession session(options.store, std::move(ownedFetcher), frontEnd);
     // A site of any size: the admitted addresses stay in the store, read back for the simple sitemap.
     session.state().addressesInStore = true;
+    if (project)
+        session.useProject(&project->scan());
     const ScanState& state = session.state();
 
     auto stopped = [] {
@@ -251,7 +274,8 @@ int run(const cli::CliOptions& options)
 
     Crawler::Outcome outcome {};
     try {
-        outcome = session.crawler().ButtonScan1Click(options.root, options.types, options.scan);
+        outcome = options.resume ? session.crawler().resumeScan(options.root, options.types, options.scan)
+                                 : session.crawler().ButtonScan1Click(options.root, options.types, options.scan);
     } catch (const std::exception& e) {
         frontEnd.finish();
         // A statement cut short by the stop (a lock waited for) is the stop, not a failure.
@@ -283,6 +307,8 @@ int run(const cli::CliOptions& options)
             // A server that serves fewer connections got fewer: said, so that the next run can ask for them.
             if (fetcher.connections() < options.connections)
                 line += messageConnexions(fetcher.connections());
+            if (project)
+                line += project->summary();
             std::fprintf(stderr, "%s\n", line.c_str());
         }
     };
@@ -290,7 +316,9 @@ int run(const cli::CliOptions& options)
     // The sitemaps first: whatever happens to the error lines, the files are in place.
     if (!startFailed) {
         try {
-            written = writeSitemaps(options, state, session.store());
+            written = writeSitemaps(options, state, session.store(), project.get());
+            if (project && options.changes)
+                project->writeChanges(*options.changes);
         } catch (const StoppedWhileWriting&) {
             return stopped();
         } catch (const std::exception& e) {

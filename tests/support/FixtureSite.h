@@ -49,6 +49,10 @@ struct FixturePage {
     int delayMs = 0;
     bool held = false;
     bool never = false;
+    // Sent as the ETag header; a GET with a matching If-None-Match (or, without one, an
+    // If-Modified-Since equal to `lastModified`) answers 304, unless the page ignores conditions.
+    std::optional<std::string> etag;
+    bool ignoresConditions = false;
 };
 
 inline FixturePage slow(FixturePage page, int delayMs)
@@ -121,6 +125,17 @@ public:
             }
             if (page.lastModified)
                 res.set_header("Last-Modified", *page.lastModified);
+            if (page.etag)
+                res.set_header("ETag", *page.etag);
+            if (req.method == "GET" && !page.ignoresConditions) {
+                const bool byTag = req.has_header("If-None-Match");
+                if ((byTag && page.etag && req.get_header_value("If-None-Match") == *page.etag)
+                    || (!byTag && req.has_header("If-Modified-Since") && page.lastModified
+                        && req.get_header_value("If-Modified-Since") == *page.lastModified)) {
+                    res.status = 304;
+                    return;
+                }
+            }
             res.set_content(page.body, page.contentType);
             res.status = req.method == "HEAD" ? page.headStatus : page.status;
         });
