@@ -6,6 +6,7 @@
 #include "StoreGate.h"
 #include "TFormApropos.h"
 #include "TFormErreurs.h"
+#include "WindowProject.h"
 #include "app/TFormchoixlangage.h"
 #include "base/Settings.h"
 #include "crawl/PrefetchingFetcher.h"
@@ -40,6 +41,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 using quillon::gui::displayText;
 using quillon::gui::guarded;
@@ -172,6 +174,26 @@ void TForm1::setScanning(bool scanning)
     }
 }
 
+namespace {
+
+    // The session scans with the project while it lives, without one afterwards.
+    class ProjectInUse {
+    public:
+        ProjectInUse(quillon::ScanSession& session, quillon::ProjectScan* scan)
+            : m_session(session)
+        {
+            m_session.useProject(scan);
+        }
+        ~ProjectInUse() { m_session.useProject(nullptr); }
+        ProjectInUse(const ProjectInUse&) = delete;
+        ProjectInUse& operator=(const ProjectInUse&) = delete;
+
+    private:
+        quillon::ScanSession& m_session;
+    };
+
+} // namespace
+
 void TForm1::ButtonScan1Click()
 {
     if (m_scanning) {
@@ -196,8 +218,27 @@ void TForm1::ButtonScan1Click()
     for (std::size_t i = 0; i < quillon::kScanChoices.size(); ++i)
         options.*(quillon::kScanChoices[i].flag) = MenuItemChoices[i]->isChecked();
     const QByteArray typed = EditUrlScan->text().toUtf8();
-    if (m_session.crawler().ButtonScan1Click(typed.toStdString(), ticked, options)
-        == quillon::Crawler::Outcome::StartFailed) {
+    // Remembering the site: its project, and the question when it holds an interrupted scan.
+    std::unique_ptr<quillon::app::WindowProject> project;
+    bool resume = false;
+    if (options.remember && quillon::Crawler::refusal(typed.toStdString(), ticked, options).empty()) {
+        project = std::make_unique<quillon::app::WindowProject>(typed.toStdString());
+        if (const std::optional<long long> done = project->resumable(ticked, options)) {
+            const quillon::app::ResumeAnswer answer = quillon::app::askResume(this, *done);
+            if (answer == quillon::app::ResumeAnswer::Cancel)
+                return;
+            resume = answer == quillon::app::ResumeAnswer::Resume;
+        }
+    }
+    const ProjectInUse inUse(m_session, project ? &project->scan() : nullptr);
+    const quillon::Crawler::Outcome outcome = resume
+        ? m_session.crawler().resumeScan(typed.toStdString(), ticked, options)
+        : m_session.crawler().ButtonScan1Click(typed.toStdString(), ticked, options);
+    if (project && project->scan().scan() != 0) {
+        for (const std::string& line : project->logLines())
+            m_frontEnd.appendLog(line);
+    }
+    if (outcome == quillon::Crawler::Outcome::StartFailed) {
         // Said after the reason's message: a dead start page gives nothing to write.
         m_frontEnd.setSitemapsReady(false);
         m_frontEnd.showCurrentUrl(quillon::gui::windowTexts().scanFailed);

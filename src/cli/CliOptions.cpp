@@ -212,9 +212,9 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.project = value();
                 if (options.project.empty())
                     throw UsageError("--project needs a file name");
-            } else if (name == "--remember" || name == "--resume") {
+            } else if (name == "--resume") {
                 noValue();
-                (name == "--remember" ? options.remember : options.resume) = true;
+                options.resume = true;
             } else if (name == "--rule") {
                 options.rules.push_back(value());
             } else if (name == "--changes") {
@@ -244,9 +244,9 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
         throw UsageError("ROOT_URL is missing");
     if (options.store.empty())
         throw UsageError("--store needs a file name");
-    if (!options.project.empty() && options.remember)
+    if (!options.project.empty() && options.scan.remember)
         throw UsageError("--project and --remember name two projects: give one");
-    const bool withProject = !options.project.empty() || options.remember;
+    const bool withProject = !options.project.empty() || options.scan.remember;
     if (!withProject && (options.resume || !options.rules.empty() || options.changes))
         throw UsageError("--resume, --rule and --changes need a project (--project FILE or --remember)");
     if ((options.simple && options.simple->empty()) || (options.advanced && options.advanced->empty()))

@@ -34,7 +34,6 @@ struct CliOptions {
     // A site's project: the file named, or the site's own (--remember); --resume continues its
     // unfinished scan, --rule adds rules, --changes writes the scan's changes.
     std::string project;
-    bool remember = false;
     bool resume = false;
     std::vector<std::string> rules;
     std::optional<std::string> changes;

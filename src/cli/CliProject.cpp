@@ -11,7 +11,7 @@ namespace quillon::cli {
 std::unique_ptr<CliProject> CliProject::open(const CliOptions& options)
 {
     std::string file = options.project;
-    if (options.remember) {
+    if (options.scan.remember) {
         const std::filesystem::path path
             = rememberedProjectFile(takeUserInfo(options.root).root, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
         std::error_code error;

@@ -1,12 +1,14 @@
 #include "crawl/ScanChoices.h"
 
+#include "texts/ProjectTexts.h"
 #include "texts/Textes.h"
 
 namespace quillon {
 
-const std::array<ScanChoice, 2> kScanChoices = { {
+const std::array<ScanChoice, 3> kScanChoices = { {
     { "MenuItemHttps", "scan/https", "--https", &txtacceptehttps, &ScanOptions::https },
     { "MenuItemRobots", "scan/robots", "--robots", &txtrespecterobots, &ScanOptions::robots },
+    { "MenuItemRemember", "scan/remember", "--remember", &txtsesouvenir, &ScanOptions::remember },
 } };
 
 const ScanChoice* scanChoiceForOption(std::string_view option)

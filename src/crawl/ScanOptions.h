@@ -12,6 +12,8 @@ struct ScanOptions {
     bool https = false;
     // Obey the site's robots.txt and the pages' <meta name="robots"> directives.
     bool robots = false;
+    // Remember the site in its own project (the program opens it; the crawl itself ignores this).
+    bool remember = false;
     // Glob patterns on a link's path and query: a link that matches one is never fetched.
     std::vector<std::string> exclusions;
 };
