@@ -62,11 +62,12 @@ struct Run {
     long long pages = 0;
 };
 
-Run scanOnce(const std::filesystem::path& folder, const std::string& root, int connections, Counters& counters,
-    Project* project)
+Run scanOnce(
+    const std::filesystem::path& folder, const std::string& root, int connections, Counters& counters, Project* project)
 {
     ScanFrontEnd frontEnd;
-    ScanSession session((folder / "quillon.s3db").string(), std::make_unique<PrefetchingFetcher>(connections), frontEnd);
+    ScanSession session(
+        (folder / "quillon.s3db").string(), std::make_unique<PrefetchingFetcher>(connections), frontEnd);
     session.state().addressesInStore = true;
     std::optional<ProjectScan> scan;
     if (project != nullptr) {
@@ -137,9 +138,8 @@ int main(int argc, char** argv)
     };
     server.Get("/", [&](const httplib::Request& req, httplib::Response& res) { serve(0, req, res); });
     server.Get("/index.html", [&](const httplib::Request& req, httplib::Response& res) { serve(0, req, res); });
-    server.Get(R"(/p(\d+)\.html)", [&](const httplib::Request& req, httplib::Response& res) {
-        serve(std::stol(req.matches[1]), req, res);
-    });
+    server.Get(R"(/p(\d+)\.html)",
+        [&](const httplib::Request& req, httplib::Response& res) { serve(std::stol(req.matches[1]), req, res); });
     const int port = server.bind_to_any_port("127.0.0.1");
     if (port <= 0) {
         std::fprintf(stderr, "cannot bind a loopback port\n");

@@ -176,21 +176,21 @@ void TForm1::setScanning(bool scanning)
 
 namespace {
 
-    // The session scans with the project while it lives, without one afterwards.
-    class ProjectInUse {
-    public:
-        ProjectInUse(quillon::ScanSession& session, quillon::ProjectScan* scan)
-            : m_session(session)
-        {
-            m_session.useProject(scan);
-        }
-        ~ProjectInUse() { m_session.useProject(nullptr); }
-        ProjectInUse(const ProjectInUse&) = delete;
-        ProjectInUse& operator=(const ProjectInUse&) = delete;
+// The session scans with the project while it lives, without one afterwards.
+class ProjectInUse {
+public:
+    ProjectInUse(quillon::ScanSession& session, quillon::ProjectScan* scan)
+        : m_session(session)
+    {
+        m_session.useProject(scan);
+    }
+    ~ProjectInUse() { m_session.useProject(nullptr); }
+    ProjectInUse(const ProjectInUse&) = delete;
+    ProjectInUse& operator=(const ProjectInUse&) = delete;
 
-    private:
-        quillon::ScanSession& m_session;
-    };
+private:
+    quillon::ScanSession& m_session;
+};
 
 } // namespace
 

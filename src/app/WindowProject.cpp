@@ -18,7 +18,8 @@ namespace {
 
     std::string projectFileOf(const std::string& root)
     {
-        const std::filesystem::path path = rememberedProjectFile(root, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        const std::filesystem::path path
+            = rememberedProjectFile(root, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
         std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
         return path.string();
@@ -73,12 +74,10 @@ std::vector<std::string> WindowProject::logLines() const
         changes = messageChangements(c.added, c.gone, c.changed, c.unchanged, c.failed);
         changes.erase(0, changes.find_first_not_of(", "));
     }
-    std::string project = txtprojet + file();
-    project.erase(0, project.find_first_not_of(", "));
     std::vector<std::string> lines;
     if (!changes.empty())
         lines.push_back(changes);
-    lines.push_back(project);
+    lines.push_back(txtprojetjournal + file());
     return lines;
 }
 

@@ -65,7 +65,8 @@ namespace {
 std::string usage()
 {
     return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] "
-           "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... [--project FILE | --remember] [--resume] [--rule GLOB=VALUES]... [--changes FILE] "
+           "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... [--project FILE | "
+           "--remember] [--resume] [--rule GLOB=VALUES]... [--changes FILE] "
            "ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"

@@ -147,8 +147,7 @@ struct Written {
 // they are renamed into place. A stop signal or a failure up to then leaves every existing file as
 // it was and no temporary file behind. A sitemap without an entry is not written, and said so.
 // Throws StoppedWhileWriting on a stop, std::exception on a failure.
-Written writeSitemaps(
-    const cli::CliOptions& options, const ScanState& state, UrlStore& store, cli::CliProject* project)
+Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, UrlStore& store, cli::CliProject* project)
 {
     struct Chosen {
         const std::optional<std::string>& name;

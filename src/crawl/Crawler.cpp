@@ -244,7 +244,8 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     return launch(editUrlScan, ticked, options, false);
 }
 
-Crawler::Outcome Crawler::resumeScan(const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options)
+Crawler::Outcome Crawler::resumeScan(
+    const std::string& editUrlScan, const FileTypes& ticked, const ScanOptions& options)
 {
     return launch(editUrlScan, ticked, options, true);
 }

@@ -22,8 +22,8 @@ namespace {
     {
         std::string out;
         for (const char c : text) {
-            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
-                || c == '.';
+            const bool plain
+                = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
             out += plain ? c : '_';
         }
         return out;
@@ -52,8 +52,8 @@ std::filesystem::path rememberedProjectFile(const std::string& root, const char*
         port = std::string(authority.substr(colon + 1));
     }
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%08llx",
-        static_cast<unsigned long long>(contentFingerprint(site) & 0xFFFFFFFFULL));
+    std::snprintf(
+        hash, sizeof hash, "%08llx", static_cast<unsigned long long>(contentFingerprint(site) & 0xFFFFFFFFULL));
     return base / "org.quillon.Quillon" / "projects"
         / (fileNamePart(host) + "-" + fileNamePart(port) + "-" + hash + kProjectExtension);
 }
@@ -179,8 +179,8 @@ void ProjectScan::pageHandled(const std::string& url, const ScanState& state, co
     m_taken.reset();
     if (state.listeerreurs.size() > m_errorsWritten) {
         m_project.addErrors(m_scan, static_cast<long long>(m_errorsWritten),
-            std::vector<std::string>(state.listeerreurs.begin() + static_cast<std::ptrdiff_t>(m_errorsWritten),
-                state.listeerreurs.end()));
+            std::vector<std::string>(
+                state.listeerreurs.begin() + static_cast<std::ptrdiff_t>(m_errorsWritten), state.listeerreurs.end()));
         m_errorsWritten = state.listeerreurs.size();
     }
     if (state.refusedByRobots.size() != m_refusedWritten.size()) {

@@ -5,8 +5,8 @@
 
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
-#include "store/UrlStore.h"
 #include "store/Project.h"
+#include "store/UrlStore.h"
 
 #include <functional>
 #include <optional>

@@ -190,6 +190,9 @@ struct Project::Impl {
     std::optional<SQLite::Database> db;
     std::map<const char*, SQLite::Statement> statements;
     std::optional<SQLite::Transaction> transaction;
+    // The next page's place in the scan `seqScan`.
+    std::int64_t seqScan = 0;
+    std::int64_t nextSeq = 0;
 
     // A statement prepared once, reset and unbound for its next use.
     SQLite::Statement& use(const char* sql)
@@ -419,7 +422,8 @@ void Project::recordPage(
     try {
         write();
         SQLite::Statement& upsert = m_impl->use(
-            "INSERT INTO urls (url, first_scan, last_scan, status, etag, last_modified, date, fingerprint, links, flags,"
+            "INSERT INTO urls (url, first_scan, last_scan, status, etag, last_modified, date, fingerprint, links, "
+            "flags,"
             " gone) VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0) ON CONFLICT (url) DO UPDATE SET"
             " first_scan=CASE WHEN first_scan=0 THEN ?2 ELSE first_scan END, last_scan=?2, status=?3, etag=?4,"
             " last_modified=?5, date=?6, fingerprint=?7, links=?8, flags=?9, gone=0");
@@ -439,13 +443,23 @@ void Project::recordPage(
             upsert.bind(8, page.links.data(), static_cast<int>(page.links.size()));
         upsert.bind(9, (page.html ? kHtml : 0) | (page.noindex ? kNoindex : 0) | (page.nofollow ? kNofollow : 0));
         upsert.exec();
+        // The page's place in the scan, counted here rather than in the table at every page.
+        if (m_impl->seqScan != scan) {
+            SQLite::Statement& last = m_impl->use("SELECT COALESCE(MAX(seq) + 1, 0) FROM scan_pages WHERE scan=?");
+            last.bind(1, scan);
+            last.executeStep();
+            m_impl->nextSeq = last.getColumn(0).getInt64();
+            last.reset();
+            m_impl->seqScan = scan;
+        }
         SQLite::Statement& mark = m_impl->use(
-            "INSERT OR REPLACE INTO scan_pages (scan, url_id, change, left_out, seq) SELECT ?1, id, ?2, ?3,"
-            " (SELECT COUNT(*) FROM scan_pages WHERE scan=?1) FROM urls WHERE url=?4");
+            "INSERT OR REPLACE INTO scan_pages (scan, url_id, change, left_out, seq) SELECT ?1, id, ?2, ?3, ?5"
+            " FROM urls WHERE url=?4");
         mark.bind(1, scan);
         mark.bind(2, static_cast<int>(change));
         mark.bind(3, leftOut ? 1 : 0);
         mark.bind(4, url);
+        mark.bind(5, m_impl->nextSeq++);
         mark.exec();
     } catch (const SQLite::Exception& e) {
         rethrow(e);
@@ -643,8 +657,8 @@ std::map<std::string, UrlChoice> Project::choicesFor(const std::vector<std::stri
     std::map<std::string, UrlChoice> choices;
     try {
         for (const std::string& url : urls) {
-            SQLite::Statement& query = m_impl->use(
-                "SELECT include, frequency, priority FROM urls WHERE url=? AND owner_set=1");
+            SQLite::Statement& query
+                = m_impl->use("SELECT include, frequency, priority FROM urls WHERE url=? AND owner_set=1");
             query.bind(1, url);
             if (query.executeStep()) {
                 UrlChoice choice;
@@ -665,9 +679,9 @@ void Project::setChoice(const std::string& url, const UrlChoice& choice)
 {
     try {
         write();
-        SQLite::Statement& upsert = m_impl->use(
-            "INSERT INTO urls (url, include, frequency, priority, owner_set) VALUES (?1, ?2, ?3, ?4, ?5)"
-            " ON CONFLICT (url) DO UPDATE SET include=?2, frequency=?3, priority=?4, owner_set=?5");
+        SQLite::Statement& upsert
+            = m_impl->use("INSERT INTO urls (url, include, frequency, priority, owner_set) VALUES (?1, ?2, ?3, ?4, ?5)"
+                          " ON CONFLICT (url) DO UPDATE SET include=?2, frequency=?3, priority=?4, owner_set=?5");
         upsert.bind(1, url);
         upsert.bind(2, choice.include ? 1 : 0);
         upsert.bind(3, choice.frequency);

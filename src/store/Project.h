@@ -115,7 +115,8 @@ public:
     std::optional<RememberedUrl> remembered(const std::string& url);
     // Records the page handled in `scan`: its row updated (seen, not gone), its change and whether the
     // scan left it out. Part of the running transaction (see commit).
-    void recordPage(std::int64_t scan, const std::string& url, const RememberedUrl& page, PageChange change, bool leftOut);
+    void recordPage(
+        std::int64_t scan, const std::string& url, const RememberedUrl& page, PageChange change, bool leftOut);
     // Marks a URL as seen in `scan` without touching what it was fetched as (an address stored but
     // not fetched, such as the root of a scan that failed).
     bool pageDone(std::int64_t scan, const std::string& url);

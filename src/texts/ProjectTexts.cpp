@@ -7,6 +7,7 @@ namespace quillon {
 std::string txtprojetetranger;
 std::string txtprojetrecent;
 std::string txtprojet;
+std::string txtprojetjournal;
 std::string txtchangements;
 std::string txtsesouvenir;
 std::string txtreprendrequestion;
@@ -23,6 +24,7 @@ void chargeTextesProjet(bool francais)
         txtprojetrecent = "Ce projet a été écrit par une version plus récente de Quillon (schéma %1) : il est "
                           "laissé intact. Fichier : ";
         txtprojet = ", projet : ";
+        txtprojetjournal = "Projet : ";
         txtchangements = ", nouvelles : %1, disparues : %2, modifiées : %3, inchangées : %4, en échec : %5";
         txtsesouvenir = "Se souvenir de ce site (projet)";
         txtreprendrequestion = "Reprendre le parcours interrompu (%1 pages faites) ?";
@@ -36,6 +38,7 @@ void chargeTextesProjet(bool francais)
         txtprojetrecent = "This project was written by a newer version of Quillon (schema %1): it was left as it "
                           "was. File: ";
         txtprojet = ", project: ";
+        txtprojetjournal = "Project: ";
         txtchangements = ", new: %1, gone: %2, changed: %3, unchanged: %4, failed: %5";
         txtsesouvenir = "Remember this site (project)";
         txtreprendrequestion = "Resume the interrupted scan (%1 pages done)?";
@@ -72,7 +75,8 @@ std::string messageProjetRecent(const std::string& file, int version)
     return filled(txtprojetrecent, { version }) + file;
 }
 
-std::string messageChangements(long long added, long long gone, long long changed, long long unchanged, long long failed)
+std::string messageChangements(
+    long long added, long long gone, long long changed, long long unchanged, long long failed)
 {
     return filled(txtchangements, { added, gone, changed, unchanged, failed });
 }

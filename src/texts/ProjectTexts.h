@@ -9,6 +9,7 @@ namespace quillon {
 extern std::string txtprojetetranger;
 extern std::string txtprojetrecent;
 extern std::string txtprojet;
+extern std::string txtprojetjournal;
 extern std::string txtchangements;
 extern std::string txtsesouvenir;
 extern std::string txtreprendrequestion;
@@ -25,7 +26,8 @@ void chargeTextesProjet(bool francais);
 std::string messageProjetEtranger(const std::string& file);
 std::string messageProjetRecent(const std::string& file, int version);
 // The changes of a scan for the summary line and the log.
-std::string messageChangements(long long added, long long gone, long long changed, long long unchanged, long long failed);
+std::string messageChangements(
+    long long added, long long gone, long long changed, long long unchanged, long long failed);
 // The resume question with the pages done.
 std::string messageReprendre(long long pagesDone);
 

@@ -8,6 +8,7 @@
 #include "texts/ProjectTexts.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -65,8 +66,9 @@ namespace {
         ASSERT_TRUE(std::filesystem::exists(file));
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines.back(), QString::fromStdString("Projet : " + file));
-        EXPECT_EQ(lines[lines.size() - 2], QString::fromStdString("nouvelles : 5, disparues : 0, modifiées : 0, "
-                                                                  "inchangées : 0, en échec : 1"));
+        EXPECT_EQ(lines[lines.size() - 2],
+            QString::fromStdString("nouvelles : 5, disparues : 0, modifiées : 0, "
+                                   "inchangées : 0, en échec : 1"));
         lines.removeLast();
         lines.removeLast();
         EXPECT_EQ(lines, without);
@@ -89,8 +91,8 @@ namespace {
             const char* button;
             bool scans;
         };
-        for (const Case c : { Case { "CancelButton", false }, Case { "ResumeButton", true },
-                 Case { "StartOverButton", true } }) {
+        for (const Case c :
+            { Case { "CancelButton", false }, Case { "ResumeButton", true }, Case { "StartOverButton", true } }) {
             interrupt();
             site.clearRequests();
             QString question;

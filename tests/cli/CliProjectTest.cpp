@@ -147,8 +147,8 @@ namespace {
         case Change::Unchanged:
             break;
         case Change::Added:
-            site.setPage("/", page(c, linksPage({ "a.html", "b.html", "c.html", "broken.html", "d.html" }), "\"r2\"",
-                                  kJune2021));
+            site.setPage("/",
+                page(c, linksPage({ "a.html", "b.html", "c.html", "broken.html", "d.html" }), "\"r2\"", kJune2021));
             site.setPage("/d.html", page(c, linksPage({ "a.html" }), "\"d1\"", kJune2021));
             break;
         case Change::Removed:
@@ -225,8 +225,8 @@ namespace {
         const Result first = scan(dir, "first", "site.quillon", site.url() + "/");
         ASSERT_EQ(first.exit, 0) << first;
         site.clearRequests();
-        const CliRun run = runCli({ "--store", "again.s3db", "--project", "site.quillon", "--changes", "changes.csv",
-                                      site.url() + "/" },
+        const CliRun run = runCli(
+            { "--store", "again.s3db", "--project", "site.quillon", "--changes", "changes.csv", site.url() + "/" },
             dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         // One GET a page, the root's included; not one HEAD.
@@ -356,7 +356,8 @@ namespace {
     TEST(CliProject, MigratesAnOlderProjectForwardKeepingItsPages)
     {
         TempDir dir;
-        FixtureSite site(std::map<std::string, FixturePage> { { "/", FixturePage(linksPage({ "a.html" })) }, { "/a.html", FixturePage("") } });
+        FixtureSite site(std::map<std::string, FixturePage> {
+            { "/", FixturePage(linksPage({ "a.html" })) }, { "/a.html", FixturePage("") } });
         {
             // A project of the first schema: URLs and scans, no choices yet.
             SQLite::Database db(dir.file("old.quillon"), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -433,8 +434,8 @@ namespace {
         const std::string rootDate = second.advanced.substr(second.advanced.find("<lastmod>") + 9, 10);
         const std::string expected = head + entry(site.url(), rootDate, "yearly", "0.1")
             + entry(site.url("/blog/a.html"), date, "daily", "1.0")
-            + entry(site.url("/blog/b.html"), date, "weekly", "0.9") + entry(site.url("/p.html"), date, "monthly", "0.5")
-            + "</urlset>\r\n";
+            + entry(site.url("/blog/b.html"), date, "weekly", "0.9")
+            + entry(site.url("/p.html"), date, "monthly", "0.5") + "</urlset>\r\n";
         EXPECT_EQ(second.advanced, expected);
         // The simple sitemap stays the list of the addresses found.
         EXPECT_NE(second.simple.find(site.url("/tmp/t.html")), std::string::npos);

@@ -1,0 +1,107 @@
+// The project file on its own: links kept as blobs, pages recorded and flagged gone, choices
+// saved at once, a damaged file refused.
+
+#include "store/Project.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+    using test::TempDir;
+
+    TEST(ProjectLinks, ComeBackAsTheyWereGiven)
+    {
+        const std::vector<std::vector<std::string>> cases = {
+            {},
+            { "a.html" },
+            { "", "b c.html", std::string("nul\0byte", 8), "\xC3\xA9t\xC3\xA9.html", "x?y=1&z=\"2\"" },
+            std::vector<std::string>(3000, "/repeated/link/to/a/page.html"),
+        };
+        for (const std::vector<std::string>& links : cases) {
+            LinkList list;
+            for (const std::string& link : links)
+                list.push_back(link);
+            const LinkList back = decodeLinks(encodeLinks(list));
+            ASSERT_EQ(back.size(), links.size());
+            for (std::size_t i = 0; i < links.size(); ++i)
+                EXPECT_EQ(back[i], links[i]);
+        }
+        // Repetitive links take little room.
+        LinkList many;
+        for (int i = 0; i < 1000; ++i)
+            many.push_back("/docs/chapter-" + std::to_string(i % 50) + "/index.html");
+        EXPECT_LT(encodeLinks(many).size(), 4000u);
+        EXPECT_THROW(decodeLinks("\x05garbage"), StoreError);
+    }
+
+    TEST(ProjectFile, RemembersPagesAcrossScansAndFlagsTheOnesNotSeenAgain)
+    {
+        TempDir dir;
+        const std::string file = dir.file("p.quillon");
+        {
+            Project project(file);
+            const long long first = project.startScan("http://s", "types=html,");
+            RememberedUrl page;
+            page.status = 200;
+            page.etag = "\"e\"";
+            page.date = "2020-05-04";
+            page.fingerprint = 42;
+            for (const char* url : { "http://s", "http://s/a.html", "http://s/b.html" })
+                project.recordPage(first, url, page, PageChange::New, false);
+            project.commit();
+            const ChangeCounts counts = project.endScan(first, true);
+            EXPECT_EQ(counts.added, 3);
+            EXPECT_EQ(counts.gone, 0);
+        }
+        Project project(file);
+        const long long second = project.startScan("http://s", "types=html,");
+        RememberedUrl page = *project.remembered("http://s/a.html");
+        EXPECT_EQ(page.etag, "\"e\"");
+        EXPECT_EQ(page.fingerprint, 42u);
+        project.recordPage(second, "http://s", page, PageChange::Unchanged, false);
+        project.recordPage(second, "http://s/a.html", page, PageChange::Unchanged, false);
+        EXPECT_TRUE(project.pageDone(second, "http://s/a.html"));
+        EXPECT_FALSE(project.pageDone(second, "http://s/b.html"));
+        // Not ended yet: resumable, with its pages done.
+        ASSERT_TRUE(project.unfinishedScan("http://s"));
+        EXPECT_EQ(project.unfinishedScan("http://s")->pagesDone, 2);
+        EXPECT_FALSE(project.unfinishedScan("http://other"));
+        const ChangeCounts counts = project.endScan(second, true);
+        EXPECT_EQ(counts.unchanged, 2);
+        EXPECT_EQ(counts.gone, 1);
+        EXPECT_TRUE(project.remembered("http://s/b.html")->gone);
+        EXPECT_FALSE(project.unfinishedScan("http://s"));
+        const auto changes = project.changes(second);
+        ASSERT_EQ(changes.size(), 3u);
+        EXPECT_EQ(changes.back(), std::make_pair(PageChange::Gone, std::string("http://s/b.html")));
+    }
+
+    TEST(ProjectFile, KeepsTheOwnersChoicesAndRulesAtOnce)
+    {
+        TempDir dir;
+        const std::string file = dir.file("p.quillon");
+        UrlChoice choice;
+        choice.include = false;
+        choice.frequency = "weekly";
+        choice.priority = "0.8";
+        choice.ownerSet = true;
+        {
+            Project project(file);
+            project.setChoice("http://s/a.html", choice);
+            project.setRules({ "/blog/*=weekly", "/tmp/*=exclude" });
+        }
+        Project project(file);
+        const auto choices = project.choicesFor({ "http://s/a.html", "http://s/b.html" });
+        ASSERT_EQ(choices.size(), 1u);
+        EXPECT_EQ(choices.at("http://s/a.html"), choice);
+        EXPECT_EQ(project.rules(), (std::vector<std::string> { "/blog/*=weekly", "/tmp/*=exclude" }));
+    }
+
+} // namespace
+} // namespace quillon
