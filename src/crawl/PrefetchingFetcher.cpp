@@ -24,6 +24,9 @@ int PrefetchingFetcher::lookahead() const
     // the engine works, and bound what waits to be taken. A count lowered for a small server still
     // keeps its one connection busy.
     const int n = m_pool.budget();
+    // With a project a page is mostly one request: twice the pages keep as many requests going.
+    if (m_memory != nullptr && n > 1)
+        return 2 * n;
     return n > 1 ? n : 0;
 }
 

@@ -77,9 +77,22 @@ ProjectScan::ProjectScan(Project& project)
 {
 }
 
+std::optional<RememberedUrl> ProjectScan::rememberedOnce(const std::string& url)
+{
+    const auto it = m_ahead.find(url);
+    if (it == m_ahead.end())
+        return m_project.remembered(url);
+    std::optional<RememberedUrl> page = std::move(it->second);
+    m_ahead.erase(it);
+    return page;
+}
+
 std::shared_ptr<const RequestValidators> ProjectScan::validators(const std::string& url)
 {
-    const std::optional<RememberedUrl> page = m_project.remembered(url);
+    // A fetcher drops pages it expected and no longer does: the oldest rows go past a bound.
+    if (m_ahead.size() > 256)
+        m_ahead.clear();
+    const std::optional<RememberedUrl>& page = m_ahead[url] = m_project.remembered(url);
     // Only a page whose links and date are kept can be answered 304.
     if (!page || !page->fingerprint || page->date.empty() || (page->etag.empty() && page->lastModified.empty()))
         return nullptr;
@@ -88,7 +101,7 @@ std::shared_ptr<const RequestValidators> ProjectScan::validators(const std::stri
 
 void ProjectScan::taken(const std::string& url, FetchedPage& page)
 {
-    const std::optional<RememberedUrl> before = m_project.remembered(url);
+    const std::optional<RememberedUrl> before = rememberedOnce(url);
     Taken taken { url, before.value_or(RememberedUrl {}), PageChange::None };
     RememberedUrl& now = taken.page;
     const bool seen = before && before->lastScan > 0 && !before->gone;
@@ -139,6 +152,7 @@ void ProjectScan::follow(const ScanState& state)
     m_refusedWritten = state.refusedByRobots;
     m_variantsWritten = variantCount(state.caseVariants);
     m_taken.reset();
+    m_ahead.clear();
     m_counts = {};
 }
 

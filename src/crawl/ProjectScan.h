@@ -56,6 +56,8 @@ private:
         PageChange change = PageChange::None;
     };
 
+    // The row of `url`, from the pages fetched ahead when it is one of them.
+    std::optional<RememberedUrl> rememberedOnce(const std::string& url);
     // Starts keeping track of what the state holds, so that each page writes down only its own.
     void follow(const ScanState& state);
 
@@ -63,6 +65,8 @@ private:
     long long m_scan = 0;
     ChangeCounts m_counts;
     std::optional<Taken> m_taken;
+    // The rows read for the validators of the pages fetched ahead, until each is taken.
+    std::map<std::string, std::optional<RememberedUrl>> m_ahead;
     // The scan's unfinished predecessor, found by canResume.
     std::optional<UnfinishedScan> m_unfinished;
     // What is already written down of the state.
