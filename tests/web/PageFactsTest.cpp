@@ -1,4 +1,6 @@
 #include "web/PageFacts.h"
+#include "web/HonestDate.h"
+#include "web/PageFetch.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,52 @@ namespace {
         };
         for (const Case& c : cases)
             EXPECT_EQ(noindexFromRobotsTags(c.values, "quillon"), c.noindex) << ::testing::PrintToString(c.values);
+    }
+
+    TEST(HonestDate, takesThePagesDateThenAPlausibleLastModifiedThenAContentChange)
+    {
+        // The scan began on 2026-12-17 at 10:04:00 UTC.
+        constexpr std::time_t kScan = 1797501840;
+        constexpr std::int64_t kMay2020 = 1588586400; // Mon, 04 May 2020 10:00:00 GMT
+        struct Case {
+            const char* what;
+            std::optional<StatedDate> own;
+            std::optional<std::int64_t> lastModified;
+            std::optional<std::int64_t> answerDate;
+            std::optional<std::int64_t> contentChanged;
+            const char* date;
+            DateSource source;
+        };
+        const StatedDate pageDate { 1767225600, false }; // 2026-01-01
+        const Case cases[] = {
+            { "the page's own date first", pageDate, kMay2020, kScan, kScan - 50, "2026-01-01", DateSource::Page },
+            { "a plausible Last-Modified", std::nullopt, kMay2020, kScan, kScan - 50, "2020-05-04T10:00:00+00:00",
+                DateSource::Server },
+            { "Last-Modified without Date", std::nullopt, kMay2020, std::nullopt, std::nullopt,
+                "2020-05-04T10:00:00+00:00", DateSource::Server },
+            { "Last-Modified equal to Date: built on request", std::nullopt, kScan + 5, kScan + 5, std::nullopt, "",
+                DateSource::None },
+            { "within two seconds of Date", std::nullopt, kScan + 3, kScan + 5, std::nullopt, "", DateSource::None },
+            { "three seconds before Date", std::nullopt, kScan + 2, kScan + 5, std::nullopt,
+                "2026-12-17T10:04:02+00:00", DateSource::Server },
+            { "up to a day after the scan began", std::nullopt, kScan + 86400, std::nullopt, std::nullopt,
+                "2026-12-18T10:04:00+00:00", DateSource::Server },
+            { "in the future", std::nullopt, kScan + 86401, std::nullopt, std::nullopt, "", DateSource::None },
+            { "in the future, then a content change", std::nullopt, kScan + 86401, std::nullopt, kScan - 7 * 86400,
+                "2026-12-10T10:04:00+00:00", DateSource::ContentChange },
+            { "nothing at all", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "", DateSource::None },
+        };
+        for (const Case& c : cases) {
+            FetchedPage page;
+            page.facts.modified = c.own;
+            page.lastModified = c.lastModified;
+            page.answerDate = c.answerDate;
+            const HonestDate honest = honestDate(page, kScan, c.contentChanged);
+            EXPECT_EQ(honest.date, c.date) << c.what;
+            EXPECT_EQ(honest.source, c.source) << c.what;
+        }
+        EXPECT_STREQ(dateSourceWord(DateSource::Page), "page");
+        EXPECT_STREQ(dateSourceWord(DateSource::ContentChange), "content");
     }
 
 } // namespace
