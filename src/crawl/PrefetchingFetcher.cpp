@@ -39,6 +39,7 @@ PrefetchingFetcher::Page PrefetchingFetcher::submit(const std::string& url, bool
         // The date comes from the GET; its HEAD is sent later, only when the GET gives none.
         probeDate = false;
     }
+    requests.front().readFacts = m_readFacts;
     if (probeDate)
         requests.push_back({ url, HttpPool::Method::Head, m_credentials });
     const std::vector<HttpPool::Ticket> tickets = m_pool.submit(requests, first);

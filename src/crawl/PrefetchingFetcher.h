@@ -28,6 +28,7 @@ public:
     int lookahead() const override;
     void expect(const std::vector<std::string>& urls) override;
     std::optional<FetchedPage> fetch(const std::string& url, bool probeDate, const Waiting& waiting) override;
+    void readFacts(bool on) override { m_readFacts = on; }
     void reset() override;
     void useCredentials(std::optional<SiteCredentials> credentials) override;
     // Before the pages, through the pool, with the credentials.
@@ -65,6 +66,7 @@ private:
     std::string m_robotsFailure;
     // With a project: conditional GETs, and a HEAD only for a page whose GET gave no date.
     PageMemory* m_memory = nullptr;
+    bool m_readFacts = false;
 };
 
 } // namespace quillon

@@ -5,16 +5,18 @@
 
 namespace quillon {
 
-const std::array<ScanChoice, 3> kScanChoices = { {
+const std::array<ScanChoice, 4> kScanChoices = { {
     { "MenuItemHttps", "scan/https", "--https", &txtacceptehttps, &ScanOptions::https },
     { "MenuItemRobots", "scan/robots", "--robots", &txtrespecterobots, &ScanOptions::robots },
     { "MenuItemRemember", "scan/remember", "--remember", &txtsesouvenir, &ScanOptions::remember },
+    // The command line's --dates takes a value.
+    { "MenuItemHonestDates", "scan/honestDates", "", &txtdatesfiables, &ScanOptions::honestDates },
 } };
 
 const ScanChoice* scanChoiceForOption(std::string_view option)
 {
     for (const ScanChoice& choice : kScanChoices) {
-        if (option == choice.option)
+        if (*choice.option != '\0' && option == choice.option)
             return &choice;
     }
     return nullptr;

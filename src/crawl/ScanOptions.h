@@ -14,6 +14,9 @@ struct ScanOptions {
     bool robots = false;
     // Remember the site in its own project (the program opens it; the crawl itself ignores this).
     bool remember = false;
+    // The advanced sitemap's dates only where the site states them or a change was seen (--dates honest);
+    // off, every page has the date of its Last-Modified, today's when it has none.
+    bool honestDates = false;
     // Glob patterns on a link's path and query: a link that matches one is never fetched.
     std::vector<std::string> exclusions;
 };

@@ -1,15 +1,16 @@
 #pragma once
 
-// A page's content reduced to one number, so that a re-scan can tell a changed page from an
-// unchanged one without keeping its body.
+// A fingerprint of what a page says, blind to what changes on every visit around it.
 
 #include <cstdint>
 #include <string_view>
 
 namespace quillon {
 
-// The same for two bodies that show the same content; different, as far as a 64-bit hash can tell,
-// for any other.
+// A stable 64-bit hash of the words of `html`'s text, scripts, styles, comments, <nav>, <header>,
+// <footer> and <aside> left out and every run of white space counting as one break: a visit counter in
+// a footer or reflowed markup leave it as it was, a changed word moves it. The same on every machine
+// and every run.
 std::uint64_t contentFingerprint(std::string_view html);
 
 } // namespace quillon

@@ -15,6 +15,7 @@
 #include "base/LinkList.h"
 #include "web/HttpClient.h"
 #include "web/MetaRobots.h"
+#include "web/PageFacts.h"
 #include "web/SiteCredentials.h"
 
 #include <atomic>
@@ -47,6 +48,8 @@ public:
         MetaRobots meta;
         // The body's contentFingerprint, when the request asked for it and the GET succeeded.
         std::optional<std::uint64_t> fingerprint;
+        // An HTML page's own facts, when its request asked for them.
+        PageFacts facts;
     };
 
     struct Stats {
@@ -77,6 +80,8 @@ public:
         std::shared_ptr<const RequestValidators> validators = nullptr;
         // The page's fingerprint is kept with its links.
         bool fingerprint = false;
+        // A page's GET whose facts (its date, canonical, refresh) are read before its body is dropped.
+        bool readFacts = false;
     };
 
     // Queues requests, in their order, behind the queued ones or, with `first`, ahead of them; each
