@@ -66,7 +66,7 @@ std::string usage()
 {
     return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] "
            "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... [--dates RULE] "
-           "ROOT_URL\n"
+           "[--indexable] [--left-out FILE] ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
            "                   (html stands for .html and .htm, htm being another name of it, asp for\n"
@@ -103,6 +103,13 @@ std::string usage()
           "                   dateModified), else a plausible Last-Modified (not in the future, not\n"
           "                   the answer's own Date), else writes no <lastmod>; the dates and their\n"
           "                   source are kept in the store's name + \".dates\" (CSV)\n"
+          "  --indexable      list only the pages search engines would index: a page is left out of\n"
+          "                   both sitemaps (its links still followed) when its answer failed or\n"
+          "                   redirected, it is not HTML, its canonical (<link> or Link header) or its\n"
+          "                   <meta http-equiv=\"refresh\"> names another address (crawled as a link),\n"
+          "                   or noindex (meta or X-Robots-Tag) keeps it out; the counts per reason end\n"
+          "                   the run\n"
+          "  --left-out FILE  write the addresses left out of the sitemaps as CSV: reason,url,target\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
@@ -180,6 +187,10 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.store = value();
             } else if (name == "--connections") {
                 options.connections = parseCount(name, value(), kMinConnections, kMaxConnections);
+            } else if (name == "--left-out") {
+                options.leftOut = value();
+                if (options.leftOut->empty())
+                    throw UsageError("--left-out needs a file name");
             } else if (name == "--dates") {
                 const std::string rule = value();
                 if (rule != "server" && rule != "honest")

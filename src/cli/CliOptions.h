@@ -29,6 +29,8 @@ struct CliOptions {
     ScanOptions scan;
     // A certificate authority trusted besides the system's store; empty for none.
     std::string cacert;
+    // Where --left-out writes the URLs left out of the documents and why; none when not given.
+    std::optional<std::string> leftOut;
     bool quiet = false;
     int connections = kDefaultConnections;
     bool help = false;

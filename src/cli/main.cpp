@@ -6,9 +6,11 @@
 #include "StopSignals.h"
 #include "StoredAddressList.h"
 
+#include "base/AtomicFile.h"
 #include "base/Settings.h"
 #include "base/StagedWrite.h"
 #include "crawl/Crawler.h"
+#include "crawl/Indexability.h"
 #include "crawl/PrefetchingFetcher.h"
 #include "crawl/ScanSession.h"
 #include "sitemap/AdvancedRows.h"
@@ -147,6 +149,8 @@ public:
 struct Written {
     int files = 0;
     bool empty = false;
+    // The robots.txt line of each sitemap written to a file: "Sitemap: " and its address on the site.
+    std::vector<std::string> announced;
 };
 
 // Writes the sitemaps the options name, all at once or none: every file of both goes through one
@@ -180,6 +184,10 @@ Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, Ur
         const SitemapWriteResult result = c.simple ? stageSitemapSimple(staged, *c.name, urls, state.racinesite)
                                                    : stageSitemapEvolue(staged, *c.name, rows, state.racinesite);
         count(*c.name, result.files, result.tooLong);
+        // The file named is the document, or the index of its parts: the one robots.txt names.
+        if (result.files > 0)
+            written.announced.push_back("Sitemap: "
+                + partLocation(state.racinesite, std::filesystem::path(completeXmlName(*c.name)).filename().string()));
     }
     for (const Chosen& c : chosen) {
         if (!c.name || *c.name != cli::kStandardOutput)
@@ -305,6 +313,20 @@ int run(const cli::CliOptions& options)
         } catch (const std::exception& e) {
             if (cli::StopSignals::received() != 0)
                 return stopped();
+            printError(e.what());
+            summary();
+            return 1;
+        }
+    }
+
+    if (!startFailed && !options.quiet) {
+        for (const std::string& line : written.announced)
+            std::fprintf(stderr, "%s\n", cli::printableLine(line).c_str());
+    }
+    if (options.leftOut) {
+        try {
+            writeFileAtomically(*options.leftOut, leftOutCsv(state.leftOutReasons, state.refusedByRobots));
+        } catch (const std::exception& e) {
             printError(e.what());
             summary();
             return 1;

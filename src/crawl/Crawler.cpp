@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/UrlText.h"
 #include "crawl/HonestDates.h"
+#include "crawl/Indexability.h"
 #include "texts/Textes.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
@@ -272,11 +273,12 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_state.refusedByRobots.clear();
     m_state.caseVariants.clear();
     m_state.honestDates.reset();
+    m_state.leftOutReasons.clear();
     if (options.honestDates)
         m_state.honestDates.emplace();
     m_options = options;
     m_scanTime = currentTime();
-    m_fetcher.readFacts(m_options.honestDates);
+    m_fetcher.readFacts(m_options.honestDates || m_options.indexable);
     m_admission.setLinkRules({});
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
@@ -397,6 +399,10 @@ void Crawler::endScan(const std::string& currentText)
     if (m_options.robots)
         m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
     reportDates();
+    if (m_options.indexable) {
+        const std::string counts = leftOutCounts(m_state.leftOutReasons, m_state.refusedByRobots);
+        m_frontEnd.showNotice(txtlaissesdecote + (counts.empty() ? "0" : counts));
+    }
 }
 
 void Crawler::reportDates()
@@ -471,6 +477,7 @@ void Crawler::applyChoices(const PageKind& page, FetchedPage& fetched)
         return;
     const std::string& url = m_state.urlencours;
     bool leftOut = false;
+    LeftOutReason reason = LeftOutReason::Noindex;
     if (m_options.robots) {
         if (fetched.meta.nofollow)
             fetched.links.clear();
@@ -482,9 +489,27 @@ void Crawler::applyChoices(const PageKind& page, FetchedPage& fetched)
     if (admittedWithoutExtension && fetched.failure.empty() && !fetched.html) {
         fetched.links.clear();
         leftOut = true;
+        reason = LeftOutReason::NotHtml;
     }
-    if (leftOut)
+    if (leftOut) {
         m_state.leftOut.insert(url);
+        m_state.leftOutReasons.emplace(url, LeftOut { reason, {} });
+    }
+}
+
+void Crawler::applyIndexable(const FetchedPage& fetched, LinkList& links)
+{
+    const std::string& url = m_state.urlencours;
+    if (!m_options.indexable || m_state.leftOut.contains(url))
+        return;
+    IndexVerdict verdict = indexVerdict(url, fetched);
+    if (!verdict.leftOut)
+        return;
+    m_state.leftOut.insert(url);
+    m_state.leftOutReasons.emplace(url, std::move(*verdict.leftOut));
+    // The target is a page of its own: the crawl meets it as a link of this one.
+    for (std::string& target : verdict.follow)
+        links.push_back(std::move(target));
 }
 
 bool Crawler::handlePage(const PageKind& page)
@@ -504,6 +529,8 @@ bool Crawler::handlePage(const PageKind& page)
         recordFailure(fetched->failure, *this);
     applyChoices(page, *fetched);
     LinkList links = std::move(fetched->links);
+    if (!page.admitsItself)
+        applyIndexable(*fetched, links);
     if (page.decidesStart) {
         m_rootFinalUrl = fetched->finalUrl;
         m_rootFailure = fetched->failure;

@@ -95,6 +95,9 @@ private:
     // What the scan's choices make of the page in hand's response: its links dropped (nofollow, or
     // an extensionless answer that is not HTML), the page left out of the sitemaps (noindex, the same).
     void applyChoices(const PageKind& page, FetchedPage& fetched);
+    // With --indexable, a page of the loop search engines would not index joins leftOut with its
+    // reason, and the addresses it sends to join its links.
+    void applyIndexable(const FetchedPage& fetched, LinkList& links);
     // After the end of the scan: the message of a start page that failed, if it did.
     Outcome reportStart();
     // One page, root or loop, from its fetch to its end; false when a stop was asked while it was

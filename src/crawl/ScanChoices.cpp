@@ -4,11 +4,12 @@
 
 namespace quillon {
 
-const std::array<ScanChoice, 3> kScanChoices = { {
+const std::array<ScanChoice, 4> kScanChoices = { {
     { "MenuItemHttps", "scan/https", "--https", &txtacceptehttps, &ScanOptions::https },
     { "MenuItemRobots", "scan/robots", "--robots", &txtrespecterobots, &ScanOptions::robots },
     // The command line's --dates takes a value.
     { "MenuItemHonestDates", "scan/honestDates", "", &txtdatesfiables, &ScanOptions::honestDates },
+    { "MenuItemIndexable", "scan/indexable", "--indexable", &txtpagesindexables, &ScanOptions::indexable },
 } };
 
 const ScanChoice* scanChoiceForOption(std::string_view option)

@@ -15,6 +15,8 @@ struct ScanOptions {
     // The advanced sitemap's dates only where the site states them or a change was seen (--dates honest);
     // off, every page has the date of its Last-Modified, today's when it has none.
     bool honestDates = false;
+    // Only the pages search engines would index are listed (--indexable): see indexVerdict.
+    bool indexable = false;
     // Glob patterns on a link's path and query: a link that matches one is never fetched.
     std::vector<std::string> exclusions;
 };

@@ -3,6 +3,7 @@
 // The state one scan shares with its callers (the window, the command line, the sitemap writers).
 
 #include "base/LinkList.h"
+#include "crawl/LeftOutReason.h"
 #include "web/HonestDate.h"
 
 #include <map>
@@ -41,6 +42,8 @@ struct ScanState {
     // With honest dates (engaged when the scan used them), each handled page's date as the advanced
     // sitemap writes it and its source; the store keeps the date of old beside it.
     std::optional<std::map<std::string, HonestDate>> honestDates;
+    // Why each URL in leftOut (and each page --indexable left out) is not in the documents.
+    std::map<std::string, LeftOut> leftOutReasons;
     // The distinct links robots.txt refused, when its rules are obeyed.
     std::set<std::string> refusedByRobots;
     // True while a row is pending.

@@ -105,6 +105,8 @@ std::string txtracineinterdite;
 std::string txtliensrefusesrobots;
 std::string txtdatesfiables;
 std::string txtdatesdujour;
+std::string txtpagesindexables;
+std::string txtlaissesdecote;
 
 std::string langue;
 std::string aideevolue;
@@ -246,6 +248,9 @@ void chargefrancais()
     txtracineinterdite = "Le fichier robots.txt du site interdit la page de départ : rien n'a été parcouru.";
     txtliensrefusesrobots = "Liens refusés par robots.txt : ";
     txtdatesfiables = "Dates fiables";
+    txtpagesindexables = "Seulement les pages indexables";
+    txtlaissesdecote = "Adresses laissées de côté : ";
+
     txtdatesdujour = "%1 dates sur %2 sont celle d'aujourd'hui : les moteurs de recherche risquent de les ignorer "
                      "(essayez les dates fiables).";
 }
@@ -369,6 +374,9 @@ void chargeanglais()
     txtracineinterdite = "The site's robots.txt disallows the start page: nothing was crawled.";
     txtliensrefusesrobots = "Links refused by robots.txt: ";
     txtdatesfiables = "Trustworthy dates";
+    txtpagesindexables = "Indexable pages only";
+    txtlaissesdecote = "Addresses left out: ";
+
     txtdatesdujour = "%1 of %2 dates are today's date: search engines may ignore them (try trustworthy dates).";
 }
 
