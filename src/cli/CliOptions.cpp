@@ -29,6 +29,36 @@ namespace {
         return value;
     }
 
+    // A decimal number of requests a second ("0.5", "2", "10"), above 0 and at most 1000.
+    double parseRate(const std::string& name, const std::string& text)
+    {
+        double value = 0;
+        double scale = 0;
+        bool digits = false;
+        bool valid = !text.empty() && text.size() <= 12;
+        for (const char c : text) {
+            if (c == '.' && scale == 0) {
+                scale = 1;
+            } else if (c >= '0' && c <= '9') {
+                digits = true;
+                if (scale == 0) {
+                    value = value * 10 + (c - '0');
+                } else {
+                    scale /= 10;
+                    value += (c - '0') * scale;
+                }
+            } else {
+                valid = false;
+            }
+        }
+        if (!valid || !digits || value <= 0 || value > 1000)
+            throw UsageError(name
+                + " needs a number of requests a second above 0 and at most 1000, such as 0.5 or 2, "
+                  "not \""
+                + text + "\"");
+        return value;
+    }
+
     std::filesystem::path resolved(const std::string& file)
     {
         std::error_code error;
@@ -65,7 +95,8 @@ namespace {
 std::string usage()
 {
     return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] "
-           "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... ROOT_URL\n"
+           "[--connections N] [--max-rate N] [--retries N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude "
+           "PATTERN]... ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
            "                   (html stands for .html and .htm, htm being another name of it, asp for\n"
@@ -87,6 +118,14 @@ std::string usage()
           "                   the gentlest on a small server. A server that turns requests away\n"
           "                   (refused, reset, time-out, 503, 429) gets half as many, down to 1;\n"
           "                   the summary says so\n"
+          "  --max-rate N     at most N requests a second to the site, whatever the connections\n"
+          "                   (a decimal number: 0.5, 2, 10); with --robots, a Crawl-delay for quillon or *\n"
+          "                   is honoured too, the slower of the two winning\n"
+          "  --retries N      try a request refused with 429 or 503, timed out or reset up to N more\n"
+          "                   times (0 to 10, default 0): after its Retry-After (at most 120 s), else\n"
+          "                   after 1 s doubled at each try (at most 60 s); each such answer halves the\n"
+          "                   rate, which comes back slowly. When more than half of the last 50 requests\n"
+          "                   failed, the scan stops there and nothing is written (exit 3)\n"
           "  --quiet          no progress and no summary on standard error\n"
           "  --https          also accept a ROOT_URL that begins with https://\n"
           "  --cacert FILE    trust the certificate authority in FILE (PEM) besides the system's;\n"
@@ -173,6 +212,10 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.store = value();
             } else if (name == "--connections") {
                 options.connections = parseCount(name, value(), kMinConnections, kMaxConnections);
+            } else if (name == "--max-rate") {
+                options.maxRate = parseRate(name, value());
+            } else if (name == "--retries") {
+                options.retries = parseCount(name, value(), 0, kMaxRetries);
             } else if (const ScanChoice* choice = scanChoiceForOption(name)) {
                 noValue();
                 options.scan.*(choice->flag) = true;

@@ -2,6 +2,7 @@
 
 #include "base/AsciiCase.h"
 #include "base/UrlText.h"
+#include "texts/GentleTexts.h"
 #include "texts/Textes.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
@@ -349,6 +350,11 @@ Crawler::Outcome Crawler::scan2()
         // its totals.
         if (!handlePage(kLoopPage) || (stopAsked() && m_stop == Stop::Close))
             return stopped();
+        if (!goOnAfterFailures()) {
+            requestInterrupt();
+            const Outcome outcome = stopped();
+            return outcome == Outcome::Interrupted ? Outcome::Paused : outcome;
+        }
 
         m_frontEnd.showTotals(m_state.nbrefaits, m_state.nbretotal);
         int position = 0;
@@ -405,6 +411,17 @@ Crawler::Outcome Crawler::reportStart()
         return Outcome::StartFailed;
     }
     return Outcome::Completed;
+}
+
+bool Crawler::goOnAfterFailures()
+{
+    const int failures = m_fetcher.failing();
+    if (failures == 0)
+        return true;
+    if (!m_frontEnd.continueAfterFailures(messageSiteDefaillant(failures)))
+        return false;
+    m_fetcher.resumeAfterFailures();
+    return true;
 }
 
 bool Crawler::whileWaiting()

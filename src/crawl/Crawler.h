@@ -31,6 +31,8 @@ public:
         // The scan ran to its end (or was interrupted), but its start page could not be read or its
         // final URL is off the site: after the end of the scan, the message said which.
         StartFailed,
+        // The site failed too often and the scan was stopped there, as requestInterrupt() stops it.
+        Paused,
     };
 
     // All references must outlive the crawler; the program chooses the fetcher (see ScanSession).
@@ -81,6 +83,8 @@ private:
     Outcome scan2();
     // How a scan asked to stop ends.
     Outcome stopped();
+    // After a page: with the site failing too often, asks whether to go on; false when the scan is to stop.
+    bool goOnAfterFailures();
     // The end of the scan: the completion (or the stop) text, the sitemap buttons, the error report
     // and the sorted log.
     void endScan(const std::string& currentText);

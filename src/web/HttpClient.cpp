@@ -177,6 +177,7 @@ namespace {
         bool hasLastModified = false;
         std::string lastModified;
         std::string contentType;
+        std::string retryAfter;
         std::string callbackError;
 
         void newResponse()
@@ -186,6 +187,7 @@ namespace {
             hasLastModified = false;
             lastModified.clear();
             contentType.clear();
+            retryAfter.clear();
         }
     };
 
@@ -230,6 +232,8 @@ namespace {
                 transfer->hasLastModified = true;
             } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "content-type") == 0) {
                 transfer->contentType.assign(trim(line.substr(colon + 1)));
+            } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "retry-after") == 0) {
+                transfer->retryAfter.assign(trim(line.substr(colon + 1)));
             }
             return bytes;
         } catch (...) {
@@ -476,6 +480,7 @@ HttpResponse HttpTransfer::State::finish(CURLcode result)
             response.lastModified = static_cast<std::int64_t>(when);
     }
     response.contentType = std::move(transfer.contentType);
+    response.retryAfter = std::move(transfer.retryAfter);
     if (response.ok && !head)
         response.body = std::move(transfer.body);
     return response;

@@ -43,6 +43,8 @@ struct HttpResponse {
     std::optional<std::int64_t> lastModified;
     // The final response's Content-Type header as sent, empty when it had none.
     std::string contentType;
+    // The final response's Retry-After header as sent, empty when it had none.
+    std::string retryAfter;
     // The URL of the final response: the URL asked when no redirection was followed (so, byte for
     // byte, as given), libcurl's effective URL after the redirections followed otherwise.
     std::string finalUrl;

@@ -55,6 +55,8 @@ struct FetchedPage {
     std::string date;
     // The error line of a failed HEAD, as `failure` is the GET's.
     std::string probeFailure;
+    // How many times the GET was sent, retries included.
+    int tries = 1;
 };
 
 // The one way a fetched page is made: from its GET's result as the pool gives it and, when its
