@@ -5,6 +5,8 @@
 #include "sitemap/SitemapDocument.h"
 #include "texts/Textes.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 #include <unistd.h>
@@ -59,6 +61,52 @@ namespace {
         return value;
     }
 
+    // A whole number from `low` to `high`, of any reasonable length.
+    long long parseLong(const std::string& name, const std::string& text, long long low, long long high)
+    {
+        long long value = 0;
+        bool valid = !text.empty() && text.size() <= 12;
+        for (const char c : text) {
+            valid = valid && c >= '0' && c <= '9';
+            if (valid)
+                value = value * 10 + (c - '0');
+        }
+        if (!valid || value < low || value > high)
+            throw UsageError(name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
+                + ", not \"" + text + "\"");
+        return value;
+    }
+
+    // A duration: a whole number followed by s, m or h ("90s", "30m", "2h"); seconds without a unit.
+    std::chrono::seconds parseDuration(const std::string& name, const std::string& text)
+    {
+        std::string number = text;
+        long long unit = 1;
+        if (!text.empty() && (text.back() == 's' || text.back() == 'm' || text.back() == 'h')) {
+            unit = text.back() == 'h' ? 3600 : text.back() == 'm' ? 60 : 1;
+            number.pop_back();
+        }
+        long long value = 0;
+        bool valid = !number.empty() && number.size() <= 9;
+        for (const char c : number) {
+            valid = valid && c >= '0' && c <= '9';
+            if (valid)
+                value = value * 10 + (c - '0');
+        }
+        if (!valid || value == 0)
+            throw UsageError(name + " needs a duration such as 90s, 30m or 2h, not \"" + text + "\"");
+        return std::chrono::seconds(value * unit);
+    }
+
+    // A pattern of --exclude or --no-list: from the path's first "/" or "*".
+    void checkPattern(const std::string& name, const std::string& pattern)
+    {
+        if (pattern.empty())
+            throw UsageError(name + " needs a pattern");
+        if (!pattern.starts_with('/') && !pattern.starts_with('*'))
+            throw UsageError(txtmotifexclusion + pattern);
+    }
+
     std::filesystem::path resolved(const std::string& file)
     {
         std::error_code error;
@@ -95,7 +143,10 @@ namespace {
 std::string usage()
 {
     return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] "
-           "[--connections N] [--max-rate N] [--retries N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude "
+           "[--connections N] [--max-rate N] [--retries N] [--strip-params LIST] [--strip-tracking] "
+           "[--strip-sessions] [--sort-params] [--no-list PATTERN]... [--max-pages N] [--max-depth N] "
+           "[--max-time D] [--max-repeats N] [--user-agent TEXT] [--quiet] [--https] [--cacert FILE] [--robots] "
+           "[--exclude "
            "PATTERN]... ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
@@ -135,6 +186,23 @@ std::string usage()
           "  --exclude PATTERN  never fetch nor list a link whose path (and query) matches PATTERN,\n"
           "                   where * stands for any run of characters and ? for one; PATTERN starts\n"
           "                   with / (the path from the site's root) or *; repeatable\n"
+          "  --strip-params LIST  remove these query parameters from every link before it is looked up,\n"
+          "                   fetched or listed: names, or prefixes ending in * (utm_*,gclid); repeatable\n"
+          "  --strip-tracking remove the usual tracking parameters (utm_*, gclid, dclid, gbraid, wbraid,\n"
+          "                   fbclid, msclkid, mc_cid, mc_eid, yclid, _ga)\n"
+          "  --strip-sessions remove session ids (PHPSESSID, JSESSIONID, sid, ASPSESSIONID*) and\n"
+          "                   ;jsessionid= path parameters\n"
+          "  --sort-params    order the parameters left by name; a link left with an empty query loses its ?\n"
+          "  --no-list PATTERN  fetch the pages whose path (and query) matches PATTERN for their links, but\n"
+          "                   list them in no sitemap (patterns as --exclude); repeatable\n"
+          "  --max-pages N    stop after N pages handled, the root included\n"
+          "  --max-depth N    neither fetch nor list a link more than N links away from the root\n"
+          "  --max-time D     stop after the duration D (90s, 30m, 2h)\n"
+          "                   A scan that stops at --max-pages or --max-time writes the sitemaps of the\n"
+          "                   pages handled and exits 0; the summary names the limit\n"
+          "  --max-repeats N  refuse as a trap a link whose path holds one segment more than N times\n"
+          "  --user-agent TEXT  send TEXT as the user agent (robots.txt is still read for quillon)\n"
+          "                   Links rewritten or refused by these options are counted at the end\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
@@ -216,6 +284,47 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.maxRate = parseRate(name, value());
             } else if (name == "--retries") {
                 options.retries = parseCount(name, value(), 0, kMaxRetries);
+            } else if (name == "--strip-params") {
+                const std::string list = value();
+                std::size_t at = 0;
+                for (;;) {
+                    const std::size_t comma = list.find(',', at);
+                    const std::string param
+                        = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+                    if (param.empty() || param == "*")
+                        throw UsageError(
+                            "--strip-params needs parameter names or prefixes ending in *, not \"" + list + "\"");
+                    options.scan.policy.stripParams.push_back(param);
+                    if (comma == std::string::npos)
+                        break;
+                    at = comma + 1;
+                }
+            } else if (name == "--strip-tracking") {
+                noValue();
+                options.scan.policy.stripTracking = true;
+            } else if (name == "--strip-sessions") {
+                noValue();
+                options.scan.policy.stripSessions = true;
+            } else if (name == "--sort-params") {
+                noValue();
+                options.scan.policy.sortParams = true;
+            } else if (name == "--no-list") {
+                options.scan.policy.noList.push_back(value());
+                checkPattern(name, options.scan.policy.noList.back());
+            } else if (name == "--max-pages") {
+                options.scan.limits.maxPages = parseLong(name, value(), 1, 1'000'000'000'000);
+            } else if (name == "--max-depth") {
+                options.scan.limits.maxDepth = static_cast<int>(parseLong(name, value(), 0, 1'000'000));
+            } else if (name == "--max-time") {
+                options.scan.limits.maxTime = parseDuration(name, value());
+            } else if (name == "--max-repeats") {
+                options.scan.policy.maxRepeats = static_cast<int>(parseLong(name, value(), 1, 1'000'000));
+            } else if (name == "--user-agent") {
+                options.userAgent = value();
+                const bool control = std::any_of(options.userAgent.begin(), options.userAgent.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+                if (options.userAgent.empty() || control)
+                    throw UsageError("--user-agent needs a text of one line");
             } else if (const ScanChoice* choice = scanChoiceForOption(name)) {
                 noValue();
                 options.scan.*(choice->flag) = true;

@@ -224,6 +224,7 @@ int run(const cli::CliOptions& options)
         printMessage(refused);
         return 2;
     }
+    setUserAgent(options.userAgent);
     try {
         setExtraCertificateAuthority(options.cacert);
     } catch (const std::exception& e) {
@@ -275,7 +276,8 @@ int run(const cli::CliOptions& options)
     // A start page that failed was said on standard error by the end of the scan; its error lines
     // still follow, but no sitemap of an unread site is written.
     const bool startFailed = outcome == Crawler::Outcome::StartFailed;
-    if (outcome != Crawler::Outcome::Completed && !startFailed)
+    // A limit reached ends the run as a whole scan of the pages handled.
+    if (outcome != Crawler::Outcome::Completed && outcome != Crawler::Outcome::LimitReached && !startFailed)
         return 2;
 
     Written written;
@@ -289,6 +291,8 @@ int run(const cli::CliOptions& options)
             // A server that serves fewer connections got fewer: said, so that the next run can ask for them.
             if (fetcher.connections() < options.connections)
                 line += messageConnexions(fetcher.connections());
+            if (!state.limitReached.empty())
+                line += " [" + state.limitReached + "]";
             std::fprintf(stderr, "%s\n", line.c_str());
         }
     };

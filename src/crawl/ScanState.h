@@ -3,6 +3,7 @@
 // The state one scan shares with its callers (the window, the command line, the sitemap writers).
 
 #include "base/LinkList.h"
+#include "crawl/UrlPolicy.h"
 
 #include <map>
 #include <set>
@@ -38,6 +39,10 @@ struct ScanState {
     std::set<std::string> leftOut;
     // The distinct links robots.txt refused, when its rules are obeyed.
     std::set<std::string> refusedByRobots;
+    // What the URL policy and the depth limit refused or changed, and the limit that ended the scan
+    // ("pages : 500"), if one did.
+    PolicyCounts policyCounts;
+    std::string limitReached;
     // True while a row is pending.
     bool resteafaire = false;
     // Counts after the last handled page.

@@ -37,6 +37,32 @@ std::string limiteDuree(const std::string& duration)
     return (french() ? "durée : " : "time: ") + duration;
 }
 
+std::string messagePolitique(long long rewritten, long long traps, long long tooDeep, long long unlisted)
+{
+    const bool fr = french();
+    const struct {
+        long long count;
+        const char* french;
+        const char* english;
+    } parts[] = {
+        { rewritten, "liens réécrits : ", "links rewritten: " },
+        { traps, "pièges refusés (segments répétés) : ", "traps refused (repeated segments): " },
+        { tooDeep, "liens au-delà de la profondeur : ", "links beyond the depth limit: " },
+        { unlisted, "pages non listées par motif : ", "not listed by pattern: " },
+    };
+    std::string line;
+    for (const auto& part : parts) {
+        if (part.count == 0)
+            continue;
+        if (!line.empty())
+            line += fr ? " ; " : "; ";
+        line += (fr ? part.french : part.english) + std::to_string(part.count);
+    }
+    if (!line.empty())
+        line[0] = static_cast<char>(line[0] - 'a' + 'A');
+    return line;
+}
+
 std::string txtcontinuerparcours()
 {
     return french() ? "Continuer" : "Continue";

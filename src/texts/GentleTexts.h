@@ -13,6 +13,8 @@ std::string messageLimiteAtteinte(const std::string& limit);
 // The names of the limits, as messageLimiteAtteinte shows them.
 std::string limitePages(long long pages);
 std::string limiteDuree(const std::string& duration);
+// The closing line of the URL policy's work: the counts that are not 0, by reason.
+std::string messagePolitique(long long rewritten, long long traps, long long tooDeep, long long unlisted);
 // The safeguard's button that goes on (txtarreter stops).
 std::string txtcontinuerparcours();
 

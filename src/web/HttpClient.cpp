@@ -543,8 +543,26 @@ bool curlReady()
     return initResult == CURLE_OK;
 }
 
+namespace {
+
+    std::mutex agentMutex;
+    std::string chosenAgent;
+
+} // namespace
+
+void setUserAgent(std::string agent)
+{
+    const std::lock_guard lock(agentMutex);
+    chosenAgent = std::move(agent);
+}
+
 std::string userAgent()
 {
+    {
+        const std::lock_guard lock(agentMutex);
+        if (!chosenAgent.empty())
+            return chosenAgent;
+    }
     const std::string_view homePage = settings::kHomePage;
     return homePage.empty() ? std::string("Mozilla/5.0 (compatible; quillon)")
                             : "Mozilla/5.0 (compatible; quillon - " + std::string(homePage) + ")";

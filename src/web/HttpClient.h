@@ -62,6 +62,9 @@ bool curlReady();
 
 // The user agent sent with every request.
 std::string userAgent();
+// Replaces it (robots rules are still matched for the product token "quillon"); the empty text goes
+// back to the default. Set before requests start.
+void setUserAgent(std::string agent);
 
 // Trusts the certificate authorities of the PEM file `pemFile` for https requests, besides the
 // system's store; the empty text goes back to the system's store alone. Throws CoreError when the

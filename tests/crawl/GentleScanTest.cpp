@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,108 @@ namespace {
             const double span = std::chrono::duration<double>(times.back() - times[1]).count();
             EXPECT_NEAR((times.size() - 2) / span, c.rate, c.rate * 0.1);
         }
+    }
+
+    // A site of endless pages: a calendar whose month links to the next one, a folder that links to a
+    // folder of its own name below it, and links with tracking parameters and session ids.
+    class EndlessSite {
+    public:
+        EndlessSite()
+        {
+            m_server.server().Get(".*", [](const httplib::Request& req, httplib::Response& res) {
+                std::string body;
+                if (req.path == "/") {
+                    body = "<a href=\"/cal.php?month=1\">c</a><a href=\"/p/index.html\">p</a>"
+                           "<a href=\"/a.html?utm_source=x&amp;id=1\">a</a><a href=\"/a.html?id=1&amp;fbclid=9\">a</a>"
+                           "<a href=\"/b.html;jsessionid=F00\">b</a><a href=\"/b.html?sid=7\">b</a>";
+                } else if (req.path == "/cal.php") {
+                    const int month = std::stoi(req.get_param_value("month"));
+                    body = "<a href=\"/cal.php?month=" + std::to_string(month + 1) + "\">next</a>";
+                } else if (req.path.ends_with("/index.html")) {
+                    body = "<a href=\"p/index.html\">deeper</a>";
+                }
+                res.set_content("<html><body>" + body + "</body></html>", "text/html");
+            });
+            m_server.start();
+        }
+        std::string url(const std::string& path = "") const { return m_server.url(path); }
+
+    private:
+        TestServer m_server;
+    };
+
+    struct Scan {
+        Crawler::Outcome outcome;
+        std::set<std::string> stored;
+        std::set<std::string> leftOut;
+        PolicyCounts counts;
+        std::vector<std::string> messages;
+        std::vector<std::string> summaries;
+    };
+
+    Scan scan(const EndlessSite& site, const ScanOptions& options)
+    {
+        TempDir dir;
+        RecordingFrontEnd frontEnd;
+        ScanSession session(dir.file("quillon.s3db"), std::make_unique<PrefetchingFetcher>(4), frontEnd);
+        Scan result;
+        result.outcome = session.crawler().ButtonScan1Click(site.url("/"), kDefaultFileTypes, options);
+        for (const StoredUrl& row : session.store().allRows())
+            result.stored.insert(row.url.substr(site.url().size()));
+        for (const std::string& url : session.state().leftOut)
+            result.leftOut.insert(url.substr(site.url().size()));
+        result.counts = session.state().policyCounts;
+        result.messages = frontEnd.valuesOf("showMessage=");
+        result.summaries = frontEnd.valuesOf("summary=");
+        return result;
+    }
+
+    TEST(EndlessSiteTest, TrapsEndWithinTheLimitsAndTheCleanLinksOnly)
+    {
+        chargeanglais();
+        EndlessSite site;
+        ScanOptions options;
+        options.policy.stripTracking = true;
+        options.policy.stripSessions = true;
+        options.policy.maxRepeats = 3;
+        options.limits.maxDepth = 5;
+        const Scan bounded = scan(site, options);
+        EXPECT_EQ(bounded.outcome, Crawler::Outcome::Completed);
+        // The calendar stops at the depth limit, the folders at their repeats, the links in their clean form.
+        const std::set<std::string> expected
+            = { "/cal.php?month=1", "/cal.php?month=2", "/cal.php?month=3", "/cal.php?month=4", "/cal.php?month=5",
+                  "/p/index.html", "/p/p/index.html", "/p/p/p/index.html", "/a.html?id=1", "/b.html" };
+        EXPECT_EQ(bounded.stored, expected);
+        EXPECT_EQ(bounded.counts.traps, 1);
+        EXPECT_EQ(bounded.counts.tooDeep, 1);
+        EXPECT_EQ(bounded.counts.rewritten, 4);
+        ASSERT_EQ(bounded.summaries.size(), 1u);
+        EXPECT_EQ(bounded.summaries[0],
+            "Links rewritten: 4; traps refused (repeated segments): 1; links beyond the depth limit: 1");
+        chargefrancais();
+    }
+
+    TEST(EndlessSiteTest, TheLimitsEndTheScanWithThePagesHandled)
+    {
+        chargeanglais();
+        EndlessSite site;
+        ScanOptions options;
+        options.limits.maxPages = 7;
+        options.policy.noList = { "/p/*" };
+        const Scan limited = scan(site, options);
+        EXPECT_EQ(limited.outcome, Crawler::Outcome::LimitReached);
+        ASSERT_FALSE(limited.messages.empty());
+        EXPECT_EQ(limited.messages.back(), "Limit reached (pages: 7): the sitemap holds the pages handled.");
+        // The root and the six pages it links to handled, one of them not listed; the pages found
+        // after them are left out. Without the stripping options, the links stay as they are.
+        EXPECT_EQ(limited.stored.size(), 8u);
+        EXPECT_EQ(limited.leftOut, (std::set<std::string> { "/cal.php?month=2", "/p/p/index.html", "/p/index.html" }));
+        EXPECT_EQ(limited.counts.unlisted, 1);
+        EXPECT_TRUE(limited.stored.contains("/a.html?utm_source=x&id=1"));
+        EXPECT_EQ(limited.summaries, (std::vector<std::string> { "Not listed by pattern: 1" }));
+        chargefrancais();
+        EXPECT_EQ(messageLimiteAtteinte(limitePages(4)),
+            "Limite atteinte (pages : 4) : le plan du site contient les pages traitées.");
     }
 
 } // namespace
