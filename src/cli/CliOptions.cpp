@@ -146,8 +146,7 @@ std::string usage()
            "[--connections N] [--max-rate N] [--retries N] [--strip-params LIST] [--strip-tracking] "
            "[--strip-sessions] [--sort-params] [--no-list PATTERN]... [--max-pages N] [--max-depth N] "
            "[--max-time D] [--max-repeats N] [--user-agent TEXT] [--quiet] [--https] [--cacert FILE] [--robots] "
-           "[--exclude "
-           "PATTERN]... ROOT_URL\n"
+           "[--exclude PATTERN]... [--dates RULE] ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
            "                   (html stands for .html and .htm, htm being another name of it, asp for\n"
@@ -203,6 +202,12 @@ std::string usage()
           "  --max-repeats N  refuse as a trap a link whose path holds one segment more than N times\n"
           "  --user-agent TEXT  send TEXT as the user agent (robots.txt is still read for quillon)\n"
           "                   Links rewritten or refused by these options are counted at the end\n"
+          "  --dates RULE     the advanced sitemap's dates: server (the default) takes each page's\n"
+          "                   Last-Modified, today's date when it has none; honest takes the date the\n"
+          "                   page states (JSON-LD dateModified, article:modified_time, itemprop\n"
+          "                   dateModified), else a plausible Last-Modified (not in the future, not\n"
+          "                   the answer's own Date), else writes no <lastmod>; the dates and their\n"
+          "                   source are kept in the store's name + \".dates\" (CSV)\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
@@ -325,6 +330,11 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
                 if (options.userAgent.empty() || control)
                     throw UsageError("--user-agent needs a text of one line");
+            } else if (name == "--dates") {
+                const std::string rule = value();
+                if (rule != "server" && rule != "honest")
+                    throw UsageError("--dates needs server or honest, not \"" + rule + "\"");
+                options.scan.honestDates = rule == "honest";
             } else if (const ScanChoice* choice = scanChoiceForOption(name)) {
                 noValue();
                 options.scan.*(choice->flag) = true;

@@ -4,8 +4,10 @@
 
 #include "base/LinkList.h"
 #include "crawl/UrlPolicy.h"
+#include "web/HonestDate.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +39,9 @@ struct ScanState {
     // extension whose response is not HTML (both stay in the store as done rows), and after the stop
     // button, every page not handled yet (pending rows).
     std::set<std::string> leftOut;
+    // With honest dates (engaged when the scan used them), each handled page's date as the advanced
+    // sitemap writes it and its source; the store keeps the date of old beside it.
+    std::optional<std::map<std::string, HonestDate>> honestDates;
     // The distinct links robots.txt refused, when its rules are obeyed.
     std::set<std::string> refusedByRobots;
     // What the URL policy and the depth limit refused or changed, and the limit that ended the scan

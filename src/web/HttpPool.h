@@ -18,6 +18,7 @@
 #include "base/LinkList.h"
 #include "web/HttpClient.h"
 #include "web/MetaRobots.h"
+#include "web/PageFacts.h"
 #include "web/Politeness.h"
 #include "web/SiteCredentials.h"
 
@@ -49,6 +50,8 @@ public:
         // A successful GET's links, as harvestLinks gives them, and its <meta name="robots"> directives.
         LinkList links;
         MetaRobots meta;
+        // An HTML page's own facts, when its request asked for them.
+        PageFacts facts;
         // How many times the request was sent (retries included).
         int tries = 1;
     };
@@ -77,6 +80,8 @@ public:
         std::shared_ptr<const SiteCredentials> credentials = nullptr;
         // A GET whose body is kept whole (robots.txt) rather than harvested as a page's.
         bool keepBody = false;
+        // A page's GET whose facts (its date, canonical, refresh) are read before its body is dropped.
+        bool readFacts = false;
     };
 
     // Queues requests, in their order, behind the queued ones or, with `first`, ahead of them; each
