@@ -4,6 +4,7 @@
 
 #include "base/LinkList.h"
 #include "crawl/LeftOutReason.h"
+#include "crawl/UrlPolicy.h"
 #include "web/HonestDate.h"
 
 #include <map>
@@ -46,6 +47,10 @@ struct ScanState {
     std::map<std::string, LeftOut> leftOutReasons;
     // The distinct links robots.txt refused, when its rules are obeyed.
     std::set<std::string> refusedByRobots;
+    // What the URL policy and the depth limit refused or changed, and the limit that ended the scan
+    // ("pages : 500"), if one did.
+    PolicyCounts policyCounts;
+    std::string limitReached;
     // True while a row is pending.
     bool resteafaire = false;
     // Counts after the last handled page.
