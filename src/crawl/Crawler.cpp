@@ -4,6 +4,7 @@
 #include "base/AtomicFile.h"
 #include "base/UrlText.h"
 #include "crawl/HonestDates.h"
+#include "texts/GentleTexts.h"
 #include "texts/Textes.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
@@ -278,6 +279,13 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_scanTime = currentTime();
     m_fetcher.readFacts(m_options.honestDates);
     m_admission.setLinkRules({});
+    m_policy = UrlPolicy(m_options.policy);
+    m_admission.setPolicy(m_policy);
+    m_admission.setTooDeep(false);
+    m_depths.clear();
+    m_state.policyCounts = {};
+    m_state.limitReached.clear();
+    m_launched = std::chrono::steady_clock::now();
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
 
@@ -338,6 +346,15 @@ Crawler::Outcome Crawler::stopped()
 Crawler::Outcome Crawler::scan2()
 {
     while (m_state.resteafaire) {
+        if (std::string limit = reachedLimit(); !limit.empty()) {
+            m_state.limitReached = std::move(limit);
+            requestInterrupt();
+            const Outcome outcome = stopped();
+            if (outcome != Outcome::Interrupted)
+                return outcome;
+            m_frontEnd.showMessage(messageLimiteAtteinte(m_state.limitReached));
+            return Outcome::LimitReached;
+        }
         reached(kLoopPage, Step::Begun);
         // The page to take, and the ones after it that the fetcher may start now.
         std::vector<std::string> pending = m_store.pendingUrls(1 + m_fetcher.lookahead());
@@ -356,6 +373,11 @@ Crawler::Outcome Crawler::scan2()
         // its totals.
         if (!handlePage(kLoopPage) || (stopAsked() && m_stop == Stop::Close))
             return stopped();
+        if (!goOnAfterFailures()) {
+            requestInterrupt();
+            const Outcome outcome = stopped();
+            return outcome == Outcome::Interrupted ? Outcome::Paused : outcome;
+        }
 
         m_frontEnd.showTotals(m_state.nbrefaits, m_state.nbretotal);
         int position = 0;
@@ -396,6 +418,9 @@ void Crawler::endScan(const std::string& currentText)
         m_frontEnd.appendLog(std::string(url));
     if (m_options.robots)
         m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
+    if (m_state.policyCounts.any())
+        m_frontEnd.showSummary(messagePolitique(m_state.policyCounts.rewritten, m_state.policyCounts.traps,
+            m_state.policyCounts.tooDeep, m_state.policyCounts.unlisted));
     reportDates();
 }
 
@@ -433,6 +458,34 @@ Crawler::Outcome Crawler::reportStart()
         return Outcome::StartFailed;
     }
     return Outcome::Completed;
+}
+
+std::string Crawler::reachedLimit() const
+{
+    const ScanLimits& limits = m_options.limits;
+    // The root counts as a page.
+    if (limits.maxPages > 0 && m_state.nbrefaits + 1 >= limits.maxPages)
+        return limitePages(limits.maxPages);
+    if (limits.maxTime.count() > 0 && std::chrono::steady_clock::now() - m_launched >= limits.maxTime)
+        return limiteDuree(std::to_string(limits.maxTime.count()) + " s");
+    return {};
+}
+
+int Crawler::depthOf(const std::string& url) const
+{
+    const auto it = m_depths.find(url);
+    return it == m_depths.end() ? 0 : it->second;
+}
+
+bool Crawler::goOnAfterFailures()
+{
+    const int failures = m_fetcher.failing();
+    if (failures == 0)
+        return true;
+    if (!m_frontEnd.continueAfterFailures(messageSiteDefaillant(failures)))
+        return false;
+    m_fetcher.resumeAfterFailures();
+    return true;
 }
 
 bool Crawler::whileWaiting()
@@ -503,6 +556,9 @@ bool Crawler::handlePage(const PageKind& page)
     if (!fetched->failure.empty())
         recordFailure(fetched->failure, *this);
     applyChoices(page, *fetched);
+    // Crawled for its links, not listed.
+    if (!page.admitsItself && m_policy.unlisted(url) && m_state.leftOut.insert(url).second)
+        ++m_state.policyCounts.unlisted;
     LinkList links = std::move(fetched->links);
     if (page.decidesStart) {
         m_rootFinalUrl = fetched->finalUrl;
@@ -527,6 +583,9 @@ bool Crawler::handlePage(const PageKind& page)
     // Relative links hang from where the page really is, after its redirections. The admission only
     // reads the store, so a stop between two of its stages leaves the page pending.
     struct StoppedInAdmission { };
+    const int depth = m_options.limits.maxDepth >= 0 ? depthOf(url) : 0;
+    if (m_options.limits.maxDepth >= 0)
+        m_admission.setTooDeep(depth + 1 > m_options.limits.maxDepth);
     try {
         m_admission.admit(links, fetched->finalUrl, [&](int stage) {
             reached(page, afterStage(stage));
@@ -535,6 +594,10 @@ bool Crawler::handlePage(const PageKind& page)
         });
     } catch (const StoppedInAdmission&) {
         return false;
+    }
+    if (m_options.limits.maxDepth >= 0) {
+        for (const std::string_view link : links)
+            m_depths.emplace(link, depth + 1);
     }
 
     if (page.logsSiteFirst) {

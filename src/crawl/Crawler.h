@@ -12,9 +12,11 @@
 #include "store/UrlStore.h"
 #include "web/PageFetch.h"
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -32,6 +34,10 @@ public:
         // The scan ran to its end (or was interrupted), but its start page could not be read or its
         // final URL is off the site: after the end of the scan, the message said which.
         StartFailed,
+        // The site failed too often and the scan was stopped there, as requestInterrupt() stops it.
+        Paused,
+        // --max-pages or --max-time ended the scan as requestInterrupt() does; the message said which.
+        LimitReached,
     };
 
     // All references must outlive the crawler; the program chooses the fetcher (see ScanSession).
@@ -82,6 +88,12 @@ private:
     Outcome scan2();
     // How a scan asked to stop ends.
     Outcome stopped();
+    // After a page: with the site failing too often, asks whether to go on; false when the scan is to stop.
+    bool goOnAfterFailures();
+    // The limit the scan has reached ("pages : 500"), or the empty text.
+    std::string reachedLimit() const;
+    // The depth of the page `url`: 0 for the root and any page not recorded.
+    int depthOf(const std::string& url) const;
     // The end of the scan: the completion (or the stop) text, the sitemap buttons, the error report
     // and the sorted log.
     void endScan(const std::string& currentText);
@@ -130,6 +142,10 @@ private:
     LinkAdmission m_admission;
     ScanOptions m_options;
     std::optional<RobotsRules> m_robots;
+    UrlPolicy m_policy;
+    // With a depth limit, the depth of every admitted link.
+    std::unordered_map<std::string, int> m_depths;
+    std::chrono::steady_clock::time_point m_launched;
     // With addressesInStore, the admitted links of the page in hand, between their log and their insert.
     LinkList m_pageLinks;
     Stop m_stop = Stop::None;

@@ -44,6 +44,11 @@ public:
     // Why the last robots.txt request failed, in words (see failureReason); empty when it did not or
     // the fetcher does not tell.
     virtual std::string robotsFailure() const { return {}; }
+    // With retries on, the failures among the site's last 50 requests once more than half of them
+    // failed (the scan then pauses), else 0.
+    virtual int failing() const { return 0; }
+    // The scan goes on after such a pause: the count starts afresh.
+    virtual void resumeAfterFailures() { }
 };
 
 } // namespace quillon

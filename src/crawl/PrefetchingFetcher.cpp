@@ -13,8 +13,8 @@ namespace {
 
 } // namespace
 
-PrefetchingFetcher::PrefetchingFetcher(int connections)
-    : m_pool(std::clamp(connections, kMinConnections, kMaxConnections))
+PrefetchingFetcher::PrefetchingFetcher(int connections, Politeness politeness)
+    : m_pool(std::clamp(connections, kMinConnections, kMaxConnections), std::move(politeness))
 {
 }
 
@@ -124,7 +124,10 @@ std::optional<RobotsRules> PrefetchingFetcher::fetchRobots(const std::string& ur
     }
     const HttpResponse& response = result->response;
     m_robotsFailure = failureReason(response);
-    return RobotsRules::fromResponse(response.ok, response.status, response.body);
+    RobotsRules rules = RobotsRules::fromResponse(response.ok, response.status, response.body);
+    // The slower of the site's wish and the user's cap wins.
+    m_pool.setCrawlDelay(rules.crawlDelay());
+    return rules;
 }
 
 void PrefetchingFetcher::useCredentials(std::optional<SiteCredentials> credentials)

@@ -23,7 +23,7 @@ inline constexpr int kMaxConnections = 32;
 
 class PrefetchingFetcher : public Fetcher {
 public:
-    explicit PrefetchingFetcher(int connections = kDefaultConnections);
+    explicit PrefetchingFetcher(int connections = kDefaultConnections, Politeness politeness = {});
 
     int lookahead() const override;
     void expect(const std::vector<std::string>& urls) override;
@@ -34,6 +34,8 @@ public:
     // Before the pages, through the pool, with the credentials.
     std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override;
     std::string robotsFailure() const override { return m_robotsFailure; }
+    int failing() const override { return m_pool.failing(); }
+    void resumeAfterFailures() override { m_pool.resumeAfterFailures(); }
 
     // The connections allowed now: lower than the budget once the site showed it serves fewer.
     int connections() const { return m_pool.connections(); }

@@ -3,6 +3,7 @@
 // The state one scan shares with its callers (the window, the command line, the sitemap writers).
 
 #include "base/LinkList.h"
+#include "crawl/UrlPolicy.h"
 #include "web/HonestDate.h"
 
 #include <map>
@@ -43,6 +44,10 @@ struct ScanState {
     std::optional<std::map<std::string, HonestDate>> honestDates;
     // The distinct links robots.txt refused, when its rules are obeyed.
     std::set<std::string> refusedByRobots;
+    // What the URL policy and the depth limit refused or changed, and the limit that ended the scan
+    // ("pages : 500"), if one did.
+    PolicyCounts policyCounts;
+    std::string limitReached;
     // True while a row is pending.
     bool resteafaire = false;
     // Counts after the last handled page.

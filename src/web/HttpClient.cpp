@@ -180,6 +180,7 @@ namespace {
         std::vector<std::string> linkHeaders;
         std::vector<std::string> robotsTags;
         std::string contentType;
+        std::string retryAfter;
         std::string callbackError;
 
         void newResponse()
@@ -192,6 +193,7 @@ namespace {
             linkHeaders.clear();
             robotsTags.clear();
             contentType.clear();
+            retryAfter.clear();
         }
     };
 
@@ -249,6 +251,8 @@ namespace {
                 transfer->hasLastModified = true;
             } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "content-type") == 0) {
                 transfer->contentType.assign(trim(line.substr(colon + 1)));
+            } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "retry-after") == 0) {
+                transfer->retryAfter.assign(trim(line.substr(colon + 1)));
             } else if (colon != std::string_view::npos) {
                 keepPageHeader(*transfer, line.substr(0, colon), trim(line.substr(colon + 1)));
             }
@@ -494,6 +498,7 @@ HttpResponse HttpTransfer::State::finish(CURLcode result)
     response.linkHeaders = std::move(transfer.linkHeaders);
     response.robotsTags = std::move(transfer.robotsTags);
     response.contentType = std::move(transfer.contentType);
+    response.retryAfter = std::move(transfer.retryAfter);
     if (response.ok && !head)
         response.body = std::move(transfer.body);
     return response;
@@ -568,8 +573,26 @@ bool curlReady()
     return initResult == CURLE_OK;
 }
 
+namespace {
+
+    std::mutex agentMutex;
+    std::string chosenAgent;
+
+} // namespace
+
+void setUserAgent(std::string agent)
+{
+    const std::lock_guard lock(agentMutex);
+    chosenAgent = std::move(agent);
+}
+
 std::string userAgent()
 {
+    {
+        const std::lock_guard lock(agentMutex);
+        if (!chosenAgent.empty())
+            return chosenAgent;
+    }
     const std::string_view homePage = settings::kHomePage;
     return homePage.empty() ? std::string("Mozilla/5.0 (compatible; quillon)")
                             : "Mozilla/5.0 (compatible; quillon - " + std::string(homePage) + ")";

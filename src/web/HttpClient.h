@@ -49,6 +49,8 @@ struct HttpResponse {
     std::vector<std::string> robotsTags;
     // The final response's Content-Type header as sent, empty when it had none.
     std::string contentType;
+    // The final response's Retry-After header as sent, empty when it had none.
+    std::string retryAfter;
     // The URL of the final response: the URL asked when no redirection was followed (so, byte for
     // byte, as given), libcurl's effective URL after the redirections followed otherwise.
     std::string finalUrl;
@@ -70,6 +72,9 @@ bool curlReady();
 
 // The user agent sent with every request.
 std::string userAgent();
+// Replaces it (robots rules are still matched for the product token "quillon"); the empty text goes
+// back to the default. Set before requests start.
+void setUserAgent(std::string agent);
 
 // Trusts the certificate authorities of the PEM file `pemFile` for https requests, besides the
 // system's store; the empty text goes back to the system's store alone. Throws CoreError when the

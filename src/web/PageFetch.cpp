@@ -60,6 +60,7 @@ FetchedPage fetchedPage(
     page.finalUrl = url;
     if (get) {
         HttpResponse& response = get->response;
+        page.tries = get->tries;
         // The base of the page's links: where the redirections led, the URL asked when none did.
         if (!response.finalUrl.empty())
             page.finalUrl = std::move(response.finalUrl);

@@ -56,6 +56,8 @@ struct FetchedPage {
     std::string date;
     // The error line of a failed HEAD, as `failure` is the GET's.
     std::string probeFailure;
+    // How many times the GET was sent, retries included.
+    int tries = 1;
     // What the page says of itself (read only when its GET asked for it, see HttpPool::Request).
     PageFacts facts;
     // The GET's headers: its Link canonical target as written, whether its X-Robots-Tag keeps it out
