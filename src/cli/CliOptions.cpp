@@ -65,7 +65,7 @@ namespace {
 std::string usage()
 {
     return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] "
-           "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... ROOT_URL\n"
+           "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... [--report DIR] [--strict] ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
            "                   (html stands for .html and .htm, htm being another name of it, asp for\n"
@@ -96,6 +96,10 @@ std::string usage()
           "  --exclude PATTERN  never fetch nor list a link whose path (and query) matches PATTERN,\n"
           "                   where * stands for any run of characters and ? for one; PATTERN starts\n"
           "                   with / (the path from the site's root) or *; repeatable\n"
+          "  --report DIR     write the crawl report in DIR (made when missing): summary.csv, broken.csv\n"
+          "                   (each failed page with the page where its link was found and the link's text),\n"
+          "                   redirects.csv, left-out.csv and changes.csv (UTF-8, RFC 4180, a header row)\n"
+          "  --strict         exit with status 4 when the scan completed with broken links (failed pages)\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
@@ -189,6 +193,13 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 // silently match nothing.
                 if (!pattern.starts_with('/') && !pattern.starts_with('*'))
                     throw UsageError(txtmotifexclusion + pattern);
+            } else if (name == "--report") {
+                options.report = value();
+                if (options.report->empty())
+                    throw UsageError("--report needs a folder");
+            } else if (name == "--strict") {
+                noValue();
+                options.strict = true;
             } else if (name == "--quiet") {
                 noValue();
                 options.quiet = true;

@@ -31,6 +31,10 @@ struct CliOptions {
     std::string cacert;
     bool quiet = false;
     int connections = kDefaultConnections;
+    // The folder of the crawl report's CSV files; none without --report.
+    std::optional<std::string> report;
+    // Exit with kBrokenLinksStatus when the scan completed with broken links.
+    bool strict = false;
     bool help = false;
     bool version = false;
     std::string root;

@@ -111,6 +111,29 @@ namespace {
         Fetcher& m_fetcher;
     };
 
+    // Closes the scan's report whichever way the scan ends.
+    class ReportFinish {
+    public:
+        explicit ReportFinish(CrawlReport* report)
+            : m_report(report)
+        {
+        }
+        ~ReportFinish()
+        {
+            try {
+                if (m_report)
+                    m_report->finish();
+            } catch (...) {
+                // The report's file failed: the scan's own outcome stands.
+            }
+        }
+        ReportFinish(const ReportFinish&) = delete;
+        ReportFinish& operator=(const ReportFinish&) = delete;
+
+    private:
+        CrawlReport* m_report;
+    };
+
 } // namespace
 
 Crawler::Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher& fetcher)
@@ -270,6 +293,10 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_state.refusedByRobots.clear();
     m_state.caseVariants.clear();
     m_options = options;
+    if (m_report)
+        m_report->begin();
+    const ReportFinish reportFinish(m_report);
+    m_fetcher.keepLinkTexts(m_report != nullptr);
     m_admission.setLinkRules({});
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
@@ -294,6 +321,8 @@ Crawler::Outcome Crawler::ButtonScan1Click(
         return Outcome::Refused;
     }
     m_frontEnd.showSite(m_state.racinesite);
+    if (m_report)
+        m_report->recordRoot(m_state.racinesite);
     reached(kRootPage, Step::Taken);
 
     switch (applyRobotsRules()) {
@@ -422,6 +451,8 @@ Crawler::RobotsVerdict Crawler::applyRobotsRules()
     // The window stays alive during this wait as during a page's.
     std::optional<RobotsRules> rules
         = m_fetcher.fetchRobots(robotsUrl(m_state.racinesite), [this] { return whileWaiting(); });
+    if (m_report)
+        m_report->recordRequests(1, 0);
     if (!rules || stopAsked())
         return RobotsVerdict::Stopped;
     if (rules->disallowsAll()) {
@@ -475,6 +506,11 @@ bool Crawler::handlePage(const PageKind& page)
     if (!fetched->failure.empty())
         recordFailure(fetched->failure, *this);
     applyChoices(page, *fetched);
+    LinkTexts texts;
+    if (m_report) {
+        m_report->recordPage(url, *fetched);
+        texts = linkTextsOf(fetched->links, fetched->linkTexts, fetched->finalUrl);
+    }
     LinkList links = std::move(fetched->links);
     if (page.decidesStart) {
         m_rootFinalUrl = fetched->finalUrl;
@@ -505,6 +541,8 @@ bool Crawler::handlePage(const PageKind& page)
     } catch (const StoppedInAdmission&) {
         return false;
     }
+    if (m_report)
+        m_report->recordFound(links, fetched->finalUrl, texts);
 
     if (page.logsSiteFirst) {
         m_frontEnd.appendLog(m_state.racinesite);

@@ -3,6 +3,7 @@
 // The crawl engine: the scan launch, the crawl loop with the end of the scan, and the one page
 // pipeline both run (fetch, admission, recording, mark-done) with its progress.
 
+#include "crawl/CrawlReport.h"
 #include "crawl/Fetcher.h"
 #include "crawl/FileTypes.h"
 #include "crawl/LinkAdmission.h"
@@ -59,6 +60,8 @@ public:
         if (m_stop == Stop::None)
             m_stop = Stop::Interrupt;
     }
+    // Where the scans from now on keep their report; none when null. It must outlive the scans.
+    void setReport(CrawlReport* report) { m_report = report; }
     // True from the launch until the handler returns.
     bool running() const { return m_running; }
 
@@ -135,6 +138,7 @@ private:
     std::string m_rootFinalUrl;
     std::string m_rootFailure;
     std::string m_rootFailureReason;
+    CrawlReport* m_report = nullptr;
 };
 
 } // namespace quillon

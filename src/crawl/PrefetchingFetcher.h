@@ -30,6 +30,7 @@ public:
     std::optional<FetchedPage> fetch(const std::string& url, bool probeDate, const Waiting& waiting) override;
     void reset() override;
     void useCredentials(std::optional<SiteCredentials> credentials) override;
+    void keepLinkTexts(bool keep) override { m_linkTexts = keep; }
     // Before the pages, through the pool, with the credentials.
     std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override;
     std::string robotsFailure() const override { return m_robotsFailure; }
@@ -58,6 +59,7 @@ private:
     // Shared by the requests of the scan, which go only to the root's site with them.
     std::shared_ptr<const SiteCredentials> m_credentials;
     std::string m_robotsFailure;
+    bool m_linkTexts = false;
 };
 
 } // namespace quillon

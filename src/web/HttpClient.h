@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -28,6 +29,12 @@ enum class FailureCause {
     TooManyRedirects,
     TooLarge, // a body over the size cap
     Other, // `error` says what
+};
+
+// One response of a followed redirection: its status and its Location header as sent.
+struct RedirectHop {
+    long status = 0;
+    std::string location;
 };
 
 struct HttpResponse {
@@ -49,6 +56,10 @@ struct HttpResponse {
     // What went wrong, for diagnostics only.
     std::string error;
     FailureCause cause = FailureCause::None;
+    // Every redirection answered on the way, in order (a GET's only): a 3xx with a Location.
+    std::vector<RedirectHop> hops;
+    // The body bytes received, the redirections' included.
+    long long bytes = 0;
 };
 
 // Why `response` failed, in words of the language in force ("connection refused"...); empty when it

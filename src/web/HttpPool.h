@@ -45,6 +45,8 @@ public:
         // A successful GET's links, as harvestLinks gives them, and its <meta name="robots"> directives.
         LinkList links;
         MetaRobots meta;
+        // With Request::linkTexts, each link's text at the link's index.
+        LinkList texts;
     };
 
     struct Stats {
@@ -71,6 +73,8 @@ public:
         std::shared_ptr<const SiteCredentials> credentials = nullptr;
         // A GET whose body is kept whole (robots.txt) rather than harvested as a page's.
         bool keepBody = false;
+        // A page's GET whose links keep their texts too (for the crawl report).
+        bool linkTexts = false;
     };
 
     // Queues requests, in their order, behind the queued ones or, with `first`, ahead of them; each
