@@ -94,8 +94,8 @@ namespace {
         };
         EXPECT_EQ(sorted(rows(ReportView::Broken)), expected);
         EXPECT_EQ(m_report.brokenCount(), 5);
-        // The report's broken pages are the failed requests the error report lists.
-        EXPECT_EQ(m_state.listeerreurs.size(), 5u);
+        // The error report lists each broken page's GET and HEAD.
+        EXPECT_EQ(m_state.listeerreurs.size(), 10u);
     }
 
     TEST_F(Report, RedirectChainsLoopsAndCrossSiteHops)
