@@ -297,6 +297,8 @@ Crawler::Outcome Crawler::ButtonScan1Click(
         m_report->begin();
     const ReportFinish reportFinish(m_report);
     m_fetcher.keepLinkTexts(m_report != nullptr);
+    // Nothing of an earlier scan's stop reaches this one's error report.
+    m_fetcher.failuresLeftBehind();
     m_admission.setLinkRules({});
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
@@ -343,8 +345,12 @@ Crawler::Outcome Crawler::ButtonScan1Click(
 
 Crawler::Outcome Crawler::stopped()
 {
+    const std::vector<std::string> leftBehind = m_fetcher.failuresLeftBehind();
     if (m_stop != Stop::Interrupt)
         return Outcome::Stopped;
+    // The error report of a stopped scan holds every request made so far that failed.
+    for (const std::string& line : leftBehind)
+        recordFailure(line, *this);
     // The store keeps what was found so far, but the documents hold only the pages handled so far, the
     // root included: an address not fetched yet has no known outcome.
     const long long pending = m_store.countPending();
