@@ -135,6 +135,7 @@ struct CrawlReport::Impl {
     std::int64_t fetchSeq = 0;
     int requests = 0;
     long long bytes = 0;
+    long long failedRequests = 0;
     std::chrono::steady_clock::time_point started;
     bool running = false;
 
@@ -221,6 +222,7 @@ void CrawlReport::begin()
         m_impl->fetchSeq = 0;
         m_impl->requests = 0;
         m_impl->bytes = 0;
+        m_impl->failedRequests = 0;
         m_impl->started = std::chrono::steady_clock::now();
         m_impl->running = true;
     } catch (const SQLite::Exception& e) {
@@ -317,6 +319,7 @@ void CrawlReport::recordPage(const std::string& url, const FetchedPage& page)
         }
         m_impl->requests += page.requests;
         m_impl->bytes += page.bytes;
+        m_impl->failedRequests += (failed ? 1 : 0) + (page.probeFailure.empty() ? 0 : 1);
     } catch (const SQLite::Exception& e) {
         rethrow(e);
     }
@@ -365,6 +368,7 @@ void CrawlReport::finish()
         m_impl->fact("seconds", decimal(elapsed.count()));
         m_impl->fact("requests", std::to_string(m_impl->requests));
         m_impl->fact("bytes", std::to_string(m_impl->bytes));
+        m_impl->fact("failed_requests", std::to_string(m_impl->failedRequests));
         m_impl->commit();
     } catch (const SQLite::Exception& e) {
         rethrow(e);
@@ -377,6 +381,16 @@ long long CrawlReport::brokenCount()
         m_impl->commit();
         SQLite::Statement& s = m_impl->statement("SELECT COUNT(*) FROM Pages WHERE Fetched=1 AND Failed=1");
         return s.executeStep() ? s.getColumn(0).getInt64() : 0;
+    } catch (const SQLite::Exception& e) {
+        rethrow(e);
+    }
+}
+
+long long CrawlReport::failedRequests()
+{
+    try {
+        const std::string value = m_impl->factOf("failed_requests");
+        return value.empty() ? 0 : std::stoll(value);
     } catch (const SQLite::Exception& e) {
         rethrow(e);
     }
@@ -454,6 +468,8 @@ void CrawlReport::rows(ReportView view, const std::function<void(std::vector<std
             const std::string bytes = m_impl->factOf("bytes");
             row({ "requests", requests.empty() ? "0" : requests });
             row({ "bytes", bytes.empty() ? "0" : bytes });
+            const std::string failedRequests = m_impl->factOf("failed_requests");
+            row({ "failed_requests", failedRequests.empty() ? "0" : failedRequests });
             break;
         }
         case ReportView::Broken: {

@@ -39,7 +39,8 @@ LinkTexts linkTextsOf(const LinkList& links, const LinkList& texts, const std::s
 
 class CrawlReport {
 public:
-    // Opens (or creates) `file`; nothing is written before begin(). Throws StoreError.
+    // Opens (or creates) `file`; the empty name gives a temporary file of the engine's, removed when the
+    // report goes. Nothing is written before begin(). Throws StoreError.
     explicit CrawlReport(std::string file);
     ~CrawlReport();
     CrawlReport(const CrawlReport&) = delete;
@@ -66,6 +67,8 @@ public:
 
     // The pages whose request failed.
     long long brokenCount();
+    // The failed requests of the last scan (GETs and HEADs), as its error report counts them.
+    long long failedRequests();
     // A view's column names, as the CSV header row has them.
     static std::vector<std::string> header(ReportView view);
     // A view's rows, in the crawl's order.

@@ -9,9 +9,10 @@ namespace quillon {
 
 namespace {
 
+    // The set loaded last, whoever loaded it: the command line loads a set without naming the language.
     bool french()
     {
-        return langue == kFrancais;
+        return txtcause == "Cause : ";
     }
 
     const std::pair<const char*, const char*>& texts(ReportText id)
@@ -62,6 +63,7 @@ std::string reportMeasureName(const std::string& measure)
         { "pages_per_second", { "Pages par seconde", "Pages a second" } },
         { "requests", { "Requêtes", "Requests" } },
         { "bytes", { "Octets reçus", "Bytes received" } },
+        { "failed_requests", { "Requêtes en échec", "Failed requests" } },
     };
     if (const auto found = names.find(measure); found != names.end())
         return french() ? found->second.first : found->second.second;
