@@ -21,8 +21,8 @@
 #include <exception>
 
 using quillon::ReportText;
-using quillon::ReportView;
 using quillon::reportText;
+using quillon::ReportView;
 
 namespace {
 
@@ -99,7 +99,8 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::UserRole))
         return {};
     const std::string& text = m_rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
-    // The summary's measures and the redirects' marks are shown in the language in force; the CSV keeps them as written.
+    // The summary's measures and the redirects' marks are shown in the language in force; the CSV keeps them as
+    // written.
     if (role == Qt::DisplayRole && m_view == ReportView::Summary && index.column() == 0)
         return qText(quillon::reportMeasureName(text));
     if (role == Qt::DisplayRole && m_view == ReportView::Redirects && index.column() == 4 && !text.empty())
@@ -232,8 +233,8 @@ bool TFormRapport::exportTo(ReportView view, const QString& path)
         quillon::writeFileAtomically(path.toStdString(), csv(view));
         return true;
     } catch (const std::exception& error) {
-        quillon::gui::showOkMessage(this, qText(reportText(ReportText::ReportWriteFailed)) + QString::fromUtf8(error.what()),
-            QMessageBox::Warning);
+        quillon::gui::showOkMessage(this,
+            qText(reportText(ReportText::ReportWriteFailed)) + QString::fromUtf8(error.what()), QMessageBox::Warning);
         return false;
     }
 }

@@ -51,8 +51,8 @@ void TForm1::reportScanEnded()
 {
     if (!m_report)
         return;
-    LabelEchecs->setText(QString::fromStdString(reportText(ReportText::FailedCount))
-        + QString::number(m_report->failedRequests()));
+    LabelEchecs->setText(
+        QString::fromStdString(reportText(ReportText::FailedCount)) + QString::number(m_report->failedRequests()));
     LabelEchecs->show();
     ButtonRapport->show();
     if (FormRapport && FormRapport->isVisible())

@@ -72,11 +72,25 @@ void CliFrontEnd::showMessage(const std::string& text)
     write(message + "\n");
 }
 
+bool CliFrontEnd::continueAfterFailures(const std::string& message)
+{
+    showMessage(message);
+    return false;
+}
+
 void CliFrontEnd::showSummary(const std::string& line)
 {
     // Not progress: a quiet run still says it.
     finish();
     write(line + "\n");
+}
+
+void CliFrontEnd::showNotice(const std::string& text)
+{
+    if (m_quiet)
+        return;
+    finish();
+    write(text + "\n");
 }
 
 void CliFrontEnd::pageDone(long long done, long long total)

@@ -23,9 +23,12 @@ public:
     void pageDone(long long done, long long total) override;
     void showMessage(const std::string& text) override;
     void showSummary(const std::string& line) override;
+    void showNotice(const std::string& text) override;
     bool recordsFailures() override { return m_recordErrors; }
     // A stop signal came (see StopSignals).
     bool stopRequested() override;
+    // The safeguard's pause: said, and the run stops there (exit status 3).
+    bool continueAfterFailures(const std::string& message) override;
 
     // Ends a progress line left open on the terminal.
     void finish();

@@ -31,6 +31,11 @@ struct CliOptions {
     std::string cacert;
     bool quiet = false;
     int connections = kDefaultConnections;
+    // Requests a second at most (0: no cap) and retries of an overloaded server's answers.
+    double maxRate = 0;
+    int retries = 0;
+    // Sent instead of the default user agent; empty for the default.
+    std::string userAgent;
     // The folder of the crawl report's CSV files; none without --report.
     std::optional<std::string> report;
     // Exit with kBrokenLinksStatus when the scan completed with broken links.

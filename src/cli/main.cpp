@@ -94,6 +94,13 @@ void checkStop()
         throw StoppedWhileWriting {};
 }
 
+// With honest dates, a page's as the scan judged it; none for a row it did not date.
+std::string honestDateOf(const ScanState& state, const std::string& url)
+{
+    const auto it = state.honestDates->find(url);
+    return it != state.honestDates->end() ? it->second.date : std::string();
+}
+
 // The advanced rows as the editor first loads them, read from the store one at a time: every row
 // but those the scan left out. A stop signal ends the reading, so that a large sitemap does not keep
 // it waiting.
@@ -112,6 +119,8 @@ public:
         while (m_cursor.next(stored)) {
             if (!m_state.leftOut.contains(stored.url)) {
                 m_row = defaultAdvancedRow(std::move(stored.url), std::move(stored.linklastmodified));
+                if (m_state.honestDates)
+                    m_row.date = honestDateOf(m_state, m_row.url);
                 return &m_row;
             }
         }
@@ -231,6 +240,7 @@ int run(const cli::CliOptions& options)
         printMessage(refused);
         return 2;
     }
+    setUserAgent(options.userAgent);
     try {
         setExtraCertificateAuthority(options.cacert);
     } catch (const std::exception& e) {
@@ -243,7 +253,10 @@ int run(const cli::CliOptions& options)
     // Failed requests are always recorded, for the summary; they are printed only with --errors.
     cli::CliFrontEnd frontEnd(true, options.quiet, terminal, width);
     // A stop signal ends a wait for a page within 50 ms, and aborts the requests in flight.
-    auto ownedFetcher = std::make_unique<PrefetchingFetcher>(options.connections);
+    Politeness politeness;
+    politeness.maxRate = options.maxRate;
+    politeness.retries = options.retries;
+    auto ownedFetcher = std::make_unique<PrefetchingFetcher>(options.connections, std::move(politeness));
     // Kept to read, at the end, the connections the site allowed.
     const PrefetchingFetcher& fetcher = *ownedFetcher;
     ScanSession session(options.store, std::move(ownedFetcher), frontEnd);
@@ -284,10 +297,14 @@ int run(const cli::CliOptions& options)
     // robots.txt unreadable or forbidding the root: the site's answer, not a wrong command line.
     if (outcome == Crawler::Outcome::Disallowed)
         return 1;
+    // The site failed too often: said, nothing written; a later run starts again.
+    if (outcome == Crawler::Outcome::Paused)
+        return 3;
     // A start page that failed was said on standard error by the end of the scan; its error lines
     // still follow, but no sitemap of an unread site is written.
     const bool startFailed = outcome == Crawler::Outcome::StartFailed;
-    if (outcome != Crawler::Outcome::Completed && !startFailed)
+    // A limit reached ends the run as a whole scan of the pages handled.
+    if (outcome != Crawler::Outcome::Completed && outcome != Crawler::Outcome::LimitReached && !startFailed)
         return 2;
 
     Written written;
@@ -301,6 +318,8 @@ int run(const cli::CliOptions& options)
             // A server that serves fewer connections got fewer: said, so that the next run can ask for them.
             if (fetcher.connections() < options.connections)
                 line += messageConnexions(fetcher.connections());
+            if (!state.limitReached.empty())
+                line += " [" + state.limitReached + "]";
             std::fprintf(stderr, "%s\n", line.c_str());
         }
     };

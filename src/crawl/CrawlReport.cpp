@@ -457,8 +457,8 @@ void CrawlReport::rows(ReportView view, const std::function<void(std::vector<std
             for (auto& [reason, count] : failedByReason)
                 row({ "failed: " + reason, std::to_string(count) });
             {
-                SQLite::Statement& s = m_impl->statement(
-                    "SELECT Reason, COUNT(*) FROM LeftOut GROUP BY Reason ORDER BY Reason");
+                SQLite::Statement& s
+                    = m_impl->statement("SELECT Reason, COUNT(*) FROM LeftOut GROUP BY Reason ORDER BY Reason");
                 while (s.executeStep())
                     row({ "left out: " + s.getColumn(0).getString(), std::to_string(s.getColumn(1).getInt64()) });
             }

@@ -1,7 +1,10 @@
 #include "crawl/Crawler.h"
 
 #include "base/AsciiCase.h"
+#include "base/AtomicFile.h"
 #include "base/UrlText.h"
+#include "crawl/HonestDates.h"
+#include "texts/GentleTexts.h"
 #include "texts/Textes.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
@@ -292,7 +295,12 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_state.leftOut.clear();
     m_state.refusedByRobots.clear();
     m_state.caseVariants.clear();
+    m_state.honestDates.reset();
+    if (options.honestDates)
+        m_state.honestDates.emplace();
     m_options = options;
+    m_scanTime = currentTime();
+    m_fetcher.readFacts(m_options.honestDates);
     if (m_report)
         m_report->begin();
     const ReportFinish reportFinish(m_report);
@@ -300,6 +308,13 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     // Nothing of an earlier scan's stop reaches this one's error report.
     m_fetcher.failuresLeftBehind();
     m_admission.setLinkRules({});
+    m_policy = UrlPolicy(m_options.policy);
+    m_admission.setPolicy(m_policy);
+    m_admission.setTooDeep(false);
+    m_depths.clear();
+    m_state.policyCounts = {};
+    m_state.limitReached.clear();
+    m_launched = std::chrono::steady_clock::now();
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
 
@@ -366,6 +381,15 @@ Crawler::Outcome Crawler::stopped()
 Crawler::Outcome Crawler::scan2()
 {
     while (m_state.resteafaire) {
+        if (std::string limit = reachedLimit(); !limit.empty()) {
+            m_state.limitReached = std::move(limit);
+            requestInterrupt();
+            const Outcome outcome = stopped();
+            if (outcome != Outcome::Interrupted)
+                return outcome;
+            m_frontEnd.showMessage(messageLimiteAtteinte(m_state.limitReached));
+            return Outcome::LimitReached;
+        }
         reached(kLoopPage, Step::Begun);
         // The page to take, and the ones after it that the fetcher may start now.
         std::vector<std::string> pending = m_store.pendingUrls(1 + m_fetcher.lookahead());
@@ -384,6 +408,11 @@ Crawler::Outcome Crawler::scan2()
         // its totals.
         if (!handlePage(kLoopPage) || (stopAsked() && m_stop == Stop::Close))
             return stopped();
+        if (!goOnAfterFailures()) {
+            requestInterrupt();
+            const Outcome outcome = stopped();
+            return outcome == Outcome::Interrupted ? Outcome::Paused : outcome;
+        }
 
         m_frontEnd.showTotals(m_state.nbrefaits, m_state.nbretotal);
         int position = 0;
@@ -424,6 +453,30 @@ void Crawler::endScan(const std::string& currentText)
         m_frontEnd.appendLog(std::string(url));
     if (m_options.robots)
         m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
+    if (m_state.policyCounts.any())
+        m_frontEnd.showSummary(messagePolitique(m_state.policyCounts.rewritten, m_state.policyCounts.traps,
+            m_state.policyCounts.tooDeep, m_state.policyCounts.unlisted));
+    reportDates();
+}
+
+void Crawler::reportDates()
+{
+    if (m_state.honestDates) {
+        const std::string& store = m_store.fileName();
+        // A store in memory has no folder to keep them beside; the sitemaps still have them.
+        if (!store.empty() && store != ":memory:") {
+            try {
+                writeFileAtomically(honestDatesFile(store), honestDatesCsv(*m_state.honestDates));
+            } catch (const FileWriteError&) {
+                // The dates are a record beside the store, which the sitemaps do not need: a scan
+                // is not lost to a full disk here.
+            }
+        }
+    }
+    const DateCount count = m_state.honestDates ? countHonestDates(*m_state.honestDates, m_state.leftOut, m_scanTime)
+                                                : countStoredDates(m_store, m_state.leftOut, m_scanTime);
+    if (const std::string notice = churnNotice(count); !notice.empty())
+        m_frontEnd.showNotice(notice);
 }
 
 Crawler::Outcome Crawler::reportStart()
@@ -440,6 +493,34 @@ Crawler::Outcome Crawler::reportStart()
         return Outcome::StartFailed;
     }
     return Outcome::Completed;
+}
+
+std::string Crawler::reachedLimit() const
+{
+    const ScanLimits& limits = m_options.limits;
+    // The root counts as a page.
+    if (limits.maxPages > 0 && m_state.nbrefaits + 1 >= limits.maxPages)
+        return limitePages(limits.maxPages);
+    if (limits.maxTime.count() > 0 && std::chrono::steady_clock::now() - m_launched >= limits.maxTime)
+        return limiteDuree(std::to_string(limits.maxTime.count()) + " s");
+    return {};
+}
+
+int Crawler::depthOf(const std::string& url) const
+{
+    const auto it = m_depths.find(url);
+    return it == m_depths.end() ? 0 : it->second;
+}
+
+bool Crawler::goOnAfterFailures()
+{
+    const int failures = m_fetcher.failing();
+    if (failures == 0)
+        return true;
+    if (!m_frontEnd.continueAfterFailures(messageSiteDefaillant(failures)))
+        return false;
+    m_fetcher.resumeAfterFailures();
+    return true;
 }
 
 bool Crawler::whileWaiting()
@@ -483,7 +564,7 @@ void Crawler::applyChoices(const PageKind& page, FetchedPage& fetched)
     if (m_options.robots) {
         if (fetched.meta.nofollow)
             fetched.links.clear();
-        leftOut = fetched.meta.noindex;
+        leftOut = fetched.meta.noindex || fetched.headerNoindex;
     }
     // A folder address may name a picture or an archive: only an HTML answer is a page of the site.
     const bool admittedWithoutExtension
@@ -512,6 +593,9 @@ bool Crawler::handlePage(const PageKind& page)
     if (!fetched->failure.empty())
         recordFailure(fetched->failure, *this);
     applyChoices(page, *fetched);
+    // Crawled for its links, not listed.
+    if (!page.admitsItself && m_policy.unlisted(url) && m_state.leftOut.insert(url).second)
+        ++m_state.policyCounts.unlisted;
     LinkTexts texts;
     if (m_report) {
         m_report->recordPage(url, *fetched);
@@ -527,6 +611,9 @@ bool Crawler::handlePage(const PageKind& page)
         if (!fetched->probeFailure.empty())
             recordFailure(fetched->probeFailure, *this);
         m_store.setLastModified(url, fetched->date);
+        // The content-change date (c) needs the fingerprints a project keeps; none without one.
+        if (m_options.honestDates)
+            (*m_state.honestDates)[url] = honestDate(*fetched, m_scanTime, std::nullopt);
     }
     m_frontEnd.showActivity(txttraitement);
     reached(page, Step::Fetched);
@@ -538,6 +625,9 @@ bool Crawler::handlePage(const PageKind& page)
     // Relative links hang from where the page really is, after its redirections. The admission only
     // reads the store, so a stop between two of its stages leaves the page pending.
     struct StoppedInAdmission { };
+    const int depth = m_options.limits.maxDepth >= 0 ? depthOf(url) : 0;
+    if (m_options.limits.maxDepth >= 0)
+        m_admission.setTooDeep(depth + 1 > m_options.limits.maxDepth);
     try {
         m_admission.admit(links, fetched->finalUrl, [&](int stage) {
             reached(page, afterStage(stage));
@@ -549,6 +639,10 @@ bool Crawler::handlePage(const PageKind& page)
     }
     if (m_report)
         m_report->recordFound(links, fetched->finalUrl, texts);
+    if (m_options.limits.maxDepth >= 0) {
+        for (const std::string_view link : links)
+            m_depths.emplace(link, depth + 1);
+    }
 
     if (page.logsSiteFirst) {
         m_frontEnd.appendLog(m_state.racinesite);

@@ -13,8 +13,11 @@
 #include "store/UrlStore.h"
 #include "web/PageFetch.h"
 
+#include <chrono>
+#include <ctime>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -32,6 +35,10 @@ public:
         // The scan ran to its end (or was interrupted), but its start page could not be read or its
         // final URL is off the site: after the end of the scan, the message said which.
         StartFailed,
+        // The site failed too often and the scan was stopped there, as requestInterrupt() stops it.
+        Paused,
+        // --max-pages or --max-time ended the scan as requestInterrupt() does; the message said which.
+        LimitReached,
     };
 
     // All references must outlive the crawler; the program chooses the fetcher (see ScanSession).
@@ -84,9 +91,17 @@ private:
     Outcome scan2();
     // How a scan asked to stop ends.
     Outcome stopped();
+    // After a page: with the site failing too often, asks whether to go on; false when the scan is to stop.
+    bool goOnAfterFailures();
+    // The limit the scan has reached ("pages : 500"), or the empty text.
+    std::string reachedLimit() const;
+    // The depth of the page `url`: 0 for the root and any page not recorded.
+    int depthOf(const std::string& url) const;
     // The end of the scan: the completion (or the stop) text, the sitemap buttons, the error report
     // and the sorted log.
     void endScan(const std::string& currentText);
+    // After the log: the honest dates kept beside the store, and the notice when most dates are today's.
+    void reportDates();
     enum class RobotsVerdict { Allowed, Disallowed, Stopped };
     // Reads the site's robots.txt when the scan obeys it; Disallowed (with its message shown) when
     // the file cannot be read or disallows the root, so that nothing is crawled; Stopped when a stop
@@ -130,6 +145,10 @@ private:
     LinkAdmission m_admission;
     ScanOptions m_options;
     std::optional<RobotsRules> m_robots;
+    UrlPolicy m_policy;
+    // With a depth limit, the depth of every admitted link.
+    std::unordered_map<std::string, int> m_depths;
+    std::chrono::steady_clock::time_point m_launched;
     // With addressesInStore, the admitted links of the page in hand, between their log and their insert.
     LinkList m_pageLinks;
     Stop m_stop = Stop::None;
@@ -138,6 +157,8 @@ private:
     std::string m_rootFinalUrl;
     std::string m_rootFailure;
     std::string m_rootFailureReason;
+    // When the scan began: the day its dates are compared with, the time honest dates are judged at.
+    std::time_t m_scanTime = 0;
     CrawlReport* m_report = nullptr;
 };
 

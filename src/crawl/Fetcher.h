@@ -30,6 +30,9 @@ public:
     // records the failure lines when it takes the result. While it waits, it calls `waiting` at least
     // every 50 ms; when that says stop, it aborts what runs and returns nullopt.
     virtual std::optional<FetchedPage> fetch(const std::string& url, bool probeDate, const Waiting& waiting) = 0;
+    // Whether the pages' own facts (date, canonical, refresh) are read from their bodies from now on;
+    // a fetcher that cannot leaves them empty.
+    virtual void readFacts(bool /*on*/) { }
     // The scan is over: what was fetched ahead is dropped, what runs is aborted.
     virtual void reset() { }
     // The credentials typed in the root of the scan that starts, or none; a fetcher sends them only
@@ -46,6 +49,11 @@ public:
     // Why the last robots.txt request failed, in words (see failureReason); empty when it did not or
     // the fetcher does not tell.
     virtual std::string robotsFailure() const { return {}; }
+    // With retries on, the failures among the site's last 50 requests once more than half of them
+    // failed (the scan then pauses), else 0.
+    virtual int failing() const { return 0; }
+    // The scan goes on after such a pause: the count starts afresh.
+    virtual void resumeAfterFailures() { }
 };
 
 } // namespace quillon

@@ -13,8 +13,8 @@ namespace {
 
 } // namespace
 
-PrefetchingFetcher::PrefetchingFetcher(int connections)
-    : m_pool(std::clamp(connections, kMinConnections, kMaxConnections))
+PrefetchingFetcher::PrefetchingFetcher(int connections, Politeness politeness)
+    : m_pool(std::clamp(connections, kMinConnections, kMaxConnections), std::move(politeness))
 {
 }
 
@@ -29,7 +29,9 @@ int PrefetchingFetcher::lookahead() const
 
 PrefetchingFetcher::Page PrefetchingFetcher::submit(const std::string& url, bool probeDate, bool first)
 {
-    std::vector<HttpPool::Request> requests = { { url, HttpPool::Method::Get, m_credentials, false, m_linkTexts } };
+    std::vector<HttpPool::Request> requests = { { url, HttpPool::Method::Get, m_credentials } };
+    requests.front().readFacts = m_readFacts;
+    requests.front().linkTexts = m_linkTexts;
     if (probeDate)
         requests.push_back({ url, HttpPool::Method::Head, m_credentials });
     const std::vector<HttpPool::Ticket> tickets = m_pool.submit(requests, first);
@@ -127,7 +129,10 @@ std::optional<RobotsRules> PrefetchingFetcher::fetchRobots(const std::string& ur
     }
     const HttpResponse& response = result->response;
     m_robotsFailure = failureReason(response);
-    return RobotsRules::fromResponse(response.ok, response.status, response.body);
+    RobotsRules rules = RobotsRules::fromResponse(response.ok, response.status, response.body);
+    // The slower of the site's wish and the user's cap wins.
+    m_pool.setCrawlDelay(rules.crawlDelay());
+    return rules;
 }
 
 void PrefetchingFetcher::keepEndedFailures(const Page& page, const std::optional<HttpPool::Result>& get)

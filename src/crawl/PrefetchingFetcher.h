@@ -23,11 +23,12 @@ inline constexpr int kMaxConnections = 32;
 
 class PrefetchingFetcher : public Fetcher {
 public:
-    explicit PrefetchingFetcher(int connections = kDefaultConnections);
+    explicit PrefetchingFetcher(int connections = kDefaultConnections, Politeness politeness = {});
 
     int lookahead() const override;
     void expect(const std::vector<std::string>& urls) override;
     std::optional<FetchedPage> fetch(const std::string& url, bool probeDate, const Waiting& waiting) override;
+    void readFacts(bool on) override { m_readFacts = on; }
     void reset() override;
     void useCredentials(std::optional<SiteCredentials> credentials) override;
     void keepLinkTexts(bool keep) override { m_linkTexts = keep; }
@@ -35,6 +36,8 @@ public:
     // Before the pages, through the pool, with the credentials.
     std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override;
     std::string robotsFailure() const override { return m_robotsFailure; }
+    int failing() const override { return m_pool.failing(); }
+    void resumeAfterFailures() override { m_pool.resumeAfterFailures(); }
 
     // The connections allowed now: lower than the budget once the site showed it serves fewer.
     int connections() const { return m_pool.connections(); }
@@ -62,6 +65,7 @@ private:
     // Shared by the requests of the scan, which go only to the root's site with them.
     std::shared_ptr<const SiteCredentials> m_credentials;
     std::string m_robotsFailure;
+    bool m_readFacts = false;
     bool m_linkTexts = false;
     std::vector<std::string> m_leftBehind;
 };

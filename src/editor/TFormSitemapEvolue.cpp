@@ -163,7 +163,8 @@ void TFormSitemapEvolue::FormShow()
     m_model->setRows({});
     m_changed = false;
     LabelNbreFichiers->setText(quillon::gui::displayText(quillon::txtnbrefichiers));
-    std::vector<AdvancedRow> rows = quillon::advancedRows(m_store, m_leftOut);
+    std::vector<AdvancedRow> rows
+        = quillon::advancedRows(m_store, m_leftOut, m_honestDates ? &*m_honestDates : nullptr);
     const auto n = static_cast<long long>(rows.size());
     m_model->setRows(std::move(rows));
     m_changed = false;

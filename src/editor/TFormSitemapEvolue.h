@@ -6,12 +6,15 @@
 #include "gui/SaveDialog.h"
 #include "sitemap/SitemapDocument.h"
 #include "store/UrlStore.h"
+#include "web/HonestDate.h"
 
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +55,11 @@ public:
     void applyTexts();
     // The URLs the last scan left out of the sitemaps and the grid, for the next showings.
     void setLeftOut(std::set<std::string> leftOut) { m_leftOut = std::move(leftOut); }
+    // The last scan's honest dates, when it took them, for the next showings.
+    void setHonestDates(std::optional<std::map<std::string, quillon::HonestDate>> dates)
+    {
+        m_honestDates = std::move(dates);
+    }
     // Loads every stored URL into the grid, those left out excepted; runs at each showing, before the
     // window is visible.
     void FormShow();
@@ -89,6 +97,7 @@ private:
     SitemapGridModel* m_model = nullptr;
     quillon::UrlStore m_store;
     std::set<std::string> m_leftOut;
+    std::optional<std::map<std::string, quillon::HonestDate>> m_honestDates;
     std::string m_siteRoot;
     bool m_changed = false;
 };

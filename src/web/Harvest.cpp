@@ -282,55 +282,55 @@ namespace {
 
     LinkList harvest(std::string_view body, LinkList* texts)
     {
-    LinkList links;
-    // The values already listed, compared as the repeat test compares them.
-    LinkSet seen(links, LinkSet::Compare::IgnoringAsciiCase);
-    std::string buffer;
-    std::string text;
+        LinkList links;
+        // The values already listed, compared as the repeat test compares them.
+        LinkSet seen(links, LinkSet::Compare::IgnoringAsciiCase);
+        std::string buffer;
+        std::string text;
 
-    // Positions count from 1 as in the harvest's rules; past the end at(p) is -1, which matches nothing.
-    const std::size_t n = body.size();
-    auto at = [&](std::size_t p) -> int { return p >= 1 && p <= n ? static_cast<unsigned char>(body[p - 1]) : -1; };
-    auto blankAt = [&](std::size_t p) { return p <= n && isBlank(body[p - 1]); };
-    auto quoteAt = [&](std::size_t p) { return p <= n && isQuote(body[p - 1]); };
+        // Positions count from 1 as in the harvest's rules; past the end at(p) is -1, which matches nothing.
+        const std::size_t n = body.size();
+        auto at = [&](std::size_t p) -> int { return p >= 1 && p <= n ? static_cast<unsigned char>(body[p - 1]) : -1; };
+        auto blankAt = [&](std::size_t p) { return p <= n && isBlank(body[p - 1]); };
+        auto quoteAt = [&](std::size_t p) { return p <= n && isQuote(body[p - 1]); };
 
-    std::size_t p = 0;
-    for (;;) {
-        // The search for position p + 1 or later starts at index p.
-        const std::size_t found = findHref(body, p);
-        if (found == std::string_view::npos)
-            break;
-        p = found + 1 + 4;
-        // The skips stop one short of the end: the last character always goes to the test.
-        while (p < n && blankAt(p))
+        std::size_t p = 0;
+        for (;;) {
+            // The search for position p + 1 or later starts at index p.
+            const std::size_t found = findHref(body, p);
+            if (found == std::string_view::npos)
+                break;
+            p = found + 1 + 4;
+            // The skips stop one short of the end: the last character always goes to the test.
+            while (p < n && blankAt(p))
+                ++p;
+            if (at(p) != '=')
+                continue;
             ++p;
-        if (at(p) != '=')
-            continue;
-        ++p;
-        while (p < n && blankAt(p))
+            while (p < n && blankAt(p))
+                ++p;
+            if (!quoteAt(p))
+                continue;
+            const char quote = body[p - 1];
             ++p;
-        if (!quoteAt(p))
-            continue;
-        const char quote = body[p - 1];
-        ++p;
-        const std::size_t start = p;
-        // Only the quote that opened the value closes it; the end of the text does too.
-        while (p <= n && body[p - 1] != quote)
-            ++p;
-        const std::string_view value = cleanValue(body.substr(start - 1, p - start), buffer);
-        if (value.empty())
-            continue;
-        // Listed first, then taken back if an equal value was listed before.
-        links.push_back(value);
-        if (!seen.insert(links.size() - 1)) {
-            links.pop_back();
-        } else if (texts != nullptr) {
-            linkText(body, found, p - 1, text);
-            texts->push_back(text);
+            const std::size_t start = p;
+            // Only the quote that opened the value closes it; the end of the text does too.
+            while (p <= n && body[p - 1] != quote)
+                ++p;
+            const std::string_view value = cleanValue(body.substr(start - 1, p - start), buffer);
+            if (value.empty())
+                continue;
+            // Listed first, then taken back if an equal value was listed before.
+            links.push_back(value);
+            if (!seen.insert(links.size() - 1)) {
+                links.pop_back();
+            } else if (texts != nullptr) {
+                linkText(body, found, p - 1, text);
+                texts->push_back(text);
+            }
         }
+        return links;
     }
-    return links;
-}
 
 } // namespace
 

@@ -48,8 +48,15 @@ struct HttpResponse {
     // The final response's Last-Modified header as seconds since the epoch, if it had a readable one:
     // a date libcurl understands, from 1970 to 9999 (UTC).
     std::optional<std::int64_t> lastModified;
+    // The final response's Date header as Last-Modified is read, if it had a readable one.
+    std::optional<std::int64_t> date;
+    // The values of the final response's Link and X-Robots-Tag headers, in their order.
+    std::vector<std::string> linkHeaders;
+    std::vector<std::string> robotsTags;
     // The final response's Content-Type header as sent, empty when it had none.
     std::string contentType;
+    // The final response's Retry-After header as sent, empty when it had none.
+    std::string retryAfter;
     // The URL of the final response: the URL asked when no redirection was followed (so, byte for
     // byte, as given), libcurl's effective URL after the redirections followed otherwise.
     std::string finalUrl;
@@ -66,11 +73,18 @@ struct HttpResponse {
 // did not fail.
 std::string failureReason(const HttpResponse& response);
 
+// An HTTP date ("Thu, 17 Dec 2026 10:04:00 GMT" and the older forms libcurl reads) as seconds since
+// the epoch; nullopt when it is unreadable or not from 1970 to 9999 (UTC).
+std::optional<std::int64_t> httpDate(const std::string& text);
+
 // libcurl's global set-up, done once before any handle; false when it failed.
 bool curlReady();
 
 // The user agent sent with every request.
 std::string userAgent();
+// Replaces it (robots rules are still matched for the product token "quillon"); the empty text goes
+// back to the default. Set before requests start.
+void setUserAgent(std::string agent);
 
 // Trusts the certificate authorities of the PEM file `pemFile` for https requests, besides the
 // system's store; the empty text goes back to the system's store alone. Throws CoreError when the

@@ -65,6 +65,7 @@ FetchedPage fetchedPage(
         page.hops = std::move(response.hops);
         page.requests = 1;
         page.bytes = response.bytes;
+        page.tries = get->tries;
         // The base of the page's links: where the redirections led, the URL asked when none did.
         if (!response.finalUrl.empty())
             page.finalUrl = std::move(response.finalUrl);
@@ -73,6 +74,11 @@ FetchedPage fetchedPage(
             page.linkTexts = std::move(get->texts);
             page.html = isHtmlContentType(response.contentType);
             page.meta = get->meta;
+            page.facts = std::move(get->facts);
+            page.headerCanonical = canonicalFromLinkHeaders(response.linkHeaders);
+            page.headerNoindex = noindexFromRobotsTags(response.robotsTags, kRobotsProductToken);
+            page.lastModified = response.lastModified;
+            page.answerDate = response.date;
         } else {
             page.failure = failureLine(url, response.status);
             page.failureReason = failureReason(response);

@@ -6,6 +6,7 @@
 #include "base/LinkList.h"
 #include "web/HttpPool.h"
 #include "web/MetaRobots.h"
+#include "web/PageFacts.h"
 #include "web/SiteCredentials.h"
 
 #include <cstdint>
@@ -56,6 +57,16 @@ struct FetchedPage {
     std::string date;
     // The error line of a failed HEAD, as `failure` is the GET's.
     std::string probeFailure;
+    // How many times the GET was sent, retries included.
+    int tries = 1;
+    // What the page says of itself (read only when its GET asked for it, see HttpPool::Request).
+    PageFacts facts;
+    // The GET's headers: its Link canonical target as written, whether its X-Robots-Tag keeps it out
+    // of search results, its Last-Modified and Date (seconds since the epoch) when readable.
+    std::string headerCanonical;
+    bool headerNoindex = false;
+    std::optional<std::int64_t> lastModified;
+    std::optional<std::int64_t> answerDate;
     // For the crawl report: the GET's final status (0 when the fetcher does not tell, -1 without an
     // answer), its failure's kind, the redirections it followed, each link's text at the link's index
     // (when they were asked for), and the requests sent with the body bytes they received.

@@ -48,8 +48,9 @@ namespace {
         const std::filesystem::path out = dir.path() / "out";
         const std::string reason = "the server answered with status 404";
         EXPECT_EQ(readFile((out / "broken.csv").string()),
-            "url,status,found_on,link_text,reason\r\n" + h + "/gone.html,404," + h + ",\"Say \"\"hi\"\", caf\xC3\xA9 now\","
-                + reason + "\r\n" + h + "/moved.html,404," + h + ",Moved," + reason + "\r\n");
+            "url,status,found_on,link_text,reason\r\n" + h + "/gone.html,404," + h
+                + ",\"Say \"\"hi\"\", caf\xC3\xA9 now\"," + reason + "\r\n" + h + "/moved.html,404," + h + ",Moved,"
+                + reason + "\r\n");
         EXPECT_EQ(readFile((out / "redirects.csv").string()),
             "start,hops,final,count,mark\r\n" + h + "/moved.html,301 " + h + "/gone.html," + h + "/gone.html,1,\r\n");
         EXPECT_EQ(readFile((out / "left-out.csv").string()), "reason,url,target\r\n");

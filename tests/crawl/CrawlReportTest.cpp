@@ -167,8 +167,7 @@ namespace {
         EXPECT_EQ(rows(ReportView::Changes), Rows {});
 
         // A new scan starts a new report.
-        ASSERT_EQ(m_crawler.ButtonScan1Click(site.url() + "/ok.html", kDefaultFileTypes),
-            Crawler::Outcome::Completed);
+        ASSERT_EQ(m_crawler.ButtonScan1Click(site.url() + "/ok.html", kDefaultFileTypes), Crawler::Outcome::Completed);
         EXPECT_EQ(measure("pages"), "1");
         EXPECT_EQ(m_report.brokenCount(), 0);
     }
@@ -186,7 +185,8 @@ namespace {
             { "say \"hi\"", "\"say \"\"hi\"\"\"" },
             { "two\nlines", "\"two\nlines\"" },
             { "cr\rhere", "\"cr\rhere\"" },
-            { "caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC", "caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC" },
+            { "caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC",
+                "caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC" },
             { " spaces kept ", " spaces kept " },
             { "\"", "\"\"\"\"" },
         };
