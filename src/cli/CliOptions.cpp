@@ -146,7 +146,8 @@ std::string usage()
            "[--connections N] [--max-rate N] [--retries N] [--strip-params LIST] [--strip-tracking] "
            "[--strip-sessions] [--sort-params] [--no-list PATTERN]... [--max-pages N] [--max-depth N] "
            "[--max-time D] [--max-repeats N] [--user-agent TEXT] [--quiet] [--https] [--cacert FILE] [--robots] "
-           "[--exclude PATTERN]... [--dates RULE] [--indexable] [--left-out FILE] ROOT_URL\n"
+           "[--exclude PATTERN]... [--dates RULE] [--indexable] [--left-out FILE] [--report DIR] [--strict] "
+           "ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
            "                   (html stands for .html and .htm, htm being another name of it, asp for\n"
@@ -215,6 +216,10 @@ std::string usage()
           "                   or noindex (meta or X-Robots-Tag) keeps it out; the counts per reason end\n"
           "                   the run\n"
           "  --left-out FILE  write the addresses left out of the sitemaps as CSV: reason,url,target\n"
+          "  --report DIR     write the crawl report in DIR (made when missing): summary.csv, broken.csv\n"
+          "                   (each failed page with the page where its link was found and the link's text),\n"
+          "                   redirects.csv, left-out.csv and changes.csv (UTF-8, RFC 4180, a header row)\n"
+          "  --strict         exit with status 4 when the scan completed with broken links (failed pages)\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
@@ -362,6 +367,13 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 // silently match nothing.
                 if (!pattern.starts_with('/') && !pattern.starts_with('*'))
                     throw UsageError(txtmotifexclusion + pattern);
+            } else if (name == "--report") {
+                options.report = value();
+                if (options.report->empty())
+                    throw UsageError("--report needs a folder");
+            } else if (name == "--strict") {
+                noValue();
+                options.strict = true;
             } else if (name == "--quiet") {
                 noValue();
                 options.quiet = true;

@@ -38,6 +38,10 @@ struct CliOptions {
     int retries = 0;
     // Sent instead of the default user agent; empty for the default.
     std::string userAgent;
+    // The folder of the crawl report's CSV files; none without --report.
+    std::optional<std::string> report;
+    // Exit with kBrokenLinksStatus when the scan completed with broken links.
+    bool strict = false;
     bool help = false;
     bool version = false;
     std::string root;

@@ -3,6 +3,7 @@
 #include "CliFrontEnd.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
+#include "ReportFiles.h"
 #include "StopSignals.h"
 #include "StoredAddressList.h"
 
@@ -236,6 +237,12 @@ int run(const cli::CliOptions& options)
         printError(problem);
         return 2;
     }
+    if (options.report) {
+        if (const std::string problem = cli::reportFolderProblem(*options.report); !problem.empty()) {
+            printError(problem);
+            return 2;
+        }
+    }
     // A refused input is said before the store is touched, so that an existing store stays as it was.
     if (const std::string refused = Crawler::refusal(options.root, options.types, options.scan); !refused.empty()) {
         printMessage(refused);
@@ -264,6 +271,17 @@ int run(const cli::CliOptions& options)
     // A site of any size: the admitted addresses stay in the store, read back for the simple sitemap.
     session.state().addressesInStore = true;
     const ScanState& state = session.state();
+    // The report is kept beside the store when it is asked for, or when broken links decide the exit status.
+    std::optional<CrawlReport> report;
+    if (options.report || options.strict) {
+        try {
+            report.emplace(reportFileFor(options.store));
+        } catch (const std::exception& e) {
+            printError(e.what());
+            return 1;
+        }
+        session.crawler().setReport(&*report);
+    }
 
     auto stopped = [] {
         printMessage(txtscanarrete);
@@ -361,9 +379,21 @@ int run(const cli::CliOptions& options)
         }
     }
 
+    if (report && options.report) {
+        try {
+            cli::writeReportFiles(*report, *options.report);
+        } catch (const std::exception& e) {
+            printError(e.what());
+            summary();
+            return 1;
+        }
+    }
+
     summary();
     // No document at all could be written: every one asked had no entry.
-    return startFailed || (written.files == 0 && written.empty) ? 1 : 0;
+    if (startFailed || (written.files == 0 && written.empty))
+        return 1;
+    return options.strict && report->brokenCount() > 0 ? cli::kBrokenLinksStatus : 0;
 }
 
 } // namespace

@@ -115,6 +115,29 @@ namespace {
         Fetcher& m_fetcher;
     };
 
+    // Closes the scan's report whichever way the scan ends.
+    class ReportFinish {
+    public:
+        explicit ReportFinish(CrawlReport* report)
+            : m_report(report)
+        {
+        }
+        ~ReportFinish()
+        {
+            try {
+                if (m_report)
+                    m_report->finish();
+            } catch (...) {
+                // The report's file failed: the scan's own outcome stands.
+            }
+        }
+        ReportFinish(const ReportFinish&) = delete;
+        ReportFinish& operator=(const ReportFinish&) = delete;
+
+    private:
+        CrawlReport* m_report;
+    };
+
 } // namespace
 
 Crawler::Crawler(UrlStore& store, ScanState& state, ScanFrontEnd& frontEnd, Fetcher& fetcher)
@@ -280,6 +303,12 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_options = options;
     m_scanTime = currentTime();
     m_fetcher.readFacts(m_options.honestDates || m_options.indexable);
+    if (m_report)
+        m_report->begin();
+    const ReportFinish reportFinish(m_report);
+    m_fetcher.keepLinkTexts(m_report != nullptr);
+    // Nothing of an earlier scan's stop reaches this one's error report.
+    m_fetcher.failuresLeftBehind();
     m_admission.setLinkRules({});
     m_policy = UrlPolicy(m_options.policy);
     m_admission.setPolicy(m_policy);
@@ -311,6 +340,8 @@ Crawler::Outcome Crawler::ButtonScan1Click(
         return Outcome::Refused;
     }
     m_frontEnd.showSite(m_state.racinesite);
+    if (m_report)
+        m_report->recordRoot(m_state.racinesite);
     reached(kRootPage, Step::Taken);
 
     switch (applyRobotsRules()) {
@@ -331,8 +362,12 @@ Crawler::Outcome Crawler::ButtonScan1Click(
 
 Crawler::Outcome Crawler::stopped()
 {
+    const std::vector<std::string> leftBehind = m_fetcher.failuresLeftBehind();
     if (m_stop != Stop::Interrupt)
         return Outcome::Stopped;
+    // The error report of a stopped scan holds every request made so far that failed.
+    for (const std::string& line : leftBehind)
+        recordFailure(line, *this);
     // The store keeps what was found so far, but the documents hold only the pages handled so far, the
     // root included: an address not fetched yet has no known outcome.
     const long long pending = m_store.countPending();
@@ -509,6 +544,8 @@ Crawler::RobotsVerdict Crawler::applyRobotsRules()
     // The window stays alive during this wait as during a page's.
     std::optional<RobotsRules> rules
         = m_fetcher.fetchRobots(robotsUrl(m_state.racinesite), [this] { return whileWaiting(); });
+    if (m_report)
+        m_report->recordRequests(1, 0);
     if (!rules || stopAsked())
         return RobotsVerdict::Stopped;
     if (rules->disallowsAll()) {
@@ -584,6 +621,11 @@ bool Crawler::handlePage(const PageKind& page)
     // Crawled for its links, not listed.
     if (!page.admitsItself && m_policy.unlisted(url) && m_state.leftOut.insert(url).second)
         ++m_state.policyCounts.unlisted;
+    LinkTexts texts;
+    if (m_report) {
+        m_report->recordPage(url, *fetched);
+        texts = linkTextsOf(fetched->links, fetched->linkTexts, fetched->finalUrl);
+    }
     LinkList links = std::move(fetched->links);
     if (!page.admitsItself)
         applyIndexable(*fetched, links);
@@ -622,6 +664,8 @@ bool Crawler::handlePage(const PageKind& page)
     } catch (const StoppedInAdmission&) {
         return false;
     }
+    if (m_report)
+        m_report->recordFound(links, fetched->finalUrl, texts);
     if (m_options.limits.maxDepth >= 0) {
         for (const std::string_view link : links)
             m_depths.emplace(link, depth + 1);

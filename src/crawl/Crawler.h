@@ -3,6 +3,7 @@
 // The crawl engine: the scan launch, the crawl loop with the end of the scan, and the one page
 // pipeline both run (fetch, admission, recording, mark-done) with its progress.
 
+#include "crawl/CrawlReport.h"
 #include "crawl/Fetcher.h"
 #include "crawl/FileTypes.h"
 #include "crawl/LinkAdmission.h"
@@ -66,6 +67,8 @@ public:
         if (m_stop == Stop::None)
             m_stop = Stop::Interrupt;
     }
+    // Where the scans from now on keep their report; none when null. It must outlive the scans.
+    void setReport(CrawlReport* report) { m_report = report; }
     // True from the launch until the handler returns.
     bool running() const { return m_running; }
 
@@ -159,6 +162,7 @@ private:
     std::string m_rootFailureReason;
     // When the scan began: the day its dates are compared with, the time honest dates are judged at.
     std::time_t m_scanTime = 0;
+    CrawlReport* m_report = nullptr;
 };
 
 } // namespace quillon

@@ -31,6 +31,7 @@ PrefetchingFetcher::Page PrefetchingFetcher::submit(const std::string& url, bool
 {
     std::vector<HttpPool::Request> requests = { { url, HttpPool::Method::Get, m_credentials } };
     requests.front().readFacts = m_readFacts;
+    requests.front().linkTexts = m_linkTexts;
     if (probeDate)
         requests.push_back({ url, HttpPool::Method::Head, m_credentials });
     const std::vector<HttpPool::Ticket> tickets = m_pool.submit(requests, first);
@@ -101,7 +102,11 @@ std::optional<FetchedPage> PrefetchingFetcher::fetch(const std::string& url, boo
     if (get && page.head)
         head = await(*page.head, waiting, lastEvents);
     if (!get || (page.head && !head)) {
-        // Stopped while waiting: nothing of this scan's requests is wanted any more.
+        // Stopped while waiting: nothing of this scan's requests is wanted any more, but the failures
+        // of those that ended are the error report's.
+        keepEndedFailures(page, get);
+        for (const Page& ahead : m_ahead)
+            keepEndedFailures(ahead, std::nullopt);
         reset();
         return std::nullopt;
     }
@@ -128,6 +133,27 @@ std::optional<RobotsRules> PrefetchingFetcher::fetchRobots(const std::string& ur
     // The slower of the site's wish and the user's cap wins.
     m_pool.setCrawlDelay(rules.crawlDelay());
     return rules;
+}
+
+void PrefetchingFetcher::keepEndedFailures(const Page& page, const std::optional<HttpPool::Result>& get)
+{
+    const HttpPool::Clock::time_point now = HttpPool::Clock::now();
+    std::optional<HttpPool::Result> ended = get ? std::nullopt : m_pool.take(page.get, now);
+    const HttpPool::Result* getResult = get ? &*get : (ended ? &*ended : nullptr);
+    if (getResult && !getResult->response.ok)
+        m_leftBehind.push_back(failureLine(page.url, getResult->response.status));
+    if (page.head) {
+        if (const std::optional<HttpPool::Result> head = m_pool.take(*page.head, now); head && !head->response.ok)
+            m_leftBehind.push_back(failureLine(page.url, head->response.status));
+    }
+}
+
+std::vector<std::string> PrefetchingFetcher::failuresLeftBehind()
+{
+    for (const Page& ahead : m_ahead)
+        keepEndedFailures(ahead, std::nullopt);
+    m_ahead.clear();
+    return std::exchange(m_leftBehind, {});
 }
 
 void PrefetchingFetcher::useCredentials(std::optional<SiteCredentials> credentials)

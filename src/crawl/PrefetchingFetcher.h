@@ -31,6 +31,8 @@ public:
     void readFacts(bool on) override { m_readFacts = on; }
     void reset() override;
     void useCredentials(std::optional<SiteCredentials> credentials) override;
+    void keepLinkTexts(bool keep) override { m_linkTexts = keep; }
+    std::vector<std::string> failuresLeftBehind() override;
     // Before the pages, through the pool, with the credentials.
     std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override;
     std::string robotsFailure() const override { return m_robotsFailure; }
@@ -51,6 +53,8 @@ private:
     // Submits a page's GET and, with `probeDate`, its HEAD, in that order (ahead of the queue with `first`).
     Page submit(const std::string& url, bool probeDate, bool first);
     void drop(const Page& page);
+    // Keeps the failure lines of `page`'s requests that have ended (its GET's given as `get` when taken already).
+    void keepEndedFailures(const Page& page, const std::optional<HttpPool::Result>& get);
     // Waits for one result, calling `waiting` whenever 50 ms have passed since the last events.
     std::optional<HttpPool::Result> await(
         HttpPool::Ticket ticket, const Waiting& waiting, HttpPool::Clock::time_point& lastEvents);
@@ -62,6 +66,8 @@ private:
     std::shared_ptr<const SiteCredentials> m_credentials;
     std::string m_robotsFailure;
     bool m_readFacts = false;
+    bool m_linkTexts = false;
+    std::vector<std::string> m_leftBehind;
 };
 
 } // namespace quillon

@@ -31,6 +31,12 @@ enum class FailureCause {
     Other, // `error` says what
 };
 
+// One response of a followed redirection: its status and its Location header as sent.
+struct RedirectHop {
+    long status = 0;
+    std::string location;
+};
+
 struct HttpResponse {
     // True when the request was carried out and the final response has a 2xx status
     // (and, for GET, the whole body arrived within the size cap).
@@ -57,6 +63,10 @@ struct HttpResponse {
     // What went wrong, for diagnostics only.
     std::string error;
     FailureCause cause = FailureCause::None;
+    // Every redirection answered on the way, in order (a GET's only): a 3xx with a Location.
+    std::vector<RedirectHop> hops;
+    // The body bytes received, the redirections' included.
+    long long bytes = 0;
 };
 
 // Why `response` failed, in words of the language in force ("connection refused"...); empty when it

@@ -29,10 +29,11 @@ namespace {
     }
 
     // A GET keeps its links and directives, not its body: a page waiting to be taken costs its links only.
-    void harvest(HttpPool::Result& result, bool readFacts)
+    void harvest(HttpPool::Result& result, bool readFacts, bool linkTexts)
     {
         try {
-            result.links = harvestLinks(result.response.body);
+            result.links
+                = linkTexts ? harvestLinks(result.response.body, result.texts) : harvestLinks(result.response.body);
             result.meta = readMetaRobots(result.response.body);
             if (readFacts && isHtmlContentType(result.response.contentType))
                 result.facts = readPageFacts(result.response.body);
@@ -40,6 +41,7 @@ namespace {
             // Out of memory while harvesting: the page counts as failed, with no status, as a
             // blocking fetch would report it.
             result.links.clear();
+            result.texts.clear();
             result.response.ok = false;
             result.response.status = -1;
             result.response.error = "cannot harvest the page";
@@ -382,7 +384,7 @@ void HttpPool::work(void* handle)
                 request.url, request.method == Method::Head, request.credentials.get());
             CURL* handle = transfer->handle();
             if (handle == nullptr) {
-                publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {}, {}, {}, 1 });
+                publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {}, {}, {}, 1, {} });
                 continue;
             }
             // A retry after a dropped kept-alive connection must not get another one of the same kind.
@@ -420,7 +422,7 @@ void HttpPool::work(void* handle)
             const bool crowded = it->second.crowded;
             std::unique_ptr<HttpTransfer> transfer = std::move(it->second.transfer);
             remove(it);
-            Result result { transfer->finish(code), {}, {}, {}, 1 };
+            Result result { transfer->finish(code), {}, {}, {}, 1, {} };
             transfer.reset();
             if (connects == 0 && failedOnReuse(code) && !queued.fresh) {
                 queued.fresh = true;
@@ -448,7 +450,7 @@ void HttpPool::work(void* handle)
             }
             result.tries = queued.tries;
             if (queued.request.method == Method::Get && !queued.request.keepBody && result.response.ok)
-                harvest(result, queued.request.readFacts);
+                harvest(result, queued.request.readFacts, queued.request.linkTexts);
             publish(queued.ticket, std::move(result));
         }
 

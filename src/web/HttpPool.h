@@ -54,6 +54,8 @@ public:
         PageFacts facts;
         // How many times the request was sent (retries included).
         int tries = 1;
+        // With Request::linkTexts, each link's text at the link's index.
+        LinkList texts;
     };
 
     struct Stats {
@@ -82,6 +84,8 @@ public:
         bool keepBody = false;
         // A page's GET whose facts (its date, canonical, refresh) are read before its body is dropped.
         bool readFacts = false;
+        // A page's GET whose links keep their texts too (for the crawl report).
+        bool linkTexts = false;
     };
 
     // Queues requests, in their order, behind the queued ones or, with `first`, ahead of them; each
