@@ -75,6 +75,7 @@ TForm1::TForm1(QWidget* parent)
     buildControls();
     SavedNotice1 = new SavedNotice(this);
     statusBar()->addWidget(SavedNotice1, 1);
+    buildReport();
     SaveDialog::setSavedHandler([this](const QString& path) { sitemapSaved(path); });
     applyTexts();
     FormCreate();
@@ -82,6 +83,8 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // The report goes before the session whose crawler points to it.
+    m_session.crawler().setReport(nullptr);
     SaveDialog::setSavedHandler({});
 }
 
@@ -243,4 +246,5 @@ void TForm1::ButtonScan1Click()
         m_frontEnd.setSitemapsReady(false);
         m_frontEnd.showCurrentUrl(quillon::gui::windowTexts().scanFailed);
     }
+    reportScanEnded();
 }

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,10 @@ class TFormApropos;
 class TFormChoixFrequence;
 class TFormChoixPriorite;
 class TFormErreurs;
+class TFormRapport;
+namespace quillon {
+class CrawlReport;
+}
 class TFormSitemapEvolue;
 class TFormchoixlangage;
 
@@ -62,6 +67,11 @@ public:
     std::array<QAction*, quillon::kScanChoices.size()> MenuItemChoices {};
     QAction* MenuItemHttps = nullptr;
     QAction* MenuItemRobots = nullptr;
+    // The crawl report: its menu entry, and after each scan the count of failed requests with a button to it.
+    QAction* MenuItemRapport = nullptr;
+    QLabel* LabelEchecs = nullptr;
+    QPushButton* ButtonRapport = nullptr;
+    TFormRapport* FormRapport = nullptr;
     QMenu* MenuAide = nullptr;
     QAction* MenuItemAide = nullptr;
     QAction* MenuItemApropos = nullptr;
@@ -122,6 +132,11 @@ private:
     QWidget* buildInputs(QWidget* central);
     // The status lines under the log, and the progress bar.
     QGridLayout* buildStatus(QWidget* central);
+    // The crawl report's file, menu entry, status-bar notice and window (TForm1Report.cpp).
+    void buildReport();
+    void reportScanEnded();
+    void applyReportTexts();
+    void showReport();
     // The remembered scan choices, on their menu actions.
     void restoreChoices();
     void FormCreate();
@@ -150,6 +165,8 @@ private:
     Windows m_windows;
     WindowFrontEnd m_frontEnd;
     quillon::ScanSession m_session;
+    // Null when the report's file cannot be opened beside the store: scans then go without it.
+    std::unique_ptr<quillon::CrawlReport> m_report;
 
     bool m_scanning = false;
     // Why the store cannot be used (a folder not writable, another window's store): no reset touches

@@ -130,6 +130,7 @@ void TForm1::applyTexts()
     MenuAide->setTitle(displayText(txtaide));
     MenuItemAide->setText(displayText(txtaidelogiciel));
     MenuItemApropos->setText(displayText(txtapropos));
+    applyReportTexts();
     LabelEntreeUrl->setText(displayText(txtentreeurl));
     LabelUrl->setText(displayText(txturlracine));
     CheckGroupFichiersInclure->setTitle(displayText(txttypesfichiers));

@@ -4,6 +4,8 @@
 #include "TFormErreurs.h"
 #include "gui/DisplayText.h"
 #include "gui/MessageBox.h"
+#include "texts/GentleTexts.h"
+#include "texts/Textes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,6 +95,22 @@ void WindowFrontEnd::showSummary(const std::string& line)
 void WindowFrontEnd::showNotice(const std::string& text)
 {
     appendLog(text);
+}
+
+bool WindowFrontEnd::continueAfterFailures(const std::string& message)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(quillon::gui::kMessageTitle),
+        QString::fromStdString(message), QMessageBox::NoButton, &m_form);
+    box.setObjectName(QStringLiteral("MessageSiteDefaillant"));
+    QPushButton* goOn = box.addButton(QString::fromStdString(quillon::txtcontinuerparcours()), QMessageBox::AcceptRole);
+    QPushButton* stop = box.addButton(QString::fromStdString(quillon::txtarreter), QMessageBox::RejectRole);
+    goOn->setObjectName(QStringLiteral("ButtonContinuer"));
+    stop->setObjectName(QStringLiteral("ButtonArreter"));
+    // Stopping is the safe answer to a failing site, and what Escape gives.
+    box.setDefaultButton(stop);
+    box.setEscapeButton(stop);
+    box.exec();
+    return box.clickedButton() == goOn;
 }
 
 void WindowFrontEnd::handleWaitingEvents()

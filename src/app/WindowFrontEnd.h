@@ -26,6 +26,8 @@ public:
     void showMessage(const std::string& text) override;
     void showSummary(const std::string& line) override;
     void showNotice(const std::string& text) override;
+    // The safeguard's pause: Continue or Stop, the scan waiting for the answer.
+    bool continueAfterFailures(const std::string& message) override;
     void handleWaitingEvents() override;
     void showErrorReport() override;
 

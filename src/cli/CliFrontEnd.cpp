@@ -72,6 +72,12 @@ void CliFrontEnd::showMessage(const std::string& text)
     write(message + "\n");
 }
 
+bool CliFrontEnd::continueAfterFailures(const std::string& message)
+{
+    showMessage(message);
+    return false;
+}
+
 void CliFrontEnd::showSummary(const std::string& line)
 {
     // Not progress: a quiet run still says it.

@@ -27,6 +27,8 @@ public:
     bool recordsFailures() override { return m_recordErrors; }
     // A stop signal came (see StopSignals).
     bool stopRequested() override;
+    // The safeguard's pause: said, and the run stops there (exit status 3).
+    bool continueAfterFailures(const std::string& message) override;
 
     // Ends a progress line left open on the terminal.
     void finish();

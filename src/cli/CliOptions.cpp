@@ -5,6 +5,8 @@
 #include "sitemap/SitemapDocument.h"
 #include "texts/Textes.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 #include <unistd.h>
@@ -27,6 +29,82 @@ namespace {
             throw UsageError(name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
                 + ", not \"" + text + "\"");
         return value;
+    }
+
+    // A decimal number of requests a second ("0.5", "2", "10"), above 0 and at most 1000.
+    double parseRate(const std::string& name, const std::string& text)
+    {
+        double value = 0;
+        double scale = 0;
+        bool digits = false;
+        bool valid = !text.empty() && text.size() <= 12;
+        for (const char c : text) {
+            if (c == '.' && scale == 0) {
+                scale = 1;
+            } else if (c >= '0' && c <= '9') {
+                digits = true;
+                if (scale == 0) {
+                    value = value * 10 + (c - '0');
+                } else {
+                    scale /= 10;
+                    value += (c - '0') * scale;
+                }
+            } else {
+                valid = false;
+            }
+        }
+        if (!valid || !digits || value <= 0 || value > 1000)
+            throw UsageError(name
+                + " needs a number of requests a second above 0 and at most 1000, such as 0.5 or 2, "
+                  "not \""
+                + text + "\"");
+        return value;
+    }
+
+    // A whole number from `low` to `high`, of any reasonable length.
+    long long parseLong(const std::string& name, const std::string& text, long long low, long long high)
+    {
+        long long value = 0;
+        bool valid = !text.empty() && text.size() <= 12;
+        for (const char c : text) {
+            valid = valid && c >= '0' && c <= '9';
+            if (valid)
+                value = value * 10 + (c - '0');
+        }
+        if (!valid || value < low || value > high)
+            throw UsageError(name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
+                + ", not \"" + text + "\"");
+        return value;
+    }
+
+    // A duration: a whole number followed by s, m or h ("90s", "30m", "2h"); seconds without a unit.
+    std::chrono::seconds parseDuration(const std::string& name, const std::string& text)
+    {
+        std::string number = text;
+        long long unit = 1;
+        if (!text.empty() && (text.back() == 's' || text.back() == 'm' || text.back() == 'h')) {
+            unit = text.back() == 'h' ? 3600 : text.back() == 'm' ? 60 : 1;
+            number.pop_back();
+        }
+        long long value = 0;
+        bool valid = !number.empty() && number.size() <= 9;
+        for (const char c : number) {
+            valid = valid && c >= '0' && c <= '9';
+            if (valid)
+                value = value * 10 + (c - '0');
+        }
+        if (!valid || value == 0)
+            throw UsageError(name + " needs a duration such as 90s, 30m or 2h, not \"" + text + "\"");
+        return std::chrono::seconds(value * unit);
+    }
+
+    // A pattern of --exclude or --no-list: from the path's first "/" or "*".
+    void checkPattern(const std::string& name, const std::string& pattern)
+    {
+        if (pattern.empty())
+            throw UsageError(name + " needs a pattern");
+        if (!pattern.starts_with('/') && !pattern.starts_with('*'))
+            throw UsageError(txtmotifexclusion + pattern);
     }
 
     std::filesystem::path resolved(const std::string& file)
@@ -65,7 +143,10 @@ namespace {
 std::string usage()
 {
     return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] "
-           "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... [--dates RULE] "
+           "[--connections N] [--max-rate N] [--retries N] [--strip-params LIST] [--strip-tracking] "
+           "[--strip-sessions] [--sort-params] [--no-list PATTERN]... [--max-pages N] [--max-depth N] "
+           "[--max-time D] [--max-repeats N] [--user-agent TEXT] [--quiet] [--https] [--cacert FILE] [--robots] "
+           "[--exclude PATTERN]... [--dates RULE] [--indexable] [--left-out FILE] [--report DIR] [--strict] "
            "[--project FILE | --remember] [--resume] [--rule GLOB=VALUES]... [--changes FILE] "
            "ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
@@ -89,6 +170,14 @@ std::string usage()
           "                   the gentlest on a small server. A server that turns requests away\n"
           "                   (refused, reset, time-out, 503, 429) gets half as many, down to 1;\n"
           "                   the summary says so\n"
+          "  --max-rate N     at most N requests a second to the site, whatever the connections\n"
+          "                   (a decimal number: 0.5, 2, 10); with --robots, a Crawl-delay for quillon or *\n"
+          "                   is honoured too, the slower of the two winning\n"
+          "  --retries N      try a request refused with 429 or 503, timed out or reset up to N more\n"
+          "                   times (0 to 10, default 0): after its Retry-After (at most 120 s), else\n"
+          "                   after 1 s doubled at each try (at most 60 s); each such answer halves the\n"
+          "                   rate, which comes back slowly. When more than half of the last 50 requests\n"
+          "                   failed, the scan stops there and nothing is written (exit 3)\n"
           "  --quiet          no progress and no summary on standard error\n"
           "  --https          also accept a ROOT_URL that begins with https://\n"
           "  --cacert FILE    trust the certificate authority in FILE (PEM) besides the system's;\n"
@@ -98,6 +187,23 @@ std::string usage()
           "  --exclude PATTERN  never fetch nor list a link whose path (and query) matches PATTERN,\n"
           "                   where * stands for any run of characters and ? for one; PATTERN starts\n"
           "                   with / (the path from the site's root) or *; repeatable\n"
+          "  --strip-params LIST  remove these query parameters from every link before it is looked up,\n"
+          "                   fetched or listed: names, or prefixes ending in * (utm_*,gclid); repeatable\n"
+          "  --strip-tracking remove the usual tracking parameters (utm_*, gclid, dclid, gbraid, wbraid,\n"
+          "                   fbclid, msclkid, mc_cid, mc_eid, yclid, _ga)\n"
+          "  --strip-sessions remove session ids (PHPSESSID, JSESSIONID, sid, ASPSESSIONID*) and\n"
+          "                   ;jsessionid= path parameters\n"
+          "  --sort-params    order the parameters left by name; a link left with an empty query loses its ?\n"
+          "  --no-list PATTERN  fetch the pages whose path (and query) matches PATTERN for their links, but\n"
+          "                   list them in no sitemap (patterns as --exclude); repeatable\n"
+          "  --max-pages N    stop after N pages handled, the root included\n"
+          "  --max-depth N    neither fetch nor list a link more than N links away from the root\n"
+          "  --max-time D     stop after the duration D (90s, 30m, 2h)\n"
+          "                   A scan that stops at --max-pages or --max-time writes the sitemaps of the\n"
+          "                   pages handled and exits 0; the summary names the limit\n"
+          "  --max-repeats N  refuse as a trap a link whose path holds one segment more than N times\n"
+          "  --user-agent TEXT  send TEXT as the user agent (robots.txt is still read for quillon)\n"
+          "                   Links rewritten or refused by these options are counted at the end\n"
           "  --dates RULE     the advanced sitemap's dates: server (the default) takes each page's\n"
           "                   Last-Modified, today's date when it has none; honest takes the date the\n"
           "                   page states (JSON-LD dateModified, article:modified_time, itemprop\n"
@@ -122,6 +228,17 @@ std::string usage()
           "                   0.0 to 1.0; for each field the last matching rule wins; repeatable,\n"
           "                   kept in the project (given once, they replace the stored ones)\n"
           "  --changes FILE   write the scan's changes as CSV (change,url)\n"
+          "  --indexable      list only the pages search engines would index: a page is left out of\n"
+          "                   both sitemaps (its links still followed) when its answer failed or\n"
+          "                   redirected, it is not HTML, its canonical (<link> or Link header) or its\n"
+          "                   <meta http-equiv=\"refresh\"> names another address (crawled as a link),\n"
+          "                   or noindex (meta or X-Robots-Tag) keeps it out; the counts per reason end\n"
+          "                   the run\n"
+          "  --left-out FILE  write the addresses left out of the sitemaps as CSV: reason,url,target\n"
+          "  --report DIR     write the crawl report in DIR (made when missing): summary.csv, broken.csv\n"
+          "                   (each failed page with the page where its link was found and the link's text),\n"
+          "                   redirects.csv, left-out.csv and changes.csv (UTF-8, RFC 4180, a header row)\n"
+          "  --strict         exit with status 4 when the scan completed with broken links (failed pages)\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
@@ -199,6 +316,55 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.store = value();
             } else if (name == "--connections") {
                 options.connections = parseCount(name, value(), kMinConnections, kMaxConnections);
+            } else if (name == "--left-out") {
+                options.leftOut = value();
+                if (options.leftOut->empty())
+                    throw UsageError("--left-out needs a file name");
+            } else if (name == "--max-rate") {
+                options.maxRate = parseRate(name, value());
+            } else if (name == "--retries") {
+                options.retries = parseCount(name, value(), 0, kMaxRetries);
+            } else if (name == "--strip-params") {
+                const std::string list = value();
+                std::size_t at = 0;
+                for (;;) {
+                    const std::size_t comma = list.find(',', at);
+                    const std::string param
+                        = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+                    if (param.empty() || param == "*")
+                        throw UsageError(
+                            "--strip-params needs parameter names or prefixes ending in *, not \"" + list + "\"");
+                    options.scan.policy.stripParams.push_back(param);
+                    if (comma == std::string::npos)
+                        break;
+                    at = comma + 1;
+                }
+            } else if (name == "--strip-tracking") {
+                noValue();
+                options.scan.policy.stripTracking = true;
+            } else if (name == "--strip-sessions") {
+                noValue();
+                options.scan.policy.stripSessions = true;
+            } else if (name == "--sort-params") {
+                noValue();
+                options.scan.policy.sortParams = true;
+            } else if (name == "--no-list") {
+                options.scan.policy.noList.push_back(value());
+                checkPattern(name, options.scan.policy.noList.back());
+            } else if (name == "--max-pages") {
+                options.scan.limits.maxPages = parseLong(name, value(), 1, 1'000'000'000'000);
+            } else if (name == "--max-depth") {
+                options.scan.limits.maxDepth = static_cast<int>(parseLong(name, value(), 0, 1'000'000));
+            } else if (name == "--max-time") {
+                options.scan.limits.maxTime = parseDuration(name, value());
+            } else if (name == "--max-repeats") {
+                options.scan.policy.maxRepeats = static_cast<int>(parseLong(name, value(), 1, 1'000'000));
+            } else if (name == "--user-agent") {
+                options.userAgent = value();
+                const bool control = std::any_of(options.userAgent.begin(), options.userAgent.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+                if (options.userAgent.empty() || control)
+                    throw UsageError("--user-agent needs a text of one line");
             } else if (name == "--dates") {
                 const std::string rule = value();
                 if (rule != "server" && rule != "honest")
@@ -233,6 +399,13 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.changes = value();
                 if (options.changes->empty())
                     throw UsageError("--changes needs a file name");
+            } else if (name == "--report") {
+                options.report = value();
+                if (options.report->empty())
+                    throw UsageError("--report needs a folder");
+            } else if (name == "--strict") {
+                noValue();
+                options.strict = true;
             } else if (name == "--quiet") {
                 noValue();
                 options.quiet = true;

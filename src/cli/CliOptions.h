@@ -29,6 +29,8 @@ struct CliOptions {
     ScanOptions scan;
     // A certificate authority trusted besides the system's store; empty for none.
     std::string cacert;
+    // Where --left-out writes the URLs left out of the documents and why; none when not given.
+    std::optional<std::string> leftOut;
     bool quiet = false;
     int connections = kDefaultConnections;
     // A site's project: the file named, or the site's own (--remember); --resume continues its
@@ -37,6 +39,15 @@ struct CliOptions {
     bool resume = false;
     std::vector<std::string> rules;
     std::optional<std::string> changes;
+    // Requests a second at most (0: no cap) and retries of an overloaded server's answers.
+    double maxRate = 0;
+    int retries = 0;
+    // Sent instead of the default user agent; empty for the default.
+    std::string userAgent;
+    // The folder of the crawl report's CSV files; none without --report.
+    std::optional<std::string> report;
+    // Exit with kBrokenLinksStatus when the scan completed with broken links.
+    bool strict = false;
     bool help = false;
     bool version = false;
     std::string root;

@@ -4,12 +4,15 @@
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliProject.h"
+#include "ReportFiles.h"
 #include "StopSignals.h"
 #include "StoredAddressList.h"
 
+#include "base/AtomicFile.h"
 #include "base/Settings.h"
 #include "base/StagedWrite.h"
 #include "crawl/Crawler.h"
+#include "crawl/Indexability.h"
 #include "crawl/PrefetchingFetcher.h"
 #include "crawl/ScanSession.h"
 #include "sitemap/AdvancedRows.h"
@@ -149,6 +152,8 @@ public:
 struct Written {
     int files = 0;
     bool empty = false;
+    // The robots.txt line of each sitemap written to a file: "Sitemap: " and its address on the site.
+    std::vector<std::string> announced;
 };
 
 // Writes the sitemaps the options name, all at once or none: every file of both goes through one
@@ -187,6 +192,10 @@ Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, Ur
         const SitemapWriteResult result = c.simple ? stageSitemapSimple(staged, *c.name, urls, state.racinesite)
                                                    : stageSitemapEvolue(staged, *c.name, rows, state.racinesite);
         count(*c.name, result.files, result.tooLong);
+        // The file named is the document, or the index of its parts: the one robots.txt names.
+        if (result.files > 0)
+            written.announced.push_back("Sitemap: "
+                + partLocation(state.racinesite, std::filesystem::path(completeXmlName(*c.name)).filename().string()));
     }
     for (const Chosen& c : chosen) {
         if (!c.name || *c.name != cli::kStandardOutput)
@@ -235,11 +244,18 @@ int run(const cli::CliOptions& options)
         printError(problem);
         return 2;
     }
+    if (options.report) {
+        if (const std::string problem = cli::reportFolderProblem(*options.report); !problem.empty()) {
+            printError(problem);
+            return 2;
+        }
+    }
     // A refused input is said before the store is touched, so that an existing store stays as it was.
     if (const std::string refused = Crawler::refusal(options.root, options.types, options.scan); !refused.empty()) {
         printMessage(refused);
         return 2;
     }
+    setUserAgent(options.userAgent);
     try {
         setExtraCertificateAuthority(options.cacert);
     } catch (const std::exception& e) {
@@ -265,7 +281,10 @@ int run(const cli::CliOptions& options)
     // Failed requests are always recorded, for the summary; they are printed only with --errors.
     cli::CliFrontEnd frontEnd(true, options.quiet, terminal, width);
     // A stop signal ends a wait for a page within 50 ms, and aborts the requests in flight.
-    auto ownedFetcher = std::make_unique<PrefetchingFetcher>(options.connections);
+    Politeness politeness;
+    politeness.maxRate = options.maxRate;
+    politeness.retries = options.retries;
+    auto ownedFetcher = std::make_unique<PrefetchingFetcher>(options.connections, std::move(politeness));
     // Kept to read, at the end, the connections the site allowed.
     const PrefetchingFetcher& fetcher = *ownedFetcher;
     ScanSession session(options.store, std::move(ownedFetcher), frontEnd);
@@ -274,6 +293,17 @@ int run(const cli::CliOptions& options)
     if (project)
         session.useProject(&project->scan());
     const ScanState& state = session.state();
+    // The report is kept beside the store when it is asked for, or when broken links decide the exit status.
+    std::optional<CrawlReport> report;
+    if (options.report || options.strict) {
+        try {
+            report.emplace(reportFileFor(options.store));
+        } catch (const std::exception& e) {
+            printError(e.what());
+            return 1;
+        }
+        session.crawler().setReport(&*report);
+    }
 
     auto stopped = [] {
         printMessage(txtscanarrete);
@@ -298,10 +328,14 @@ int run(const cli::CliOptions& options)
     // robots.txt unreadable or forbidding the root: the site's answer, not a wrong command line.
     if (outcome == Crawler::Outcome::Disallowed)
         return 1;
+    // The site failed too often: said, nothing written; a later run starts again.
+    if (outcome == Crawler::Outcome::Paused)
+        return 3;
     // A start page that failed was said on standard error by the end of the scan; its error lines
     // still follow, but no sitemap of an unread site is written.
     const bool startFailed = outcome == Crawler::Outcome::StartFailed;
-    if (outcome != Crawler::Outcome::Completed && !startFailed)
+    // A limit reached ends the run as a whole scan of the pages handled.
+    if (outcome != Crawler::Outcome::Completed && outcome != Crawler::Outcome::LimitReached && !startFailed)
         return 2;
 
     Written written;
@@ -317,6 +351,8 @@ int run(const cli::CliOptions& options)
                 line += messageConnexions(fetcher.connections());
             if (project)
                 line += project->summary();
+            if (!state.limitReached.empty())
+                line += " [" + state.limitReached + "]";
             std::fprintf(stderr, "%s\n", line.c_str());
         }
     };
@@ -332,6 +368,20 @@ int run(const cli::CliOptions& options)
         } catch (const std::exception& e) {
             if (cli::StopSignals::received() != 0)
                 return stopped();
+            printError(e.what());
+            summary();
+            return 1;
+        }
+    }
+
+    if (!startFailed && !options.quiet) {
+        for (const std::string& line : written.announced)
+            std::fprintf(stderr, "%s\n", cli::printableLine(line).c_str());
+    }
+    if (options.leftOut) {
+        try {
+            writeFileAtomically(*options.leftOut, leftOutCsv(state.leftOutReasons, state.refusedByRobots));
+        } catch (const std::exception& e) {
             printError(e.what());
             summary();
             return 1;
@@ -356,9 +406,21 @@ int run(const cli::CliOptions& options)
         }
     }
 
+    if (report && options.report) {
+        try {
+            cli::writeReportFiles(*report, *options.report);
+        } catch (const std::exception& e) {
+            printError(e.what());
+            summary();
+            return 1;
+        }
+    }
+
     summary();
     // No document at all could be written: every one asked had no entry.
-    return startFailed || (written.files == 0 && written.empty) ? 1 : 0;
+    if (startFailed || (written.files == 0 && written.empty))
+        return 1;
+    return options.strict && report->brokenCount() > 0 ? cli::kBrokenLinksStatus : 0;
 }
 
 } // namespace

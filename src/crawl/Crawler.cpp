@@ -4,6 +4,8 @@
 #include "base/AtomicFile.h"
 #include "base/UrlText.h"
 #include "crawl/HonestDates.h"
+#include "crawl/Indexability.h"
+#include "texts/GentleTexts.h"
 #include "texts/Textes.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
@@ -111,6 +113,29 @@ namespace {
 
     private:
         Fetcher& m_fetcher;
+    };
+
+    // Closes the scan's report whichever way the scan ends.
+    class ReportFinish {
+    public:
+        explicit ReportFinish(CrawlReport* report)
+            : m_report(report)
+        {
+        }
+        ~ReportFinish()
+        {
+            try {
+                if (m_report)
+                    m_report->finish();
+            } catch (...) {
+                // The report's file failed: the scan's own outcome stands.
+            }
+        }
+        ReportFinish(const ReportFinish&) = delete;
+        ReportFinish& operator=(const ReportFinish&) = delete;
+
+    private:
+        CrawlReport* m_report;
     };
 
 } // namespace
@@ -294,12 +319,26 @@ Crawler::Outcome Crawler::launch(
     m_state.refusedByRobots.clear();
     m_state.caseVariants.clear();
     m_state.honestDates.reset();
+    m_state.leftOutReasons.clear();
     if (options.honestDates)
         m_state.honestDates.emplace();
     m_options = options;
     m_scanTime = currentTime();
-    m_fetcher.readFacts(m_options.honestDates);
+    m_fetcher.readFacts(m_options.honestDates || m_options.indexable);
+    if (m_report)
+        m_report->begin();
+    const ReportFinish reportFinish(m_report);
+    m_fetcher.keepLinkTexts(m_report != nullptr);
+    // Nothing of an earlier scan's stop reaches this one's error report.
+    m_fetcher.failuresLeftBehind();
     m_admission.setLinkRules({});
+    m_policy = UrlPolicy(m_options.policy);
+    m_admission.setPolicy(m_policy);
+    m_admission.setTooDeep(false);
+    m_depths.clear();
+    m_state.policyCounts = {};
+    m_state.limitReached.clear();
+    m_launched = std::chrono::steady_clock::now();
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
 
@@ -323,6 +362,8 @@ Crawler::Outcome Crawler::launch(
         return Outcome::Refused;
     }
     m_frontEnd.showSite(m_state.racinesite);
+    if (m_report)
+        m_report->recordRoot(m_state.racinesite);
     reached(kRootPage, Step::Taken);
 
     switch (applyRobotsRules()) {
@@ -374,8 +415,12 @@ Crawler::Outcome Crawler::stopped()
 {
     if (m_journal != nullptr)
         m_journal->scanEnded(false);
+    const std::vector<std::string> leftBehind = m_fetcher.failuresLeftBehind();
     if (m_stop != Stop::Interrupt)
         return Outcome::Stopped;
+    // The error report of a stopped scan holds every request made so far that failed.
+    for (const std::string& line : leftBehind)
+        recordFailure(line, *this);
     // The store keeps what was found so far, but the documents hold only the pages handled so far, the
     // root included: an address not fetched yet has no known outcome.
     const long long pending = m_store.countPending();
@@ -391,6 +436,15 @@ Crawler::Outcome Crawler::stopped()
 Crawler::Outcome Crawler::scan2()
 {
     while (m_state.resteafaire) {
+        if (std::string limit = reachedLimit(); !limit.empty()) {
+            m_state.limitReached = std::move(limit);
+            requestInterrupt();
+            const Outcome outcome = stopped();
+            if (outcome != Outcome::Interrupted)
+                return outcome;
+            m_frontEnd.showMessage(messageLimiteAtteinte(m_state.limitReached));
+            return Outcome::LimitReached;
+        }
         reached(kLoopPage, Step::Begun);
         // The page to take, and the ones after it that the fetcher may start now.
         std::vector<std::string> pending = m_store.pendingUrls(1 + m_fetcher.lookahead());
@@ -409,6 +463,11 @@ Crawler::Outcome Crawler::scan2()
         // its totals.
         if (!handlePage(kLoopPage) || (stopAsked() && m_stop == Stop::Close))
             return stopped();
+        if (!goOnAfterFailures()) {
+            requestInterrupt();
+            const Outcome outcome = stopped();
+            return outcome == Outcome::Interrupted ? Outcome::Paused : outcome;
+        }
 
         m_frontEnd.showTotals(m_state.nbrefaits, m_state.nbretotal);
         int position = 0;
@@ -453,7 +512,14 @@ void Crawler::endScan(const std::string& currentText)
         m_frontEnd.appendLog(std::string(url));
     if (m_options.robots)
         m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
+    if (m_state.policyCounts.any())
+        m_frontEnd.showSummary(messagePolitique(m_state.policyCounts.rewritten, m_state.policyCounts.traps,
+            m_state.policyCounts.tooDeep, m_state.policyCounts.unlisted));
     reportDates();
+    if (m_options.indexable) {
+        const std::string counts = leftOutCounts(m_state.leftOutReasons, m_state.refusedByRobots);
+        m_frontEnd.showNotice(txtlaissesdecote + (counts.empty() ? "0" : counts));
+    }
 }
 
 void Crawler::reportDates()
@@ -492,6 +558,34 @@ Crawler::Outcome Crawler::reportStart()
     return Outcome::Completed;
 }
 
+std::string Crawler::reachedLimit() const
+{
+    const ScanLimits& limits = m_options.limits;
+    // The root counts as a page.
+    if (limits.maxPages > 0 && m_state.nbrefaits + 1 >= limits.maxPages)
+        return limitePages(limits.maxPages);
+    if (limits.maxTime.count() > 0 && std::chrono::steady_clock::now() - m_launched >= limits.maxTime)
+        return limiteDuree(std::to_string(limits.maxTime.count()) + " s");
+    return {};
+}
+
+int Crawler::depthOf(const std::string& url) const
+{
+    const auto it = m_depths.find(url);
+    return it == m_depths.end() ? 0 : it->second;
+}
+
+bool Crawler::goOnAfterFailures()
+{
+    const int failures = m_fetcher.failing();
+    if (failures == 0)
+        return true;
+    if (!m_frontEnd.continueAfterFailures(messageSiteDefaillant(failures)))
+        return false;
+    m_fetcher.resumeAfterFailures();
+    return true;
+}
+
 bool Crawler::whileWaiting()
 {
     m_frontEnd.handleWaitingEvents();
@@ -507,6 +601,8 @@ Crawler::RobotsVerdict Crawler::applyRobotsRules()
     // The window stays alive during this wait as during a page's.
     std::optional<RobotsRules> rules
         = m_fetcher.fetchRobots(robotsUrl(m_state.racinesite), [this] { return whileWaiting(); });
+    if (m_report)
+        m_report->recordRequests(1, 0);
     if (!rules || stopAsked())
         return RobotsVerdict::Stopped;
     if (rules->disallowsAll()) {
@@ -528,6 +624,7 @@ void Crawler::applyChoices(const PageKind& page, FetchedPage& fetched)
         return;
     const std::string& url = m_state.urlencours;
     bool leftOut = false;
+    LeftOutReason reason = LeftOutReason::Noindex;
     if (m_options.robots) {
         if (fetched.meta.nofollow)
             fetched.links.clear();
@@ -539,9 +636,27 @@ void Crawler::applyChoices(const PageKind& page, FetchedPage& fetched)
     if (admittedWithoutExtension && fetched.failure.empty() && !fetched.html) {
         fetched.links.clear();
         leftOut = true;
+        reason = LeftOutReason::NotHtml;
     }
-    if (leftOut)
+    if (leftOut) {
         m_state.leftOut.insert(url);
+        m_state.leftOutReasons.emplace(url, LeftOut { reason, {} });
+    }
+}
+
+void Crawler::applyIndexable(const FetchedPage& fetched, LinkList& links)
+{
+    const std::string& url = m_state.urlencours;
+    if (!m_options.indexable || m_state.leftOut.contains(url))
+        return;
+    IndexVerdict verdict = indexVerdict(url, fetched);
+    if (!verdict.leftOut)
+        return;
+    m_state.leftOut.insert(url);
+    m_state.leftOutReasons.emplace(url, std::move(*verdict.leftOut));
+    // The target is a page of its own: the crawl meets it as a link of this one.
+    for (std::string& target : verdict.follow)
+        links.push_back(std::move(target));
 }
 
 bool Crawler::handlePage(const PageKind& page)
@@ -560,7 +675,17 @@ bool Crawler::handlePage(const PageKind& page)
     if (!fetched->failure.empty())
         recordFailure(fetched->failure, *this);
     applyChoices(page, *fetched);
+    // Crawled for its links, not listed.
+    if (!page.admitsItself && m_policy.unlisted(url) && m_state.leftOut.insert(url).second)
+        ++m_state.policyCounts.unlisted;
+    LinkTexts texts;
+    if (m_report) {
+        m_report->recordPage(url, *fetched);
+        texts = linkTextsOf(fetched->links, fetched->linkTexts, fetched->finalUrl);
+    }
     LinkList links = std::move(fetched->links);
+    if (!page.admitsItself)
+        applyIndexable(*fetched, links);
     if (page.decidesStart) {
         m_rootFinalUrl = fetched->finalUrl;
         m_rootFailure = fetched->failure;
@@ -584,6 +709,9 @@ bool Crawler::handlePage(const PageKind& page)
     // Relative links hang from where the page really is, after its redirections. The admission only
     // reads the store, so a stop between two of its stages leaves the page pending.
     struct StoppedInAdmission { };
+    const int depth = m_options.limits.maxDepth >= 0 ? depthOf(url) : 0;
+    if (m_options.limits.maxDepth >= 0)
+        m_admission.setTooDeep(depth + 1 > m_options.limits.maxDepth);
     try {
         m_admission.admit(links, fetched->finalUrl, [&](int stage) {
             reached(page, afterStage(stage));
@@ -592,6 +720,12 @@ bool Crawler::handlePage(const PageKind& page)
         });
     } catch (const StoppedInAdmission&) {
         return false;
+    }
+    if (m_report)
+        m_report->recordFound(links, fetched->finalUrl, texts);
+    if (m_options.limits.maxDepth >= 0) {
+        for (const std::string_view link : links)
+            m_depths.emplace(link, depth + 1);
     }
 
     if (page.logsSiteFirst) {

@@ -3,6 +3,7 @@
 // The crawl engine: the scan launch, the crawl loop with the end of the scan, and the one page
 // pipeline both run (fetch, admission, recording, mark-done) with its progress.
 
+#include "crawl/CrawlReport.h"
 #include "crawl/Fetcher.h"
 #include "crawl/FileTypes.h"
 #include "crawl/LinkAdmission.h"
@@ -13,9 +14,11 @@
 #include "store/UrlStore.h"
 #include "web/PageFetch.h"
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -33,6 +36,10 @@ public:
         // The scan ran to its end (or was interrupted), but its start page could not be read or its
         // final URL is off the site: after the end of the scan, the message said which.
         StartFailed,
+        // The site failed too often and the scan was stopped there, as requestInterrupt() stops it.
+        Paused,
+        // --max-pages or --max-time ended the scan as requestInterrupt() does; the message said which.
+        LimitReached,
     };
 
     // All references must outlive the crawler; the program chooses the fetcher (see ScanSession).
@@ -67,6 +74,8 @@ public:
         if (m_stop == Stop::None)
             m_stop = Stop::Interrupt;
     }
+    // Where the scans from now on keep their report; none when null. It must outlive the scans.
+    void setReport(CrawlReport* report) { m_report = report; }
     // True from the launch until the handler returns.
     bool running() const { return m_running; }
 
@@ -93,6 +102,12 @@ private:
     Outcome scan2();
     // How a scan asked to stop ends.
     Outcome stopped();
+    // After a page: with the site failing too often, asks whether to go on; false when the scan is to stop.
+    bool goOnAfterFailures();
+    // The limit the scan has reached ("pages : 500"), or the empty text.
+    std::string reachedLimit() const;
+    // The depth of the page `url`: 0 for the root and any page not recorded.
+    int depthOf(const std::string& url) const;
     // The end of the scan: the completion (or the stop) text, the sitemap buttons, the error report
     // and the sorted log.
     void endScan(const std::string& currentText);
@@ -106,6 +121,9 @@ private:
     // What the scan's choices make of the page in hand's response: its links dropped (nofollow, or
     // an extensionless answer that is not HTML), the page left out of the sitemaps (noindex, the same).
     void applyChoices(const PageKind& page, FetchedPage& fetched);
+    // With --indexable, a page of the loop search engines would not index joins leftOut with its
+    // reason, and the addresses it sends to join its links.
+    void applyIndexable(const FetchedPage& fetched, LinkList& links);
     // After the end of the scan: the message of a start page that failed, if it did.
     Outcome reportStart();
     // One page, root or loop, from its fetch to its end; false when a stop was asked while it was
@@ -141,6 +159,10 @@ private:
     LinkAdmission m_admission;
     ScanOptions m_options;
     std::optional<RobotsRules> m_robots;
+    UrlPolicy m_policy;
+    // With a depth limit, the depth of every admitted link.
+    std::unordered_map<std::string, int> m_depths;
+    std::chrono::steady_clock::time_point m_launched;
     // With addressesInStore, the admitted links of the page in hand, between their log and their insert.
     LinkList m_pageLinks;
     Stop m_stop = Stop::None;
@@ -152,6 +174,7 @@ private:
     ScanJournal* m_journal = nullptr;
     // When the scan began: the day its dates are compared with, the time honest dates are judged at.
     std::time_t m_scanTime = 0;
+    CrawlReport* m_report = nullptr;
 };
 
 } // namespace quillon

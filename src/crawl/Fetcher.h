@@ -39,6 +39,11 @@ public:
     // The credentials typed in the root of the scan that starts, or none; a fetcher sends them only
     // to the root's scheme, host and port. A fetcher that ignores them fetches without.
     virtual void useCredentials(std::optional<SiteCredentials> /*credentials*/) { }
+    // The error lines (GET's, then HEAD's) of the requests that had ended with a failure when a stop cut
+    // the scan short, for pages the engine never took; each line is given once.
+    virtual std::vector<std::string> failuresLeftBehind() { return {}; }
+    // Whether the pages' links come with their texts (FetchedPage::linkTexts), for the crawl report.
+    virtual void keepLinkTexts(bool /*keep*/) { }
     // The rules of the robots.txt at `url`; its failures are no failed page and are not logged. It
     // waits as fetch() does, and returns nullopt when `waiting` says stop.
     virtual std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) = 0;
@@ -48,6 +53,11 @@ public:
     // Why the last robots.txt request failed, in words (see failureReason); empty when it did not or
     // the fetcher does not tell.
     virtual std::string robotsFailure() const { return {}; }
+    // With retries on, the failures among the site's last 50 requests once more than half of them
+    // failed (the scan then pauses), else 0.
+    virtual int failing() const { return 0; }
+    // The scan goes on after such a pause: the count starts afresh.
+    virtual void resumeAfterFailures() { }
 };
 
 } // namespace quillon

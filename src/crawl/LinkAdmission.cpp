@@ -55,6 +55,13 @@ void LinkAdmission::resolve(Links& links, const std::string& pageUrl)
         if (entry.empty())
             return entry;
         resolved = resolveReference(pageUrl, entry);
+        if (m_policy.rewrites()) {
+            std::string rewritten = m_policy.rewrite(resolved);
+            if (rewritten != resolved) {
+                ++m_state.policyCounts.rewritten;
+                resolved = std::move(rewritten);
+            }
+        }
         return resolved;
     });
 }
@@ -87,6 +94,14 @@ void LinkAdmission::refuseOtherTypes(Links& links, const std::string&)
         bool accepted = extension.empty() && m_state.acceptsNoExtension;
         for (const std::string& e : m_state.listeextensions)
             accepted = accepted || std::string_view(extension).starts_with(e);
+        if (accepted && m_tooDeep) {
+            ++m_state.policyCounts.tooDeep;
+            accepted = false;
+        }
+        if (accepted && m_policy.trap(links[i])) {
+            ++m_state.policyCounts.traps;
+            accepted = false;
+        }
         if (accepted && m_rules.active()) {
             // Before the store lookup, so that a refused link is never fetched.
             const std::string entry(links[i]);

@@ -7,6 +7,7 @@
 #include "base/LinkList.h"
 #include "crawl/LinkRules.h"
 #include "crawl/ScanState.h"
+#include "crawl/UrlPolicy.h"
 #include "store/UrlStore.h"
 
 #include <array>
@@ -26,6 +27,11 @@ public:
     // The exclusions and robots rules of the scan, applied at stage 5 after the type test; the
     // links robots.txt refuses are gathered in the state's refusedByRobots.
     void setLinkRules(LinkRules rules) { m_rules = std::move(rules); }
+    // The URL policy: links rewritten as they are resolved, traps refused at stage 5; counted in the
+    // state's policyCounts.
+    void setPolicy(UrlPolicy policy) { m_policy = std::move(policy); }
+    // Every link of the next admissions is beyond the depth limit: refused at stage 5, counted.
+    void setTooDeep(bool tooDeep) { m_tooDeep = tooDeep; }
 
     // Runs the nine stages over `links`, harvested from the page whose final URL (after the
     // redirections followed) is `pageUrl`; what is left are the page's admitted links, resolved.
@@ -53,6 +59,8 @@ private:
     UrlStore& m_store;
     ScanState& m_state;
     LinkRules m_rules;
+    UrlPolicy m_policy;
+    bool m_tooDeep = false;
 };
 
 } // namespace quillon

@@ -13,8 +13,8 @@ namespace {
 
 } // namespace
 
-PrefetchingFetcher::PrefetchingFetcher(int connections)
-    : m_pool(std::clamp(connections, kMinConnections, kMaxConnections))
+PrefetchingFetcher::PrefetchingFetcher(int connections, Politeness politeness)
+    : m_pool(std::clamp(connections, kMinConnections, kMaxConnections), std::move(politeness))
 {
 }
 
@@ -40,6 +40,7 @@ PrefetchingFetcher::Page PrefetchingFetcher::submit(const std::string& url, bool
         probeDate = false;
     }
     requests.front().readFacts = m_readFacts;
+    requests.front().linkTexts = m_linkTexts;
     if (probeDate)
         requests.push_back({ url, HttpPool::Method::Head, m_credentials });
     const std::vector<HttpPool::Ticket> tickets = m_pool.submit(requests, first);
@@ -110,7 +111,11 @@ std::optional<FetchedPage> PrefetchingFetcher::fetch(const std::string& url, boo
     if (get && page.head)
         head = await(*page.head, waiting, lastEvents);
     if (!get || (page.head && !head)) {
-        // Stopped while waiting: nothing of this scan's requests is wanted any more.
+        // Stopped while waiting: nothing of this scan's requests is wanted any more, but the failures
+        // of those that ended are the error report's.
+        keepEndedFailures(page, get);
+        for (const Page& ahead : m_ahead)
+            keepEndedFailures(ahead, std::nullopt);
         reset();
         return std::nullopt;
     }
@@ -159,7 +164,31 @@ std::optional<RobotsRules> PrefetchingFetcher::fetchRobots(const std::string& ur
     }
     const HttpResponse& response = result->response;
     m_robotsFailure = failureReason(response);
-    return RobotsRules::fromResponse(response.ok, response.status, response.body);
+    RobotsRules rules = RobotsRules::fromResponse(response.ok, response.status, response.body);
+    // The slower of the site's wish and the user's cap wins.
+    m_pool.setCrawlDelay(rules.crawlDelay());
+    return rules;
+}
+
+void PrefetchingFetcher::keepEndedFailures(const Page& page, const std::optional<HttpPool::Result>& get)
+{
+    const HttpPool::Clock::time_point now = HttpPool::Clock::now();
+    std::optional<HttpPool::Result> ended = get ? std::nullopt : m_pool.take(page.get, now);
+    const HttpPool::Result* getResult = get ? &*get : (ended ? &*ended : nullptr);
+    if (getResult && !getResult->response.ok)
+        m_leftBehind.push_back(failureLine(page.url, getResult->response.status));
+    if (page.head) {
+        if (const std::optional<HttpPool::Result> head = m_pool.take(*page.head, now); head && !head->response.ok)
+            m_leftBehind.push_back(failureLine(page.url, head->response.status));
+    }
+}
+
+std::vector<std::string> PrefetchingFetcher::failuresLeftBehind()
+{
+    for (const Page& ahead : m_ahead)
+        keepEndedFailures(ahead, std::nullopt);
+    m_ahead.clear();
+    return std::exchange(m_leftBehind, {});
 }
 
 void PrefetchingFetcher::useCredentials(std::optional<SiteCredentials> credentials)

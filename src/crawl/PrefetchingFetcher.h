@@ -23,7 +23,7 @@ inline constexpr int kMaxConnections = 32;
 
 class PrefetchingFetcher : public Fetcher {
 public:
-    explicit PrefetchingFetcher(int connections = kDefaultConnections);
+    explicit PrefetchingFetcher(int connections = kDefaultConnections, Politeness politeness = {});
 
     int lookahead() const override;
     void expect(const std::vector<std::string>& urls) override;
@@ -31,10 +31,14 @@ public:
     void readFacts(bool on) override { m_readFacts = on; }
     void reset() override;
     void useCredentials(std::optional<SiteCredentials> credentials) override;
+    void keepLinkTexts(bool keep) override { m_linkTexts = keep; }
+    std::vector<std::string> failuresLeftBehind() override;
     // Before the pages, through the pool, with the credentials.
     std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override;
     std::string robotsFailure() const override { return m_robotsFailure; }
     void usePageMemory(PageMemory* memory) override { m_memory = memory; }
+    int failing() const override { return m_pool.failing(); }
+    void resumeAfterFailures() override { m_pool.resumeAfterFailures(); }
 
     // The connections allowed now: lower than the budget once the site showed it serves fewer.
     int connections() const { return m_pool.connections(); }
@@ -54,6 +58,8 @@ private:
     // the project completes it.
     std::optional<FetchedPage> fetchRemembered(const std::string& url, bool probeDate, HttpPool::Result get,
         const Waiting& waiting, HttpPool::Clock::time_point& lastEvents);
+    // Keeps the failure lines of `page`'s requests that have ended (its GET's given as `get` when taken already).
+    void keepEndedFailures(const Page& page, const std::optional<HttpPool::Result>& get);
     // Waits for one result, calling `waiting` whenever 50 ms have passed since the last events.
     std::optional<HttpPool::Result> await(
         HttpPool::Ticket ticket, const Waiting& waiting, HttpPool::Clock::time_point& lastEvents);
@@ -67,6 +73,8 @@ private:
     // With a project: conditional GETs, and a HEAD only for a page whose GET gave no date.
     PageMemory* m_memory = nullptr;
     bool m_readFacts = false;
+    bool m_linkTexts = false;
+    std::vector<std::string> m_leftBehind;
 };
 
 } // namespace quillon

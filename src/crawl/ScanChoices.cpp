@@ -11,6 +11,7 @@ const std::array<ScanChoice, 4> kScanChoices = { {
     { "MenuItemRemember", "scan/remember", "--remember", &txtsesouvenir, &ScanOptions::remember },
     // The command line's --dates takes a value.
     { "MenuItemHonestDates", "scan/honestDates", "", &txtdatesfiables, &ScanOptions::honestDates },
+    { "MenuItemIndexable", "scan/indexable", "--indexable", &txtpagesindexables, &ScanOptions::indexable },
 } };
 
 const ScanChoice* scanChoiceForOption(std::string_view option)

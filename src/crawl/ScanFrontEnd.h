@@ -52,6 +52,9 @@ public:
     // line). Asked at each point where a page can be left without half its work in the store: after
     // its fetch, after its date probe, after each admission stage and once it is done.
     virtual bool stopRequested() { return false; }
+    // The site failed too often (the safeguard's `message`): true to go on, false to stop there. A
+    // front end that cannot ask stops.
+    virtual bool continueAfterFailures(const std::string& /*message*/) { return false; }
 };
 
 } // namespace quillon

@@ -3,6 +3,8 @@
 // The state one scan shares with its callers (the window, the command line, the sitemap writers).
 
 #include "base/LinkList.h"
+#include "crawl/LeftOutReason.h"
+#include "crawl/UrlPolicy.h"
 #include "web/HonestDate.h"
 
 #include <map>
@@ -41,8 +43,14 @@ struct ScanState {
     // With honest dates (engaged when the scan used them), each handled page's date as the advanced
     // sitemap writes it and its source; the store keeps the date of old beside it.
     std::optional<std::map<std::string, HonestDate>> honestDates;
+    // Why each URL in leftOut (and each page --indexable left out) is not in the documents.
+    std::map<std::string, LeftOut> leftOutReasons;
     // The distinct links robots.txt refused, when its rules are obeyed.
     std::set<std::string> refusedByRobots;
+    // What the URL policy and the depth limit refused or changed, and the limit that ended the scan
+    // ("pages : 500"), if one did.
+    PolicyCounts policyCounts;
+    std::string limitReached;
     // True while a row is pending.
     bool resteafaire = false;
     // Counts after the last handled page.

@@ -1,6 +1,7 @@
 #include "store/UrlStore.h"
 
 #include "store/StoreError.h"
+#include "store/UrlKeySet.h"
 #include "texts/Textes.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -97,12 +98,21 @@ struct UrlStore::Impl {
     // the table on, so that a page costs the same at the last row as at the first. Unknown (and then
     // read from the table) before that, and after anything that may have left them behind.
     std::optional<Counts> counts;
+    // The keys of the stored URLs, kept with the same life as the counts: while known, a lookup asks them
+    // alone, so that it costs no random read of the index however large the table has grown.
+    std::optional<UrlKeySet> keys;
 
-    // Forgets what belongs to the table: its statements (a drop needs none in use) and its counts.
+    // Forgets what is kept in step with the table, once it may have been left behind.
+    void forgetKept()
+    {
+        counts.reset();
+        keys.reset();
+    }
+    // Forgets what belongs to the table: its statements (a drop needs none in use) and what is kept.
     void forgetTable()
     {
         statements.clear();
-        counts.reset();
+        forgetKept();
     }
     // True while a ScanLock handed out by lockForScan is held.
     std::shared_ptr<bool> scanHeld = std::make_shared<bool>(false);
@@ -239,6 +249,7 @@ void UrlStore::creetable()
         db.exec(kFaitIndexSql);
     });
     m_impl->counts.emplace();
+    m_impl->keys.emplace();
 }
 
 void UrlStore::dropAndCompact()
@@ -257,6 +268,11 @@ void UrlStore::dropAndCompact()
 
 bool UrlStore::isStored(const std::string& url)
 {
+    if (m_impl->keys) {
+        const UrlKeySet::Answer answer = m_impl->keys->find(url);
+        if (answer != UrlKeySet::Answer::Maybe)
+            return answer == UrlKeySet::Answer::Yes;
+    }
     return withDatabase(m_impl->database, m_fileName, [&](SQLite::Database& db) {
         StatementUse query(m_impl->statements, db, kIsStoredSql);
         query->bind(1, url);
@@ -298,7 +314,7 @@ bool UrlStore::insertPending(const LinkList& links, std::size_t first, const std
             return true;
         });
     } catch (...) {
-        m_impl->counts.reset();
+        m_impl->forgetKept();
         throw;
     }
     if (!inserted)
@@ -307,6 +323,10 @@ bool UrlStore::insertPending(const LinkList& links, std::size_t first, const std
         const auto added = static_cast<long long>(order.size());
         m_impl->counts->all += added;
         m_impl->counts->pending += added;
+    }
+    if (m_impl->keys) {
+        for (const std::uint32_t term : order)
+            m_impl->keys->add(links[term]);
     }
     return true;
 }
@@ -332,7 +352,7 @@ void UrlStore::markDone(const std::string& url)
             m_impl->counts->pending -= marked;
         }
     } catch (...) {
-        m_impl->counts.reset();
+        m_impl->forgetKept();
         throw;
     }
 }

@@ -107,6 +107,8 @@ std::string txtracineinterdite;
 std::string txtliensrefusesrobots;
 std::string txtdatesfiables;
 std::string txtdatesdujour;
+std::string txtpagesindexables;
+std::string txtlaissesdecote;
 
 std::string langue;
 std::string aideevolue;
@@ -249,6 +251,9 @@ void chargefrancais()
     txtliensrefusesrobots = "Liens refusés par robots.txt : ";
     chargeTextesProjet(true);
     txtdatesfiables = "Dates fiables";
+    txtpagesindexables = "Seulement les pages indexables";
+    txtlaissesdecote = "Adresses laissées de côté : ";
+
     txtdatesdujour = "%1 dates sur %2 sont celle d'aujourd'hui : les moteurs de recherche risquent de les ignorer "
                      "(essayez les dates fiables).";
 }
@@ -373,6 +378,9 @@ void chargeanglais()
     txtliensrefusesrobots = "Links refused by robots.txt: ";
     chargeTextesProjet(false);
     txtdatesfiables = "Trustworthy dates";
+    txtpagesindexables = "Indexable pages only";
+    txtlaissesdecote = "Addresses left out: ";
+
     txtdatesdujour = "%1 of %2 dates are today's date: search engines may ignore them (try trustworthy dates).";
 }
 

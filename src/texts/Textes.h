@@ -141,6 +141,8 @@ extern std::string txtliensrefusesrobots;
 extern std::string txtdatesfiables;
 // "%1 dates sur %2 ..." (see messageDatesDuJour).
 extern std::string txtdatesdujour;
+extern std::string txtpagesindexables;
+extern std::string txtlaissesdecote;
 
 // Loads the French set into every variable.
 void chargefrancais();

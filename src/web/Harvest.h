@@ -16,4 +16,12 @@ namespace quillon {
 // a table of four bytes per value and a buffer for the longest value.
 LinkList harvestLinks(std::string_view body);
 
+// The same list, and in `texts` each value's link text, at the same index: the text inside the <a>
+// element that holds the attribute, tags left out, character references decoded, white space
+// collapsed and trimmed, at most kMaxLinkText characters; the alt of an image inside it when it has
+// no text; an <area>'s alt; empty for any other element.
+LinkList harvestLinks(std::string_view body, LinkList& texts);
+
+inline constexpr std::size_t kMaxLinkText = 200;
+
 } // namespace quillon

@@ -181,10 +181,17 @@ namespace {
         std::vector<std::string> robotsTags;
         std::string contentType;
         std::string etag;
+        std::string retryAfter;
         std::string callbackError;
+        // The redirections seen so far, and the status and Location of the response being received.
+        std::vector<RedirectHop> hops;
+        long status = 0;
+        std::string location;
+        long long received = 0;
 
         void newResponse()
         {
+            keepHop();
             body.clear();
             lengthChecked = false;
             hasLastModified = false;
@@ -194,8 +201,29 @@ namespace {
             robotsTags.clear();
             contentType.clear();
             etag.clear();
+            retryAfter.clear();
+        }
+
+        // The response just received was a redirection: it is a hop.
+        void keepHop()
+        {
+            if (status >= 300 && status <= 399 && !location.empty())
+                hops.push_back({ status, std::move(location) });
+            status = 0;
+            location.clear();
         }
     };
+
+    // The status of a status line "HTTP/x yyy ...", 0 when it has none.
+    long statusOf(std::string_view line)
+    {
+        const auto space = line.find(' ');
+        long status = 0;
+        for (std::size_t i = space == std::string_view::npos ? line.size() : space + 1;
+             i < line.size() && line[i] >= '0' && line[i] <= '9' && status < 1000; ++i)
+            status = status * 10 + (line[i] - '0');
+        return status;
+    }
 
     std::string_view trim(std::string_view s)
     {
@@ -243,6 +271,7 @@ namespace {
             const std::string_view line(data, bytes);
             if (line.starts_with("HTTP/")) {
                 transfer->newResponse();
+                transfer->status = statusOf(line);
                 return bytes;
             }
             const auto colon = line.find(':');
@@ -253,6 +282,10 @@ namespace {
                 transfer->contentType.assign(trim(line.substr(colon + 1)));
             } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "etag") == 0) {
                 transfer->etag.assign(trim(line.substr(colon + 1)));
+            } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "location") == 0) {
+                transfer->location.assign(trim(line.substr(colon + 1)));
+            } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "retry-after") == 0) {
+                transfer->retryAfter.assign(trim(line.substr(colon + 1)));
             } else if (colon != std::string_view::npos) {
                 keepPageHeader(*transfer, line.substr(0, colon), trim(line.substr(colon + 1)));
             }
@@ -267,6 +300,7 @@ namespace {
     {
         auto* transfer = static_cast<Transfer*>(user);
         const std::size_t bytes = size * count;
+        transfer->received += static_cast<long long>(bytes);
         try {
             if (!transfer->lengthChecked) {
                 // An announced length over the cap fails at once instead of after 64 MiB of reading.
@@ -531,6 +565,13 @@ HttpResponse HttpTransfer::State::finish(CURLcode result)
     response.contentType = std::move(transfer.contentType);
     response.etag = std::move(transfer.etag);
     response.lastModifiedText = std::move(transfer.lastModified);
+    response.bytes = transfer.received;
+    if (!head) {
+        // A redirection not followed (one too many, or a loop) is the last hop.
+        transfer.keepHop();
+        response.hops = std::move(transfer.hops);
+    }
+    response.retryAfter = std::move(transfer.retryAfter);
     if (response.ok && !head)
         response.body = std::move(transfer.body);
     return response;
@@ -606,8 +647,26 @@ bool curlReady()
     return initResult == CURLE_OK;
 }
 
+namespace {
+
+    std::mutex agentMutex;
+    std::string chosenAgent;
+
+} // namespace
+
+void setUserAgent(std::string agent)
+{
+    const std::lock_guard lock(agentMutex);
+    chosenAgent = std::move(agent);
+}
+
 std::string userAgent()
 {
+    {
+        const std::lock_guard lock(agentMutex);
+        if (!chosenAgent.empty())
+            return chosenAgent;
+    }
     const std::string_view homePage = settings::kHomePage;
     return homePage.empty() ? std::string("Mozilla/5.0 (compatible; quillon)")
                             : "Mozilla/5.0 (compatible; quillon - " + std::string(homePage) + ")";

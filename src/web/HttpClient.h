@@ -31,6 +31,12 @@ enum class FailureCause {
     Other, // `error` says what
 };
 
+// One response of a followed redirection: its status and its Location header as sent.
+struct RedirectHop {
+    long status = 0;
+    std::string location;
+};
+
 struct HttpResponse {
     // True when the request was carried out and the final response has a 2xx status
     // (and, for GET, the whole body arrived within the size cap).
@@ -49,6 +55,8 @@ struct HttpResponse {
     std::vector<std::string> robotsTags;
     // The final response's Content-Type header as sent, empty when it had none.
     std::string contentType;
+    // The final response's Retry-After header as sent, empty when it had none.
+    std::string retryAfter;
     // The URL of the final response: the URL asked when no redirection was followed (so, byte for
     // byte, as given), libcurl's effective URL after the redirections followed otherwise.
     std::string finalUrl;
@@ -60,6 +68,10 @@ struct HttpResponse {
     // A conditional request answered 304 Not Modified: not ok, and no failure either.
     bool notModified = false;
     FailureCause cause = FailureCause::None;
+    // Every redirection answered on the way, in order (a GET's only): a 3xx with a Location.
+    std::vector<RedirectHop> hops;
+    // The body bytes received, the redirections' included.
+    long long bytes = 0;
 };
 
 // Why `response` failed, in words of the language in force ("connection refused"...); empty when it
@@ -75,6 +87,9 @@ bool curlReady();
 
 // The user agent sent with every request.
 std::string userAgent();
+// Replaces it (robots rules are still matched for the product token "quillon"); the empty text goes
+// back to the default. Set before requests start.
+void setUserAgent(std::string agent);
 
 // Trusts the certificate authorities of the PEM file `pemFile` for https requests, besides the
 // system's store; the empty text goes back to the system's store alone. Throws CoreError when the

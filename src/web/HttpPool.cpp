@@ -7,7 +7,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
+#include <random>
 #include <utility>
 
 namespace quillon {
@@ -28,12 +30,13 @@ namespace {
     }
 
     // A GET keeps its links and directives, not its body: a page waiting to be taken costs its links only.
-    void harvest(HttpPool::Result& result, bool readFacts, bool fingerprint)
+    void harvest(HttpPool::Result& result, bool readFacts, bool fingerprint, bool linkTexts)
     {
         try {
             if (fingerprint)
                 result.fingerprint = contentFingerprint(result.response.body);
-            result.links = harvestLinks(result.response.body);
+            result.links
+                = linkTexts ? harvestLinks(result.response.body, result.texts) : harvestLinks(result.response.body);
             result.meta = readMetaRobots(result.response.body);
             if (readFacts && isHtmlContentType(result.response.contentType))
                 result.facts = readPageFacts(result.response.body);
@@ -41,6 +44,7 @@ namespace {
             // Out of memory while harvesting: the page counts as failed, with no status, as a
             // blocking fetch would report it.
             result.links.clear();
+            result.texts.clear();
             result.response.ok = false;
             result.response.status = -1;
             result.response.error = "cannot harvest the page";
@@ -78,12 +82,34 @@ namespace {
     // How long the thread sleeps when nothing wakes it; a wake-up or network activity ends it sooner.
     constexpr int kIdlePollMs = 1000;
 
+    // What a retry goes again for: an overloaded server's answer, a time-out or a reset.
+    bool retryable(CURLcode code, long status)
+    {
+        if (code == CURLE_OK)
+            return status == 503 || status == 429;
+        return code == CURLE_OPERATION_TIMEDOUT || droppedConnection(code);
+    }
+
+    // A try the safeguard counts as the site failing: no answer, a server error, or too many requests.
+    bool siteFailed(const HttpResponse& response)
+    {
+        return !response.ok && (response.status < 0 || response.status >= 500 || response.status == 429);
+    }
+
+    std::shared_ptr<const PaceClock> clockOf(const Politeness& politeness)
+    {
+        return politeness.clock ? politeness.clock : std::make_shared<const PaceClock>();
+    }
+
 } // namespace
 
-HttpPool::HttpPool(int connections)
+HttpPool::HttpPool(int connections, Politeness politeness)
     : m_budget(std::max(connections, 1))
+    , m_politeness(std::move(politeness))
+    , m_clock(clockOf(m_politeness))
     , m_connections(m_budget)
 {
+    m_pacer.setCap(m_politeness.maxRate);
 }
 
 HttpPool::~HttpPool()
@@ -124,6 +150,10 @@ void HttpPool::close()
         m_running.clear();
         m_aborting.clear();
         m_done.clear();
+        m_delayed.clear();
+        m_pacer.reset();
+        m_failures.clear();
+        m_wanted = 0;
         m_stopping = true;
         wakeLocked();
     }
@@ -169,6 +199,12 @@ HttpPool::Ticket HttpPool::submit(Request request, bool first)
 std::optional<HttpPool::Result> HttpPool::take(Ticket ticket, Clock::time_point deadline)
 {
     std::unique_lock lock(m_mutex);
+    // While the safeguard holds the others, the request awaited still starts.
+    if (m_wanted != ticket) {
+        m_wanted = ticket;
+        if (m_failures.tripped())
+            wakeLocked();
+    }
     if (!m_ended.wait_until(lock, deadline, [&] { return m_done.contains(ticket); }))
         return std::nullopt;
     const auto it = m_done.find(ticket);
@@ -181,6 +217,7 @@ void HttpPool::drop(Ticket ticket)
 {
     const std::lock_guard lock(m_mutex);
     std::erase_if(m_queue, [&](const Queued& queued) { return queued.ticket == ticket; });
+    std::erase_if(m_delayed, [&](const Queued& queued) { return queued.ticket == ticket; });
     if (m_running.erase(ticket) != 0) {
         m_aborting.insert(ticket);
         wakeLocked();
@@ -191,6 +228,91 @@ void HttpPool::drop(Ticket ticket)
 HttpPool::Stats HttpPool::stats() const
 {
     return { m_requests.load(), m_opened.load() };
+}
+
+void HttpPool::setCrawlDelay(double seconds)
+{
+    const std::lock_guard lock(m_mutex);
+    m_pacer.setCrawlDelay(seconds);
+}
+
+int HttpPool::failing() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_failures.tripped() ? m_failures.failures() : 0;
+}
+
+void HttpPool::resumeAfterFailures()
+{
+    const std::lock_guard lock(m_mutex);
+    m_failures.clear();
+    wakeLocked();
+}
+
+std::optional<HttpPool::Clock::duration> HttpPool::weigh(
+    const Queued& queued, const HttpResponse& response, bool refused)
+{
+    if (m_politeness.retries <= 0)
+        return std::nullopt;
+    const auto now = m_clock->now();
+    const std::lock_guard lock(m_mutex);
+    m_failures.add(siteFailed(response));
+    if (!refused) {
+        if (response.ok)
+            m_pacer.succeeded(now);
+        return std::nullopt;
+    }
+    m_pacer.refused(now);
+    if (queued.tries > m_politeness.retries)
+        return std::nullopt;
+    if (const auto asked = retryAfterDelay(response.retryAfter, std::time(nullptr)))
+        return *asked;
+    double jitter = 0;
+    if (m_politeness.jitter) {
+        jitter = m_politeness.jitter();
+    } else {
+        thread_local std::mt19937 random { std::random_device {}() };
+        jitter = std::uniform_real_distribution<double>(-1.0, 1.0)(random);
+    }
+    return backoffDelay(queued.tries, jitter);
+}
+
+std::vector<HttpPool::Queued> HttpPool::startableLocked(std::size_t slots, Clock::duration& wait)
+{
+    std::vector<Queued> starting;
+    const auto now = m_clock->now();
+    wait = std::chrono::milliseconds(kIdlePollMs);
+    if (!m_delayed.empty()) {
+        // The retries whose wait is over go first, the earliest due first.
+        std::stable_sort(
+            m_delayed.begin(), m_delayed.end(), [](const Queued& a, const Queued& b) { return a.due < b.due; });
+        auto due = m_delayed.begin();
+        while (due != m_delayed.end() && due->due <= now)
+            ++due;
+        m_queue.insert(m_queue.begin(), std::make_move_iterator(m_delayed.begin()), std::make_move_iterator(due));
+        m_delayed.erase(m_delayed.begin(), due);
+        if (!m_delayed.empty())
+            wait = std::min(wait, m_clock->realWait(m_delayed.front().due - now));
+    }
+    const bool held = m_failures.tripped();
+    while (starting.size() < slots && !m_queue.empty()) {
+        auto next = m_queue.begin();
+        if (held) {
+            next = std::find_if(
+                m_queue.begin(), m_queue.end(), [&](const Queued& queued) { return queued.ticket == m_wanted; });
+            if (next == m_queue.end())
+                break;
+        }
+        if (const auto start = m_pacer.nextStart(now); start > now) {
+            wait = std::min(wait, m_clock->realWait(start - now));
+            break;
+        }
+        m_pacer.started(now);
+        m_running.insert(next->ticket);
+        starting.push_back(std::move(*next));
+        m_queue.erase(next);
+    }
+    return starting;
 }
 
 void HttpPool::wakeLocked()
@@ -213,7 +335,11 @@ void HttpPool::publish(Ticket ticket, Result result)
 void HttpPool::retry(Queued queued)
 {
     const std::lock_guard lock(m_mutex);
-    if (m_running.contains(queued.ticket) && !m_stopping)
+    if (!m_running.contains(queued.ticket) || m_stopping)
+        return;
+    if (queued.due != Clock::time_point {})
+        m_delayed.push_back(std::move(queued));
+    else
         m_queue.push_front(std::move(queued));
 }
 
@@ -236,6 +362,7 @@ void HttpPool::work(void* handle)
 
     for (;;) {
         std::vector<Queued> starting;
+        Clock::duration wait {};
         {
             const std::lock_guard lock(m_mutex);
             if (m_stopping)
@@ -250,12 +377,8 @@ void HttpPool::work(void* handle)
                 }
                 m_aborting.clear();
             }
-            while (
-                active.size() + starting.size() < static_cast<std::size_t>(m_connections.load()) && !m_queue.empty()) {
-                m_running.insert(m_queue.front().ticket);
-                starting.push_back(std::move(m_queue.front()));
-                m_queue.pop_front();
-            }
+            const auto allowed = static_cast<std::size_t>(m_connections.load());
+            starting = startableLocked(allowed > active.size() ? allowed - active.size() : 0, wait);
         }
 
         for (Queued& queued : starting) {
@@ -264,7 +387,7 @@ void HttpPool::work(void* handle)
                 request.url, request.method == Method::Head, request.credentials.get(), request.validators.get());
             CURL* handle = transfer->handle();
             if (handle == nullptr) {
-                publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {}, {}, {}, {} });
+                publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {}, {}, {}, {}, 1, {} });
                 continue;
             }
             // A retry after a dropped kept-alive connection must not get another one of the same kind.
@@ -302,13 +425,15 @@ void HttpPool::work(void* handle)
             const bool crowded = it->second.crowded;
             std::unique_ptr<HttpTransfer> transfer = std::move(it->second.transfer);
             remove(it);
-            Result result { transfer->finish(code), {}, {}, {}, {} };
+            Result result { transfer->finish(code), {}, {}, {}, {}, 1, {} };
             transfer.reset();
             if (connects == 0 && failedOnReuse(code) && !queued.fresh) {
                 queued.fresh = true;
                 retry(std::move(queued));
                 continue;
             }
+            const std::optional<Clock::duration> again
+                = weigh(queued, result.response, retryable(code, result.response.status));
             if (overloaded(code, result.response.status)) {
                 // The first failure at a count lowers it, when it ran beside others: a lone request that
                 // fails says nothing of how many connections the server serves. The others of the same
@@ -320,14 +445,24 @@ void HttpPool::work(void* handle)
                     continue;
                 }
             }
+            if (again) {
+                ++queued.tries;
+                queued.due = m_clock->now() + *again;
+                retry(std::move(queued));
+                continue;
+            }
+            result.tries = queued.tries;
             if (queued.request.method == Method::Get && !queued.request.keepBody && result.response.ok)
-                harvest(result, queued.request.readFacts, queued.request.fingerprint);
+                harvest(result, queued.request.readFacts, queued.request.fingerprint, queued.request.linkTexts);
             publish(queued.ticket, std::move(result));
         }
 
         // An ended request frees a connection for the next queued one: start it before waiting.
-        if (!ended)
-            curl_multi_poll(multi, nullptr, 0, kIdlePollMs, nullptr);
+        if (!ended) {
+            // Up to the next token or retry, rounded up so that the wait is never a busy loop.
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(ms, 1, kIdlePollMs)), nullptr);
+        }
     }
 
     for (auto it = active.begin(); it != active.end();)

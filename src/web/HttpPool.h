@@ -11,11 +11,15 @@
 // server fails (refused, reset, timed out, 503, 429) while more than one connection was allowed halves
 // the count (down to 1) and goes again at the lowered count, once per count. A request that failed on a
 // kept-alive connection the server had silently dropped goes again once on a new connection.
+//
+// With a Politeness, the requests start no faster than its rate (see Politeness.h), and with retries
+// the answers of an overloaded server go again after a wait, each slowing the site's rate down.
 
 #include "base/LinkList.h"
 #include "web/HttpClient.h"
 #include "web/MetaRobots.h"
 #include "web/PageFacts.h"
+#include "web/Politeness.h"
 #include "web/SiteCredentials.h"
 
 #include <atomic>
@@ -50,6 +54,10 @@ public:
         std::optional<std::uint64_t> fingerprint;
         // An HTML page's own facts, when its request asked for them.
         PageFacts facts;
+        // How many times the request was sent (retries included).
+        int tries = 1;
+        // With Request::linkTexts, each link's text at the link's index.
+        LinkList texts;
     };
 
     struct Stats {
@@ -58,7 +66,7 @@ public:
     };
 
     // `connections`: the budget, at least 1. The thread starts with the first request.
-    explicit HttpPool(int connections);
+    explicit HttpPool(int connections, Politeness politeness = {});
     // close().
     ~HttpPool();
     HttpPool(const HttpPool&) = delete;
@@ -82,6 +90,8 @@ public:
         bool fingerprint = false;
         // A page's GET whose facts (its date, canonical, refresh) are read before its body is dropped.
         bool readFacts = false;
+        // A page's GET whose links keep their texts too (for the crawl report).
+        bool linkTexts = false;
     };
 
     // Queues requests, in their order, behind the queued ones or, with `first`, ahead of them; each
@@ -99,6 +109,13 @@ public:
 
     Stats stats() const;
 
+    // The site's Crawl-delay, in seconds (0: none), until close().
+    void setCrawlDelay(double seconds);
+    // With retries, the failures among the last kFailureWindow requests once more than half of them
+    // failed, else 0. Until resumeAfterFailures(), only the request being taken starts.
+    int failing() const;
+    void resumeAfterFailures();
+
 private:
     struct Queued {
         Ticket ticket;
@@ -106,6 +123,9 @@ private:
         // The connection count of the try that failed, 0 before any; and whether it goes on a new connection.
         int triedAt = 0;
         bool fresh = false;
+        // Sent so far, and when a retry may go.
+        int tries = 1;
+        Clock::time_point due {};
     };
 
     // The thread: drives the transfers on the multi handle until close().
@@ -119,8 +139,16 @@ private:
     // Creates the multi handle if there is none; false when libcurl cannot.
     bool openLocked();
     void wakeLocked();
+    // Takes the outcome of a try into the rate and the failure window (with retries on). Returns the
+    // wait before the retry when the request is to go again, else nullopt.
+    std::optional<Clock::duration> weigh(const Queued& queued, const HttpResponse& response, bool refused);
+    // The queued requests that may start now, at most `slots`, as the rate and the safeguard allow; sets
+    // `wait` to the real time until one may start. Under the lock.
+    std::vector<Queued> startableLocked(std::size_t slots, Clock::duration& wait);
 
     const int m_budget;
+    const Politeness m_politeness;
+    const std::shared_ptr<const PaceClock> m_clock;
     std::atomic<int> m_connections;
     // Created before the thread starts and cleaned up after it has ended; only the thread drives
     // transfers on it, the others only wake it, under the lock.
@@ -136,6 +164,11 @@ private:
     std::unordered_map<Ticket, Result> m_done;
     Ticket m_nextTicket = 1;
     bool m_stopping = false;
+    // Retries waiting for their time; the pacing and the failures of the scan; the ticket being taken.
+    std::vector<Queued> m_delayed;
+    RatePacer m_pacer;
+    FailureWindow m_failures;
+    Ticket m_wanted = 0;
     std::thread m_thread;
 
     std::atomic<long long> m_requests { 0 };

@@ -60,6 +60,12 @@ FetchedPage fetchedPage(
     page.finalUrl = url;
     if (get) {
         HttpResponse& response = get->response;
+        page.status = response.status;
+        page.cause = response.cause;
+        page.hops = std::move(response.hops);
+        page.requests = 1;
+        page.bytes = response.bytes;
+        page.tries = get->tries;
         // The base of the page's links: where the redirections led, the URL asked when none did.
         if (!response.finalUrl.empty())
             page.finalUrl = std::move(response.finalUrl);
@@ -71,6 +77,7 @@ FetchedPage fetchedPage(
             page.notModified = true;
         } else if (response.ok) {
             page.links = std::move(get->links);
+            page.linkTexts = std::move(get->texts);
             page.html = isHtmlContentType(response.contentType);
             page.meta = get->meta;
             page.facts = std::move(get->facts);
@@ -84,6 +91,8 @@ FetchedPage fetchedPage(
         }
     }
     if (head) {
+        ++page.requests;
+        page.bytes += head->bytes;
         if (head->ok)
             page.date = probeDate(head->lastModified);
         else

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -63,6 +64,8 @@ struct FetchedPage {
     std::string etag;
     std::string lastModifiedText;
     std::optional<std::uint64_t> fingerprint;
+    // How many times the GET was sent, retries included.
+    int tries = 1;
     // What the page says of itself (read only when its GET asked for it, see HttpPool::Request).
     PageFacts facts;
     // The GET's headers: its Link canonical target as written, whether its X-Robots-Tag keeps it out
@@ -71,6 +74,15 @@ struct FetchedPage {
     bool headerNoindex = false;
     std::optional<std::int64_t> lastModified;
     std::optional<std::int64_t> answerDate;
+    // For the crawl report: the GET's final status (0 when the fetcher does not tell, -1 without an
+    // answer), its failure's kind, the redirections it followed, each link's text at the link's index
+    // (when they were asked for), and the requests sent with the body bytes they received.
+    long status = 0;
+    FailureCause cause = FailureCause::None;
+    std::vector<RedirectHop> hops;
+    LinkList linkTexts;
+    int requests = 0;
+    long long bytes = 0;
 };
 
 // The one way a fetched page is made: from its GET's result as the pool gives it and, when its

@@ -12,6 +12,35 @@ namespace {
 
     constexpr std::string_view kSpace = " \t";
 
+    // The longest Crawl-delay honoured: a larger one would keep a scan going for days.
+    constexpr double kMaxCrawlDelay = 60.0;
+
+    // A Crawl-delay value: a decimal number of seconds ("10", "0.5"); 0 for anything else.
+    double crawlDelaySeconds(std::string_view value)
+    {
+        double seconds = 0;
+        double scale = 0;
+        if (value.empty() || value.front() == '.')
+            return 0;
+        for (const char c : value) {
+            if (c == '.' && scale == 0) {
+                scale = 1;
+            } else if (c >= '0' && c <= '9') {
+                if (scale == 0) {
+                    seconds = seconds * 10 + (c - '0');
+                } else {
+                    scale /= 10;
+                    seconds += (c - '0') * scale;
+                }
+                if (seconds > kMaxCrawlDelay)
+                    return kMaxCrawlDelay;
+            } else {
+                return 0;
+            }
+        }
+        return seconds;
+    }
+
     std::string_view trim(std::string_view s)
     {
         const auto first = s.find_first_not_of(kSpace);
@@ -109,6 +138,8 @@ RobotsRules RobotsRules::parse(std::string_view body, std::string_view productTo
     bool groupGlobal = false;
     bool anyAgent = false;
     bool groupHasRules = false;
+    double specificDelay = 0;
+    double globalDelay = 0;
 
     std::size_t pos = 0;
     while (pos < body.size()) {
@@ -154,12 +185,20 @@ RobotsRules RobotsRules::parse(std::string_view body, std::string_view productTo
             rule.length = rule.pattern.size() + (rule.anchored ? 1 : 0);
             rule.literal = std::min(rule.pattern.find('*'), rule.pattern.size());
             (groupSpecific ? specificRules : globalRules).push_back(std::move(rule));
+        } else if (key == "crawl-delay" && anyAgent) {
+            // A rate is honoured, not a rule: it does not end a group.
+            const double delay = crawlDelaySeconds(value);
+            if (groupSpecific)
+                specificDelay = std::max(specificDelay, delay);
+            if (groupGlobal)
+                globalDelay = std::max(globalDelay, delay);
         }
-        // Other records (sitemap, crawl-delay, ...) are not ours to apply and do not end a group.
+        // Other records (sitemap, ...) are not ours to apply and do not end a group.
     }
 
     RobotsRules rules;
     rules.m_rules = everSpecific ? std::move(specificRules) : std::move(globalRules);
+    rules.m_crawlDelay = everSpecific ? specificDelay : globalDelay;
     rules.index();
     return rules;
 }

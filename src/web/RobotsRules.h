@@ -38,6 +38,8 @@ public:
     bool allowed(std::string_view target) const;
     // Whether every URL is refused (the file could not be read).
     bool disallowsAll() const { return m_disallowAll; }
+    // The seconds the group that applies asks between two requests (its Crawl-delay); 0 when it asks none.
+    double crawlDelay() const { return m_crawlDelay; }
 
 private:
     struct Rule {
@@ -54,6 +56,7 @@ private:
     std::vector<Rule> m_rules;
     std::vector<std::uint32_t> m_byStart;
     bool m_disallowAll = false;
+    double m_crawlDelay = 0;
 };
 
 // The path and query of `url` with the fragment dropped ("/" when the URL has no path), as a

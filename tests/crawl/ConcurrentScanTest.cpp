@@ -319,6 +319,34 @@ namespace {
             "showMessage=" + txtdepartillisible + site.url() + " - erreur [404]\r" + txtcause + txtcausestatut + "404");
     }
 
+    // The stop button while the page in hand is awaited: the pages fetched ahead are never taken, but the
+    // requests of theirs that failed are in the error report, with those of the pages taken.
+    TEST_F(ConcurrentScan, StopButtonKeepsTheFailuresOfTheRequestsMadeSoFar)
+    {
+        FixtureSite site({ { "/", { linksPage({ "a.html", "b-held.html", "c1.html", "c2.html", "c3.html" }) } },
+            { "/b-held.html", test::heldUntilReleased() } });
+        test::RecordingFrontEnd frontEnd;
+        frontEnd.errorsTicked = true;
+        ScanSession session(m_dir.file("stop.s3db"), std::make_unique<PrefetchingFetcher>(), frontEnd);
+        Crawler& crawler = session.crawler();
+        // Once the missing pages ahead have answered, the stop comes while the held page is awaited.
+        frontEnd.onWait = [&] {
+            if (site.heldAsked() && site.requested().size() >= 11)
+                crawler.requestInterrupt();
+        };
+        EXPECT_EQ(crawler.ButtonScan1Click(site.url() + "/", kDefaultFileTypes), Crawler::Outcome::Interrupted);
+        site.release();
+        EXPECT_EQ(frontEnd.count("showErrorReport"), 1);
+        std::vector<std::string> lines = session.state().listeerreurs;
+        std::sort(lines.begin(), lines.end());
+        Texts expected;
+        for (const char* page : { "/a.html", "/c1.html", "/c2.html", "/c3.html" }) {
+            expected.push_back(site.url(page) + " - erreur [404]");
+            expected.push_back(site.url(page) + " - erreur [404]");
+        }
+        EXPECT_EQ(lines, expected);
+    }
+
     // A stop asked while a page of many links has its rows inserted ends the insertion between two chunks:
     // none of its rows is stored and the page stays pending, instead of the stop waiting for all of them.
     TEST_F(ConcurrentScan, AStopDuringAHugePagesRowsStoresNoneOfThem)

@@ -37,11 +37,12 @@ std::vector<const std::string*> allTexts()
         &txtscanencours, &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase,
         &txtscanarrete, &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
         &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtdatesfiables, &txtdatesdujour,
-        &txtsansextension, &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots, &txtarreter,
-        &txtanalysearretee, &txtdossierdonnees, &txtconnexionsreduites, &txtsitemapsmemefichier, &txtmotifexclusion,
-        &txtcacertnonfichier, &txtcacerttropgros, &txtcacertbloc, &txtverrounonfichier, &txtidentifiantsmalformes,
-        &txtcause, &txtcausestatut, &txtcausecertificat, &txtcauserefus, &txtcausenom, &txtcausedelai, &txtcausecoupure,
-        &txtcausetls, &txtcauseredirections, &txtcausetaille, &txtcauseautre };
+        &txtpagesindexables, &txtlaissesdecote, &txtsansextension, &txtrobotsillisible, &txtracineinterdite,
+        &txtliensrefusesrobots, &txtarreter, &txtanalysearretee, &txtdossierdonnees, &txtconnexionsreduites,
+        &txtsitemapsmemefichier, &txtmotifexclusion, &txtcacertnonfichier, &txtcacerttropgros, &txtcacertbloc,
+        &txtverrounonfichier, &txtidentifiantsmalformes, &txtcause, &txtcausestatut, &txtcausecertificat,
+        &txtcauserefus, &txtcausenom, &txtcausedelai, &txtcausecoupure, &txtcausetls, &txtcauseredirections,
+        &txtcausetaille, &txtcauseautre };
 }
 
 std::vector<std::string> snapshot()
@@ -156,7 +157,7 @@ TEST(TextesTest, EachLoadReplacesTheWholeSet)
     const std::vector<std::string> french = snapshot();
     chargeanglais();
     const std::vector<std::string> english = snapshot();
-    ASSERT_EQ(french.size(), 99u);
+    ASSERT_EQ(french.size(), 103u);
     for (std::size_t i = 0; i < french.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(french[i].empty());

@@ -101,6 +101,43 @@ namespace {
             EXPECT_EQ(harvestLinks("<a href=\"" + c.value + "\">"), std::vector<std::string> { c.link }) << c.value;
     }
 
+    TEST(Harvest, givesEachLinkItsText)
+    {
+        const std::string long300(300, 'x');
+        const std::string eAcute = "\xC3\xA9";
+        std::string accents;
+        for (int i = 0; i < 150; ++i)
+            accents += eAcute;
+        const HarvestCase cases[] = {
+            { "plain text", "<a href='a.html'>About us</a>", { "About us" } },
+            { "spaces collapsed and trimmed", "<a href='a.html'>\n  About \t\r\n us  </a>", { "About us" } },
+            { "tags left out", "<a href='a.html'><b>Bold</b> and <i>it</i></a>", { "Bold and it" } },
+            { "references decoded", "<a href='a.html'>Tom &amp; Jerry &#x2014; &lt;3</a>",
+                { "Tom & Jerry \xE2\x80\x94 <3" } },
+            { "image alt when no text", "<a href='a.html'><img src='a.png' alt=\"The logo\"></a>", { "The logo" } },
+            { "text wins over the alt", "<a href='a.html'><img alt='logo'> Home</a>", { "Home" } },
+            { "area alt", "<map><area shape='rect' href='a.html' alt='Zone'></map>", { "Zone" } },
+            { "other elements have none", "<link rel='next' href='a.html'><base href='b/'>", { "", "" } },
+            { "attribute after others", "<a class=\"x>y\" href='a.html' title='t'>Go</a>", { "Go" } },
+            { "unclosed link ends at the next", "<a href='a.html'>One <a href='b.html'>Two</a>", { "One", "Two" } },
+            { "empty link", "<a href='a.html'></a>", { "" } },
+            { "upper case tags", "<A HREF='a.html'>Up</A>", { "Up" } },
+            { "not an a tag", "<abbr href='a.html'>No</abbr>", { "" } },
+            // A repeated link keeps the text of its first appearance.
+            { "first text wins", "<a href='a.html'>First</a><a href='A.html'>Second</a>", { "First" } },
+            { "cut at 200 characters", "<a href='a.html'>" + long300 + "</a>", { std::string(200, 'x') } },
+            { "cut between characters", "<a href='a.html'>" + accents + accents + "</a>",
+                { accents + accents.substr(0, 100) } },
+            { "end of the text", "<a href='a.html'>Tail", { "Tail" } },
+        };
+        for (const auto& c : cases) {
+            LinkList texts;
+            const LinkList links = harvestLinks(c.body, texts);
+            EXPECT_EQ(links, harvestLinks(c.body)) << c.name;
+            EXPECT_EQ(texts, c.expected) << c.name;
+        }
+    }
+
     TEST(Harvest, keepsEachValueOnceInALargePage)
     {
         std::string body;

@@ -304,3 +304,33 @@ namespace {
 
 } // namespace
 } // namespace quillon
+
+namespace quillon {
+namespace {
+
+    TEST(RobotsRules, crawlDelayOfTheGroupThatApplies)
+    {
+        struct Case {
+            const char* robots;
+            double seconds;
+        };
+        const Case cases[] = {
+            { "User-agent: *\nDisallow: /x\n", 0 },
+            { "User-agent: *\nCrawl-delay: 2\n", 2 },
+            { "User-agent: *\nCrawl-delay: 0.5\nDisallow: /x\n", 0.5 },
+            { "User-agent: quillon\nCrawl-delay: 3\nDisallow: /x\nUser-agent: *\nCrawl-delay: 10\n", 3 },
+            { "User-agent: other\nCrawl-delay: 3\nDisallow: /x\nUser-agent: *\nCrawl-delay: 10\n", 10 },
+            // Consecutive agents share one group, and so its delay.
+            { "User-agent: quillon\nCrawl-delay: 3\nUser-agent: *\nCrawl-delay: 10\n", 10 },
+            { "User-agent: quillon\nDisallow: /x\nUser-agent: *\nCrawl-delay: 10\n", 0 },
+            { "User-agent: *\nCrawl-delay: soon\n", 0 },
+            { "User-agent: *\nCrawl-delay: -4\n", 0 },
+            { "User-agent: *\nCrawl-delay: 86400\n", 60 },
+            { "Crawl-delay: 5\nUser-agent: *\nDisallow: /x\n", 0 },
+        };
+        for (const Case& c : cases)
+            EXPECT_DOUBLE_EQ(RobotsRules::parse(c.robots, "quillon").crawlDelay(), c.seconds) << c.robots;
+    }
+
+} // namespace
+} // namespace quillon

@@ -1,0 +1,123 @@
+// quillon-cli's --indexable and --left-out against a site on loopback, and the robots.txt line of
+// the sitemaps written.
+
+#include "CliRunner.h"
+#include "CrawlTestSupport.h"
+#include "SchemaCheck.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+    using Texts = std::vector<std::string>;
+    using test::CliRun;
+    using test::FixturePage;
+    using test::FixtureSite;
+    using test::linksPage;
+    using test::readFile;
+    using test::runCli;
+    using test::TempDir;
+
+    FixturePage withHeaders(FixturePage page, std::vector<std::pair<std::string, std::string>> headers)
+    {
+        page.headers = std::move(headers);
+        return page;
+    }
+
+    FixturePage ofType(FixturePage page, std::string type)
+    {
+        page.contentType = std::move(type);
+        return page;
+    }
+
+    std::string simpleDocument(const std::vector<std::string>& locs)
+    {
+        std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                          "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n";
+        for (const std::string& loc : locs)
+            doc += "  <url>\r\n     <loc>" + loc + "</loc>\r\n  </url>\r\n";
+        return doc + "</urlset>\r\n";
+    }
+
+    class IndexableCli : public ::testing::Test {
+    protected:
+        IndexableCli()
+            : m_site({
+                { "/",
+                    { linksPage({ "ok.html", "canon.html", "self.html", "hdr.html", "xrobots.html", "agent.html",
+                        "refresh.html", "moved.html", "gone.html", "file.html" }) } },
+                { "/ok.html", { "<p>ok</p>" } },
+                // Its canonical target is met through it only.
+                { "/canon.html", { "<link rel=\"canonical\" href=\"/main.html\"><a href=\"linked.html\">l</a>" } },
+                { "/main.html", { "<p>main</p>" } },
+                { "/linked.html", { "<p>linked</p>" } },
+                { "/self.html", { "<link rel=\"canonical\" href=\"/x/../self.html#top\">" } },
+                { "/hdr.html", withHeaders({ "<p>h</p>" }, { { "Link", "</ok.html>; rel=\"canonical\"" } }) },
+                { "/xrobots.html", withHeaders({ "<p>x</p>" }, { { "X-Robots-Tag", "noindex" } }) },
+                { "/agent.html", withHeaders({ "<p>a</p>" }, { { "X-Robots-Tag", "otherbot: noindex" } }) },
+                { "/refresh.html", { "<meta http-equiv=\"refresh\" content=\"0; url=/fresh.html\">" } },
+                { "/fresh.html", { "<p>fresh</p>" } },
+                { "/moved.html", FixturePage::redirectTo("/target.html") },
+                { "/target.html", { "<p>target</p>" } },
+                { "/file.html", ofType({ "%PDF" }, "application/pdf") },
+            })
+        {
+        }
+
+        FixtureSite m_site;
+        TempDir m_dir;
+    };
+
+    TEST_F(IndexableCli, listsOnlyIndexablePagesAndSaysWhyTheOthersAreLeftOut)
+    {
+        const std::string h = m_site.url();
+        const CliRun run
+            = runCli({ "--indexable", "--left-out", "out.csv", "--simple", "s.xml", "--advanced", "a.xml", h },
+                m_dir.path(), { "LANG=en_US.UTF-8" });
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string simple = readFile(m_dir.file("s.xml"));
+        EXPECT_EQ(simple,
+            simpleDocument({ h, h + "/agent.html", h + "/fresh.html", h + "/linked.html", h + "/main.html",
+                h + "/ok.html", h + "/self.html", h + "/target.html" }));
+        EXPECT_EQ(test::schemaErrors(simple, test::sitemapSchema()), "");
+        const std::string advanced = readFile(m_dir.file("a.xml"));
+        EXPECT_EQ(test::schemaErrors(advanced, test::sitemapSchema()), "");
+        for (const char* gone :
+            { "/canon.html", "/hdr.html", "/xrobots.html", "/refresh.html", "/moved.html", "/gone.html", "/file.html" })
+            EXPECT_EQ(advanced.find(h + gone + "<"), std::string::npos) << gone;
+        EXPECT_EQ(readFile(m_dir.file("out.csv")),
+            "reason,url,target\r\n"
+            "canonical,"
+                + h + "/canon.html," + h + "/main.html\r\nnot-html," + h + "/file.html,\r\nstatus," + h
+                + "/gone.html,\r\ncanonical," + h + "/hdr.html," + h + "/ok.html\r\nredirect," + h + "/moved.html," + h
+                + "/target.html\r\nrefresh," + h + "/refresh.html," + h + "/fresh.html\r\nnoindex," + h
+                + "/xrobots.html,\r\n");
+        EXPECT_NE(run.err.find("Addresses left out: canonical 2, noindex 1, refresh 1, not-html 1, status 1, "
+                               "redirect 1\n"),
+            std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("Sitemap: " + h + "/s.xml\nSitemap: " + h + "/a.xml\n"), std::string::npos) << run.err;
+    }
+
+    TEST_F(IndexableCli, withoutTheOptionListsEveryPageAndAnnouncesTheSitemapUnlessQuiet)
+    {
+        const std::string h = m_site.url();
+        const CliRun run = runCli({ "--simple", "s.xml", "--left-out", "out.csv", h }, m_dir.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string simple = readFile(m_dir.file("s.xml"));
+        for (const char* page : { "/canon.html<", "/xrobots.html<", "/moved.html<", "/gone.html<", "/file.html<" })
+            EXPECT_NE(simple.find(h + page), std::string::npos) << page;
+        EXPECT_EQ(readFile(m_dir.file("out.csv")), "reason,url,target\r\n");
+        EXPECT_EQ(run.err.find("left out"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Sitemap: " + h + "/s.xml\n"), std::string::npos) << run.err;
+        const CliRun quiet = runCli({ "--quiet", "--simple", "q.xml", h }, m_dir.path());
+        EXPECT_EQ(quiet.err, "");
+    }
+
+} // namespace
+} // namespace quillon
