@@ -43,8 +43,9 @@ namespace {
             });
             EXPECT_EQ(frontEnd.continueAfterFailures(messageSiteDefaillant(30)), c.goesOn) << c.button;
             EXPECT_EQ(shown, message);
-            if (c.button != nullptr)
+            if (c.button != nullptr) {
                 EXPECT_EQ(caption, c.goesOn ? "Continuer" : "Arrêter");
+            }
         }
     }
 
