@@ -29,9 +29,18 @@ inline constexpr Choice makeChoice(bool include, int frequency, int priority)
 }
 inline constexpr Choice kDefaultChoice = makeChoice(true, kFrequencyMonthly, kDefaultPriority);
 
-inline constexpr bool included(Choice choice) { return (choice & 0x80) != 0; }
-inline constexpr int frequencyOf(Choice choice) { return (choice >> 4) & 7; }
-inline constexpr int priorityOf(Choice choice) { return choice & 15; }
+inline constexpr bool included(Choice choice)
+{
+    return (choice & 0x80) != 0;
+}
+inline constexpr int frequencyOf(Choice choice)
+{
+    return (choice >> 4) & 7;
+}
+inline constexpr int priorityOf(Choice choice)
+{
+    return choice & 15;
+}
 int fieldValue(Choice choice, ChoiceField field);
 Choice withField(Choice choice, ChoiceField field, int value);
 

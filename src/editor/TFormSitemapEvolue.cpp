@@ -110,6 +110,8 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     StringGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setWordWrap(false);
+    // Tab leaves the grid for the next control; the arrows move between cells.
+    StringGrid1->setTabKeyNavigation(false);
     StringGrid1->setCornerButtonEnabled(false);
     // Fixed row heights keep large stores cheap to lay out and scroll: no row is ever measured.
     QHeaderView* rows = StringGrid1->verticalHeader();
@@ -335,8 +337,8 @@ void TFormSitemapEvolue::FormShow()
     m_model->clear();
     LabelNbreFichiers->setText(quillon::gui::displayText(quillon::txtnbrefichiers));
     m_model->load(m_storeFile, m_leftOut, m_keeper);
-    LabelNbreFichiers->setText(QString::number(m_model->recordCount()) + QLatin1Char(' ')
-        + quillon::gui::displayText(quillon::txtfichiers));
+    LabelNbreFichiers->setText(
+        QString::number(m_model->recordCount()) + QLatin1Char(' ') + quillon::gui::displayText(quillon::txtfichiers));
     // A keeper holds choices as they were last edited, so they are as saved as they will ever be.
     m_undo.setClean();
     updateStatus();
