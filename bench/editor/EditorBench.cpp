@@ -1,7 +1,7 @@
 // Loads a large store into the advanced editor offscreen and times the opening, scrolling, sorting
 // and filtering the grid, a bulk edit of half the rows, its undoing and the writing of the sitemap;
 // prints the peak resident memory. The store is filled by a child process, so that the peak is the
-// editor's own. Run by hand; prints its figures.
+// editor's own. Run by hand: quillon-editor-bench [ROWS [FOLDER]]; prints its figures.
 
 #include "base/Settings.h"
 #include "editor/SitemapGridModel.h"
@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -95,24 +96,31 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rows = argc > 1 ? std::atoi(argv[1]) : 50000;
 
-    QTemporaryDir folder;
-    if (!folder.isValid() || !QDir::setCurrent(folder.path())) {
-        std::fprintf(stderr, "cannot use a temporary folder\n");
+    // A folder given second keeps the store for the next run, which then skips the filling.
+    QTemporaryDir temporary;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
+        std::fprintf(stderr, "cannot use the folder\n");
         return 1;
     }
     QElapsedTimer timer;
     timer.start();
-    const pid_t child = fork();
-    if (child == 0) {
+    const bool filled = argc > 2 && QFile::exists(QString::fromUtf8(quillon::settings::kStoreFile))
+        && quillon::UrlStore(quillon::settings::kStoreFile).countAll() == rows;
+    const pid_t child = filled ? 0 : fork();
+    if (filled) {
+        std::printf("store of %d rows kept from an earlier run\n", rows);
+    } else if (child == 0) {
         fillStore(rows);
         _exit(0);
+    } else {
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "cannot fill the store\n");
+            return 1;
+        }
+        std::printf("fill store, %d rows (child):  %9.1f ms\n", rows, elapsedMs(timer));
     }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "cannot fill the store\n");
-        return 1;
-    }
-    std::printf("fill store, %d rows (child):  %9.1f ms\n", rows, elapsedMs(timer));
 
     QApplication app(argc, argv);
     quillon::chargefrancais();

@@ -86,9 +86,13 @@ void GridStore::idsByUrl(const std::function<void(std::int64_t id)>& id)
     guardedSql([&] { eachId(database(), "SELECT Id FROM Urls ORDER BY Url, Id", id); });
 }
 
-void GridStore::idsByDate(const std::function<void(std::int64_t id)>& id)
+void GridStore::eachDate(const std::function<void(std::int64_t id, std::string_view date)>& row)
 {
-    guardedSql([&] { eachId(database(), "SELECT Id FROM Urls ORDER BY IFNULL(linklastmodified, ''), Id", id); });
+    guardedSql([&] {
+        SQLite::Statement query(database(), "SELECT Id, linklastmodified FROM Urls ORDER BY Id");
+        while (query.executeStep())
+            row(query.getColumn(0).getInt64(), columnText(query, 1));
+    });
 }
 
 bool GridStore::rowTexts(std::int64_t id, std::string& url, std::string& date)

@@ -26,9 +26,10 @@ public:
     // (NULL reads as empty). `row` answers false to stop. Throws StoreError.
     void eachRow(bool withUrl, bool withDate,
         const std::function<bool(std::int64_t id, std::string_view url, std::string_view date)>& row);
-    // The ids in byte order of Url (then Id), or of the date (then Id). Throws StoreError.
+    // The ids in byte order of Url (then Id). Throws StoreError.
     void idsByUrl(const std::function<void(std::int64_t id)>& id);
-    void idsByDate(const std::function<void(std::int64_t id)>& id);
+    // Every row's id and date (NULL reads as empty), in Id order. Throws StoreError.
+    void eachDate(const std::function<void(std::int64_t id, std::string_view date)>& row);
     // The Url and date of row `id`; false when it is gone. Throws StoreError.
     bool rowTexts(std::int64_t id, std::string& url, std::string& date);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include <unordered_map>
 
 using quillon::AdvancedRow;
 using quillon::editor::Choice;
@@ -276,24 +277,53 @@ void SitemapGridModel::sort(int column, Qt::SortOrder order)
         sorted.resize(n);
         for (std::uint32_t record = 0; record < n; ++record)
             sorted[starts[static_cast<std::size_t>(fieldValue(m_choices[record], field))]++] = record;
-    } else if (m_store) {
-        // The store orders its texts; rows it no longer holds keep their place at the end.
+    } else if (column == ColUrl && m_store) {
+        // The index on Url gives the order; rows the store no longer holds keep their place at the end.
         std::vector<bool> placed(n);
-        const auto take = [&](std::int64_t id) {
+        m_store->idsByUrl([&](std::int64_t id) {
             const std::uint32_t record = recordOf(id);
             if (record != UINT32_MAX && !placed[record]) {
                 placed[record] = true;
                 sorted.push_back(record);
             }
-        };
-        if (column == ColUrl)
-            m_store->idsByUrl(take);
-        else
-            m_store->idsByDate(take);
+        });
         for (std::uint32_t record = 0; record < n; ++record) {
             if (!placed[record])
                 sorted.push_back(record);
         }
+    } else if (m_store) {
+        // Dates are few and short: each record gets the rank of its date among the distinct ones,
+        // then a counting sort on the ranks keeps ties in store order. Nothing of it outlives the sort.
+        std::vector<std::uint32_t> dateOf(n, 0);
+        std::unordered_map<std::string, std::uint32_t> known { { std::string(), 0 } };
+        std::vector<const std::string*> dates { &known.begin()->first };
+        std::size_t record = 0;
+        m_store->eachDate([&](std::int64_t id, std::string_view date) {
+            while (record < n && m_ids[record] < id)
+                ++record;
+            if (record == n || m_ids[record] != id)
+                return;
+            const auto [at, added] = known.try_emplace(std::string(date), static_cast<std::uint32_t>(dates.size()));
+            if (added)
+                dates.push_back(&at->first);
+            dateOf[record] = at->second;
+        });
+        std::vector<std::uint32_t> byText(dates.size());
+        std::iota(byText.begin(), byText.end(), 0u);
+        std::sort(
+            byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) { return *dates[a] < *dates[b]; });
+        std::vector<std::uint32_t> rank = byText;
+        for (std::uint32_t r = 0; r < byText.size(); ++r)
+            rank[byText[r]] = r;
+        std::vector<std::size_t> starts(byText.size() + 1, 0);
+        for (std::uint32_t r = 0; r < n; ++r) {
+            dateOf[r] = rank[dateOf[r]];
+            ++starts[dateOf[r] + 1];
+        }
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        sorted.resize(n);
+        for (std::uint32_t r = 0; r < n; ++r)
+            sorted[starts[dateOf[r]]++] = r;
     }
     if (order == Qt::DescendingOrder)
         std::reverse(sorted.begin(), sorted.end());

@@ -37,7 +37,8 @@ namespace {
         {
             EditorTest::SetUp();
             fillStore({ kStoreOrder,
-                { { kTutoA, "2024-03-01" }, { kTutoB, "2023-01-01" }, { kPdf, "2025-06-30" }, { kIndex, "2023-01-01" } },
+                { { kTutoA, "2024-03-01" }, { kTutoB, "2023-01-01" }, { kPdf, "2025-06-30" },
+                    { kIndex, "2023-01-01" } },
                 {} });
             windows.open();
             editor.activateWindow();
@@ -74,10 +75,7 @@ namespace {
         {
             QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, cellRect(column, row).center());
         }
-        void goTo(int column, int row)
-        {
-            grid()->setCurrentIndex(grid()->model()->index(row - 1, column));
-        }
+        void goTo(int column, int row) { grid()->setCurrentIndex(grid()->model()->index(row - 1, column)); }
 
         void filter(const QString& text, int shown = 0)
         {
@@ -413,7 +411,8 @@ namespace {
         }
         EXPECT_EQ(reached,
             (std::vector<std::string> { "EditRecherche", "ComboBoxLignes", "StringGrid1", "LabelEtat",
-                "ButtonEnregistreSitemapEvolue", "ButtonAnnulerModif", "ButtonRetablir", "ButtonAide", "ButtonQuitte" }));
+                "ButtonEnregistreSitemapEvolue", "ButtonAnnulerModif", "ButtonRetablir", "ButtonAide",
+                "ButtonQuitte" }));
 
         for (const Language language : { Language::French, Language::English }) {
             windows.useLanguage(language);
