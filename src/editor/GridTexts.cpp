@@ -25,6 +25,7 @@ namespace {
         "Ann&uler la modification",
         "Ré&tablir",
         "Lecture des adresses : %1",
+        "Écriture du plan du site : %1 lignes",
         "Arrêter",
     };
     constexpr GridTexts kEnglishTexts {
@@ -47,6 +48,7 @@ namespace {
         "&Undo change",
         "Re&do",
         "Reading the addresses: %1",
+        "Writing the sitemap: %1 rows",
         "Stop",
     };
 } // namespace

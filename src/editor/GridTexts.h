@@ -26,6 +26,7 @@ struct GridTexts {
     const char* undo; // buttons, with their mnemonics
     const char* redo;
     const char* loading; // %1 rows read
+    const char* writing; // %1 rows written
     const char* stop;
 };
 

@@ -36,7 +36,7 @@ bool isChoiceColumn(int column)
 }
 
 // How often a long reading reports its progress.
-constexpr long long kProgressRows = 65536;
+constexpr long long kProgressRows = 16384;
 
 } // namespace
 

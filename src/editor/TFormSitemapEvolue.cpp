@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -79,6 +80,37 @@ private:
     SitemapGridModel* m_model;
     ChoiceEdit m_edit;
     bool m_made = false;
+};
+
+// A stopped write: thrown from the rows the writer reads, so that it stages nothing more and the
+// files in place stay as they were.
+struct WriteStopped { };
+
+// The grid's rows as the writer reads them, the progress shown every few rows.
+class ProgressRows : public quillon::SitemapRowSource {
+public:
+    ProgressRows(quillon::SitemapRowSource& rows, std::function<bool(long long)> progress)
+        : m_rows(rows)
+        , m_progress(std::move(progress))
+    {
+    }
+    void restart() override
+    {
+        m_rows.restart();
+        m_read = 0;
+    }
+    const AdvancedRow* next() override
+    {
+        if (m_read++ % kRowsPerStep == 0 && !m_progress(m_read - 1))
+            throw WriteStopped();
+        return m_rows.next();
+    }
+
+private:
+    static constexpr long long kRowsPerStep = 4096;
+    quillon::SitemapRowSource& m_rows;
+    std::function<bool(long long)> m_progress;
+    long long m_read = 0;
 };
 
 } // namespace
@@ -175,6 +207,14 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
         EditRecherche->setFocus(Qt::ShortcutFocusReason);
         EditRecherche->selectAll();
     });
+
+    ProgressTravail = new QProgressDialog(this);
+    ProgressTravail->setObjectName(QStringLiteral("ProgressTravail"));
+    ProgressTravail->setWindowModality(Qt::WindowModal);
+    ProgressTravail->setRange(0, 0);
+    ProgressTravail->setAutoReset(false);
+    ProgressTravail->setAutoClose(false);
+    ProgressTravail->reset();
 
     MenuGrille = new QMenu(this);
     MenuGrille->setObjectName(QStringLiteral("MenuGrille"));
@@ -336,12 +376,50 @@ void TFormSitemapEvolue::FormShow()
     StringGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_model->clear();
     LabelNbreFichiers->setText(quillon::gui::displayText(quillon::txtnbrefichiers));
-    m_model->load(m_storeFile, m_leftOut, m_keeper);
+    bool loaded = false;
+    m_progressClock.start();
+    try {
+        loaded = m_model->load(m_storeFile, m_leftOut, m_keeper,
+            [this](long long rows) { return progressing(quillon::editor::gridTexts().loading, rows); });
+    } catch (...) {
+        endProgress();
+        throw;
+    }
+    endProgress();
+    if (!loaded) {
+        // Stopped: the editor does not open on part of the rows.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
     LabelNbreFichiers->setText(
         QString::number(m_model->recordCount()) + QLatin1Char(' ') + quillon::gui::displayText(quillon::txtfichiers));
     // A keeper holds choices as they were last edited, so they are as saved as they will ever be.
     m_undo.setClean();
     updateStatus();
+}
+
+bool TFormSitemapEvolue::progressing(const char* text, long long rows)
+{
+    if (!m_progressClock.isValid())
+        m_progressClock.start();
+    if (!ProgressTravail->isVisible() && m_progressClock.elapsed() >= progressDelayMs) {
+        ProgressTravail->setCancelButtonText(QString::fromUtf8(quillon::editor::gridTexts().stop));
+        ProgressTravail->setWindowTitle(windowTitle());
+        ProgressTravail->show();
+    }
+    if (ProgressTravail->isVisible()) {
+        ProgressTravail->setLabelText(QString::fromUtf8(text).arg(rows));
+        // The window stays live: it repaints, and Stop is heard.
+        QCoreApplication::processEvents();
+    }
+    return !ProgressTravail->wasCanceled();
+}
+
+void TFormSitemapEvolue::endProgress()
+{
+    m_progressClock.invalidate();
+    ProgressTravail->reset();
+    ProgressTravail->hide();
 }
 
 void TFormSitemapEvolue::layOutColumns()
@@ -623,15 +701,28 @@ std::string TFormSitemapEvolue::askPicker(QDialog* picker, QPoint at)
 
 void TFormSitemapEvolue::ButtonEnregistreSitemapEvolueClick()
 {
-    const bool saved = saveSitemap(
-        SaveDialog1,
-        [this](const std::string& fileName) {
-            // Every row in store order, whatever the sort and the filter show: the rows come from
-            // the store one at a time with their choices.
-            const std::unique_ptr<quillon::SitemapRowSource> rows = m_model->rowSource();
-            return quillon::writeSitemapEvolue(fileName, *rows, m_siteRoot);
-        },
-        this);
+    bool saved = false;
+    try {
+        saved = saveSitemap(
+            SaveDialog1,
+            [this](const std::string& fileName) {
+                // Every row in store order, whatever the sort and the filter show: the rows come from
+                // the store one at a time with their choices.
+                const std::unique_ptr<quillon::SitemapRowSource> rows = m_model->rowSource();
+                m_progressClock.start();
+                ProgressRows shown(
+                    *rows, [this](long long done) { return progressing(quillon::editor::gridTexts().writing, done); });
+                return quillon::writeSitemapEvolue(fileName, shown, m_siteRoot);
+            },
+            this);
+    } catch (const WriteStopped&) {
+        // The staged files were dropped: what was in place stays.
+        saved = false;
+    } catch (...) {
+        endProgress();
+        throw;
+    }
+    endProgress();
     if (saved)
         m_undo.setClean();
 }

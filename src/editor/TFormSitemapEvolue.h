@@ -8,6 +8,7 @@
 #include "sitemap/SitemapDocument.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QItemSelection>
 #include <QPoint>
 #include <QPointer>
@@ -25,6 +26,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressDialog;
 class QPushButton;
 class QTableView;
 class TFormChoixFrequence;
@@ -55,6 +57,10 @@ public:
     QPushButton* ButtonRetablir = nullptr;
     // The grid's context menu: include, leave out, frequency..., priority... on the selected rows.
     QMenu* MenuGrille = nullptr;
+    // Shown while the store is read or the sitemap written, once that lasts `progressDelayMs`; its
+    // Stop button stops the reading (the editor then closes) or the writing (no file changes).
+    QProgressDialog* ProgressTravail = nullptr;
+    int progressDelayMs = 500;
     // The advanced writer's own dialog, without a filter; it keeps the last file name.
     SaveDialog SaveDialog1;
 
@@ -124,6 +130,9 @@ private:
     // The include each target gets from row `row` (0-based): the opposite of that row's.
     void toggleInclude(int row);
     void showGridMenu(QPoint at);
+    // Shows `text` (with %1 the rows so far) in the progress window and answers false once Stop was pressed.
+    bool progressing(const char* text, long long rows);
+    void endProgress();
     // Column widths and resize modes, set again after the grid's rows are replaced.
     void layOutColumns();
     void updateStatus();
@@ -143,6 +152,8 @@ private:
     int m_pendingSort = -1;
     // Typing in the search field filters once the typing pauses.
     QTimer m_filterTimer;
+    // Since the reading or writing in hand started: the progress window waits progressDelayMs.
+    QElapsedTimer m_progressClock;
     // The selection when a press landed inside it: a double-click there edits all of it.
     QItemSelection m_pressSelection;
 };

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <filesystem>
 #include <map>
 
 namespace quillon::test {
@@ -431,6 +432,41 @@ namespace {
         windows.useLanguage(Language::French);
         EXPECT_EQ(editor.ComboBoxLignes->itemText(2), "Exclues");
         EXPECT_EQ(editor.EditRecherche->accessibleName(), "Rechercher :");
+    }
+
+    TEST_F(GridTest, AWriteStoppedLeavesTheFileInPlaceAsItWas)
+    {
+        const std::string before = save("plan.xml");
+        ASSERT_FALSE(before.empty());
+        goTo(SitemapGridModel::ColUrl, 1);
+        QTest::keyClick(grid(), Qt::Key_Space);
+
+        // Stop is pressed as soon as the progress shows.
+        editor.progressDelayMs = 0;
+        int stops = 0;
+        QTimer stopper;
+        stopper.setInterval(5);
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (editor.ProgressTravail->isVisible()) {
+                ++stops;
+                QTest::mouseClick(editor.ProgressTravail->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+        });
+        stopper.start();
+        EXPECT_EQ(save("plan.xml"), before);
+        EXPECT_EQ(stops, 1);
+        EXPECT_FALSE(editor.ProgressTravail->isVisible());
+        EXPECT_TRUE(editor.hasUnsavedChanges());
+        // No staged file is left beside it.
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.find("plan") == std::string::npos || name == "plan.xml") << name;
+        }
+
+        // Not stopped, the next save writes.
+        stopper.stop();
+        EXPECT_NE(save("plan.xml"), before);
+        EXPECT_FALSE(editor.hasUnsavedChanges());
     }
 
     // Keeps the choices in a map, as a project's file would.
