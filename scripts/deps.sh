@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   libcpp-httplib-dev libssl-dev openssl
   libxml2-dev libxml2-utils
+  libgumbo-dev nlohmann-json3-dev
   clang-format git ccache
   dpkg-dev file desktop-file-utils appstream man-db
   clang-14 libfuzzer-14-dev libclang-rt-14-dev libxml2-dev

@@ -43,6 +43,7 @@ void TForm1::ButtonCreeSitemapEvolueClick()
     if (m_scanning || !m_windows.FormSitemapEvolue)
         return;
     m_windows.FormSitemapEvolue->setLeftOut(state().leftOut);
+    m_windows.FormSitemapEvolue->setHonestDates(state().honestDates);
     // The parts of a split sitemap are listed under the site's root.
     m_windows.FormSitemapEvolue->setSiteRoot(state().racinesite);
     m_windows.FormSitemapEvolue->exec();

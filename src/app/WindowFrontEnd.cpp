@@ -90,6 +90,11 @@ void WindowFrontEnd::showSummary(const std::string& line)
     appendLog(line);
 }
 
+void WindowFrontEnd::showNotice(const std::string& text)
+{
+    appendLog(text);
+}
+
 void WindowFrontEnd::handleWaitingEvents()
 {
     QApplication::processEvents();

@@ -25,6 +25,7 @@ public:
     bool recordsFailures() override;
     void showMessage(const std::string& text) override;
     void showSummary(const std::string& line) override;
+    void showNotice(const std::string& text) override;
     void handleWaitingEvents() override;
     void showErrorReport() override;
 

@@ -79,6 +79,14 @@ void CliFrontEnd::showSummary(const std::string& line)
     write(line + "\n");
 }
 
+void CliFrontEnd::showNotice(const std::string& text)
+{
+    if (m_quiet)
+        return;
+    finish();
+    write(text + "\n");
+}
+
 void CliFrontEnd::pageDone(long long done, long long total)
 {
     // Without a terminal, one line per page, with its counts (the totals are shown only after this).

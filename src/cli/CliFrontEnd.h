@@ -23,6 +23,7 @@ public:
     void pageDone(long long done, long long total) override;
     void showMessage(const std::string& text) override;
     void showSummary(const std::string& line) override;
+    void showNotice(const std::string& text) override;
     bool recordsFailures() override { return m_recordErrors; }
     // A stop signal came (see StopSignals).
     bool stopRequested() override;

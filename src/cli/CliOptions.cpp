@@ -65,7 +65,8 @@ namespace {
 std::string usage()
 {
     return "Usage: quillon-cli [--types LIST] [--errors] [--simple FILE] [--advanced FILE] [--store FILE] "
-           "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... ROOT_URL\n"
+           "[--connections N] [--quiet] [--https] [--cacert FILE] [--robots] [--exclude PATTERN]... [--dates RULE] "
+           "ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
            "                   (html stands for .html and .htm, htm being another name of it, asp for\n"
@@ -96,6 +97,12 @@ std::string usage()
           "  --exclude PATTERN  never fetch nor list a link whose path (and query) matches PATTERN,\n"
           "                   where * stands for any run of characters and ? for one; PATTERN starts\n"
           "                   with / (the path from the site's root) or *; repeatable\n"
+          "  --dates RULE     the advanced sitemap's dates: server (the default) takes each page's\n"
+          "                   Last-Modified, today's date when it has none; honest takes the date the\n"
+          "                   page states (JSON-LD dateModified, article:modified_time, itemprop\n"
+          "                   dateModified), else a plausible Last-Modified (not in the future, not\n"
+          "                   the answer's own Date), else writes no <lastmod>; the dates and their\n"
+          "                   source are kept in the store's name + \".dates\" (CSV)\n"
           "  --help           show this help\n"
           "  --version        print the version\n"
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
@@ -173,6 +180,11 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.store = value();
             } else if (name == "--connections") {
                 options.connections = parseCount(name, value(), kMinConnections, kMaxConnections);
+            } else if (name == "--dates") {
+                const std::string rule = value();
+                if (rule != "server" && rule != "honest")
+                    throw UsageError("--dates needs server or honest, not \"" + rule + "\"");
+                options.scan.honestDates = rule == "honest";
             } else if (const ScanChoice* choice = scanChoiceForOption(name)) {
                 noValue();
                 options.scan.*(choice->flag) = true;

@@ -93,6 +93,13 @@ void checkStop()
         throw StoppedWhileWriting {};
 }
 
+// With honest dates, a page's as the scan judged it; none for a row it did not date.
+std::string honestDateOf(const ScanState& state, const std::string& url)
+{
+    const auto it = state.honestDates->find(url);
+    return it != state.honestDates->end() ? it->second.date : std::string();
+}
+
 // The advanced rows as the editor first loads them, read from the store one at a time: every row
 // but those the scan left out. A stop signal ends the reading, so that a large sitemap does not keep
 // it waiting.
@@ -111,6 +118,8 @@ public:
         while (m_cursor.next(stored)) {
             if (!m_state.leftOut.contains(stored.url)) {
                 m_row = defaultAdvancedRow(std::move(stored.url), std::move(stored.linklastmodified));
+                if (m_state.honestDates)
+                    m_row.date = honestDateOf(m_state, m_row.url);
                 return &m_row;
             }
         }

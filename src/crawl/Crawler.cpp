@@ -1,7 +1,9 @@
 #include "crawl/Crawler.h"
 
 #include "base/AsciiCase.h"
+#include "base/AtomicFile.h"
 #include "base/UrlText.h"
+#include "crawl/HonestDates.h"
 #include "texts/Textes.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
@@ -269,7 +271,12 @@ Crawler::Outcome Crawler::ButtonScan1Click(
     m_state.leftOut.clear();
     m_state.refusedByRobots.clear();
     m_state.caseVariants.clear();
+    m_state.honestDates.reset();
+    if (options.honestDates)
+        m_state.honestDates.emplace();
     m_options = options;
+    m_scanTime = currentTime();
+    m_fetcher.readFacts(m_options.honestDates);
     m_admission.setLinkRules({});
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
@@ -389,6 +396,27 @@ void Crawler::endScan(const std::string& currentText)
         m_frontEnd.appendLog(std::string(url));
     if (m_options.robots)
         m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
+    reportDates();
+}
+
+void Crawler::reportDates()
+{
+    if (m_state.honestDates) {
+        const std::string& store = m_store.fileName();
+        // A store in memory has no folder to keep them beside; the sitemaps still have them.
+        if (!store.empty() && store != ":memory:") {
+            try {
+                writeFileAtomically(honestDatesFile(store), honestDatesCsv(*m_state.honestDates));
+            } catch (const FileWriteError&) {
+                // The dates are a record beside the store, which the sitemaps do not need: a scan
+                // is not lost to a full disk here.
+            }
+        }
+    }
+    const DateCount count = m_state.honestDates ? countHonestDates(*m_state.honestDates, m_state.leftOut, m_scanTime)
+                                                : countStoredDates(m_store, m_state.leftOut, m_scanTime);
+    if (const std::string notice = churnNotice(count); !notice.empty())
+        m_frontEnd.showNotice(notice);
 }
 
 Crawler::Outcome Crawler::reportStart()
@@ -446,7 +474,7 @@ void Crawler::applyChoices(const PageKind& page, FetchedPage& fetched)
     if (m_options.robots) {
         if (fetched.meta.nofollow)
             fetched.links.clear();
-        leftOut = fetched.meta.noindex;
+        leftOut = fetched.meta.noindex || fetched.headerNoindex;
     }
     // A folder address may name a picture or an archive: only an HTML answer is a page of the site.
     const bool admittedWithoutExtension
@@ -485,6 +513,9 @@ bool Crawler::handlePage(const PageKind& page)
         if (!fetched->probeFailure.empty())
             recordFailure(fetched->probeFailure, *this);
         m_store.setLastModified(url, fetched->date);
+        // The content-change date (c) needs the fingerprints a project keeps; none without one.
+        if (m_options.honestDates)
+            (*m_state.honestDates)[url] = honestDate(*fetched, m_scanTime, std::nullopt);
     }
     m_frontEnd.showActivity(txttraitement);
     reached(page, Step::Fetched);

@@ -12,6 +12,7 @@
 #include "store/UrlStore.h"
 #include "web/PageFetch.h"
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ private:
     // The end of the scan: the completion (or the stop) text, the sitemap buttons, the error report
     // and the sorted log.
     void endScan(const std::string& currentText);
+    // After the log: the honest dates kept beside the store, and the notice when most dates are today's.
+    void reportDates();
     enum class RobotsVerdict { Allowed, Disallowed, Stopped };
     // Reads the site's robots.txt when the scan obeys it; Disallowed (with its message shown) when
     // the file cannot be read or disallows the root, so that nothing is crawled; Stopped when a stop
@@ -135,6 +138,8 @@ private:
     std::string m_rootFinalUrl;
     std::string m_rootFailure;
     std::string m_rootFailureReason;
+    // When the scan began: the day its dates are compared with, the time honest dates are judged at.
+    std::time_t m_scanTime = 0;
 };
 
 } // namespace quillon

@@ -30,6 +30,9 @@ public:
     // records the failure lines when it takes the result. While it waits, it calls `waiting` at least
     // every 50 ms; when that says stop, it aborts what runs and returns nullopt.
     virtual std::optional<FetchedPage> fetch(const std::string& url, bool probeDate, const Waiting& waiting) = 0;
+    // Whether the pages' own facts (date, canonical, refresh) are read from their bodies from now on;
+    // a fetcher that cannot leaves them empty.
+    virtual void readFacts(bool /*on*/) { }
     // The scan is over: what was fetched ahead is dropped, what runs is aborted.
     virtual void reset() { }
     // The credentials typed in the root of the scan that starts, or none; a fetcher sends them only

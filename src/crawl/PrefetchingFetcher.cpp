@@ -30,6 +30,7 @@ int PrefetchingFetcher::lookahead() const
 PrefetchingFetcher::Page PrefetchingFetcher::submit(const std::string& url, bool probeDate, bool first)
 {
     std::vector<HttpPool::Request> requests = { { url, HttpPool::Method::Get, m_credentials } };
+    requests.front().readFacts = m_readFacts;
     if (probeDate)
         requests.push_back({ url, HttpPool::Method::Head, m_credentials });
     const std::vector<HttpPool::Ticket> tickets = m_pool.submit(requests, first);

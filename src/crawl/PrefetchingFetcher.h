@@ -28,6 +28,7 @@ public:
     int lookahead() const override;
     void expect(const std::vector<std::string>& urls) override;
     std::optional<FetchedPage> fetch(const std::string& url, bool probeDate, const Waiting& waiting) override;
+    void readFacts(bool on) override { m_readFacts = on; }
     void reset() override;
     void useCredentials(std::optional<SiteCredentials> credentials) override;
     // Before the pages, through the pool, with the credentials.
@@ -58,6 +59,7 @@ private:
     // Shared by the requests of the scan, which go only to the root's site with them.
     std::shared_ptr<const SiteCredentials> m_credentials;
     std::string m_robotsFailure;
+    bool m_readFacts = false;
 };
 
 } // namespace quillon

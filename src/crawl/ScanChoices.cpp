@@ -4,15 +4,17 @@
 
 namespace quillon {
 
-const std::array<ScanChoice, 2> kScanChoices = { {
+const std::array<ScanChoice, 3> kScanChoices = { {
     { "MenuItemHttps", "scan/https", "--https", &txtacceptehttps, &ScanOptions::https },
     { "MenuItemRobots", "scan/robots", "--robots", &txtrespecterobots, &ScanOptions::robots },
+    // The command line's --dates takes a value.
+    { "MenuItemHonestDates", "scan/honestDates", "", &txtdatesfiables, &ScanOptions::honestDates },
 } };
 
 const ScanChoice* scanChoiceForOption(std::string_view option)
 {
     for (const ScanChoice& choice : kScanChoices) {
-        if (option == choice.option)
+        if (*choice.option != '\0' && option == choice.option)
             return &choice;
     }
     return nullptr;

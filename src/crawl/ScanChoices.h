@@ -16,7 +16,7 @@ struct ScanChoice {
     const char* action;
     // Where the window remembers it between runs.
     const char* settingsKey;
-    // The command line's option, which takes no value.
+    // The command line's option, which takes no value; empty when the command line sets it otherwise.
     const char* option;
     // The menu's caption in the language in force.
     const std::string* caption;
@@ -24,7 +24,7 @@ struct ScanChoice {
     bool ScanOptions::*flag;
 };
 
-extern const std::array<ScanChoice, 2> kScanChoices;
+extern const std::array<ScanChoice, 3> kScanChoices;
 
 // The choice the command-line option `option` sets; null for any other option.
 const ScanChoice* scanChoiceForOption(std::string_view option);

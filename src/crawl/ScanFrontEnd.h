@@ -38,6 +38,8 @@ public:
     virtual void showMessage(const std::string& /*text*/) { }
     // A closing line of the scan's report, after the final log: the links robots.txt refused.
     virtual void showSummary(const std::string& /*line*/) { }
+    // Advice on the scan's result, after the log: said where progress is said, not by a quiet run.
+    virtual void showNotice(const std::string& /*text*/) { }
     // The failed requests of the scan, at its end when failures are recorded; returns once closed.
     virtual void showErrorReport() { }
     // Whether failed requests are recorded now; asked at each failure and at the end of a scan.

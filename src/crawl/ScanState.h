@@ -3,8 +3,10 @@
 // The state one scan shares with its callers (the window, the command line, the sitemap writers).
 
 #include "base/LinkList.h"
+#include "web/HonestDate.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +38,9 @@ struct ScanState {
     // extension whose response is not HTML (both stay in the store as done rows), and after the stop
     // button, every page not handled yet (pending rows).
     std::set<std::string> leftOut;
+    // With honest dates (engaged when the scan used them), each handled page's date as the advanced
+    // sitemap writes it and its source; the store keeps the date of old beside it.
+    std::optional<std::map<std::string, HonestDate>> honestDates;
     // The distinct links robots.txt refused, when its rules are obeyed.
     std::set<std::string> refusedByRobots;
     // True while a row is pending.

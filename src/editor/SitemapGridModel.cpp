@@ -65,7 +65,7 @@ public:
             const Choice choice = m_model.m_choices[m_next++];
             m_row.inclure = fieldText(choice, ChoiceField::Include);
             m_row.url.assign(url);
-            m_row.date.assign(date);
+            m_row.date.assign(m_model.rowDate(url, date));
             m_row.frequence = fieldText(choice, ChoiceField::Frequency);
             m_row.priorite = fieldText(choice, ChoiceField::Priority);
             return &m_row;
@@ -120,8 +120,8 @@ const SitemapGridModel::CachedRow& SitemapGridModel::texts(std::uint32_t record)
         cached.date.clear();
         // A store that fails after the loading shows empty texts rather than stopping the painting.
         try {
-            if (m_store)
-                m_store->rowTexts(m_ids[record], cached.url, cached.date);
+            if (m_store && m_store->rowTexts(m_ids[record], cached.url, cached.date) && m_honestDates)
+                cached.date = rowDate(cached.url, cached.date);
         } catch (const quillon::StoreError&) {
             cached.record = UINT32_MAX;
         }
@@ -199,6 +199,21 @@ void SitemapGridModel::clear()
     for (CachedRow& cached : m_cache)
         cached = CachedRow();
     endResetModel();
+}
+
+void SitemapGridModel::setHonestDates(const std::map<std::string, quillon::HonestDate>* dates)
+{
+    m_honestDates = dates;
+    for (CachedRow& cached : m_cache)
+        cached = CachedRow();
+}
+
+std::string_view SitemapGridModel::rowDate(std::string_view url, std::string_view stored) const
+{
+    if (!m_honestDates)
+        return stored;
+    const auto honest = m_honestDates->find(std::string(url));
+    return honest != m_honestDates->end() ? std::string_view(honest->second.date) : std::string_view();
 }
 
 void SitemapGridModel::releaseStore()
@@ -298,7 +313,7 @@ void SitemapGridModel::sort(int column, Qt::SortOrder order)
         std::unordered_map<std::string, std::uint32_t> known { { std::string(), 0 } };
         std::vector<const std::string*> dates { &known.begin()->first };
         std::size_t record = 0;
-        m_store->eachDate([&](std::int64_t id, std::string_view date) {
+        const auto rank = [&](std::int64_t id, std::string_view date) {
             while (record < n && m_ids[record] < id)
                 ++record;
             if (record == n || m_ids[record] != id)
@@ -307,17 +322,25 @@ void SitemapGridModel::sort(int column, Qt::SortOrder order)
             if (added)
                 dates.push_back(&at->first);
             dateOf[record] = at->second;
-        });
+        };
+        if (m_honestDates) {
+            m_store->eachRow(true, false, [&](std::int64_t id, std::string_view url, std::string_view) {
+                rank(id, rowDate(url, {}));
+                return true;
+            });
+        } else {
+            m_store->eachDate(rank);
+        }
         std::vector<std::uint32_t> byText(dates.size());
         std::iota(byText.begin(), byText.end(), 0u);
         std::sort(
             byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) { return *dates[a] < *dates[b]; });
-        std::vector<std::uint32_t> rank = byText;
+        std::vector<std::uint32_t> rankOf = byText;
         for (std::uint32_t r = 0; r < byText.size(); ++r)
-            rank[byText[r]] = r;
+            rankOf[byText[r]] = r;
         std::vector<std::size_t> starts(byText.size() + 1, 0);
         for (std::uint32_t r = 0; r < n; ++r) {
-            dateOf[r] = rank[dateOf[r]];
+            dateOf[r] = rankOf[dateOf[r]];
             ++starts[dateOf[r] + 1];
         }
         std::partial_sum(starts.begin(), starts.end(), starts.begin());

@@ -10,6 +10,7 @@
 #include "UrlFilter.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
+#include "web/HonestDate.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -18,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -62,6 +64,9 @@ public:
     bool load(const std::string& storeFile, const std::set<std::string>& leftOut,
         quillon::editor::ChoiceKeeper* keeper = nullptr, const std::function<bool(long long)>& progress = nullptr);
     void clear();
+    // With `dates` (the last scan's honest dates, which must outlive the model's use of them), a
+    // row's date is its honest one, none when the scan did not date it; without, the stored one.
+    void setHonestDates(const std::map<std::string, quillon::HonestDate>* dates);
     // Lets the store file go until the next reading.
     void releaseStore();
 
@@ -116,11 +121,14 @@ private:
     const CachedRow& texts(std::uint32_t record) const;
     std::string cellText(std::uint32_t record, int column) const;
     void rebuildView();
+    // The date a row shows and writes, from its URL and its stored date.
+    std::string_view rowDate(std::string_view url, std::string_view stored) const;
     void setChoice(std::uint32_t record, quillon::editor::Choice value);
     void choicesEdited(const ChoiceEdit& edit);
 
     std::unique_ptr<quillon::editor::GridStore> m_store;
     quillon::editor::ChoiceKeeper* m_keeper = nullptr;
+    const std::map<std::string, quillon::HonestDate>* m_honestDates = nullptr;
     // One entry per record, in store (Id) order.
     std::vector<std::int64_t> m_ids;
     std::vector<quillon::editor::Choice> m_choices;

@@ -375,6 +375,7 @@ void TFormSitemapEvolue::FormShow()
     }
     StringGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_model->clear();
+    m_model->setHonestDates(m_honestDates ? &*m_honestDates : nullptr);
     LabelNbreFichiers->setText(quillon::gui::displayText(quillon::txtnbrefichiers));
     bool loaded = false;
     m_progressClock.start();

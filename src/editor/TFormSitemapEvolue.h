@@ -6,6 +6,7 @@
 #include "GridChoices.h"
 #include "gui/SaveDialog.h"
 #include "sitemap/SitemapDocument.h"
+#include "web/HonestDate.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -17,6 +18,8 @@
 #include <QUndoStack>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +93,11 @@ public:
     void applyTexts();
     // The URLs the last scan left out of the sitemaps and the grid, for the next showings.
     void setLeftOut(std::set<std::string> leftOut) { m_leftOut = std::move(leftOut); }
+    // The last scan's honest dates, when it took them, for the next showings.
+    void setHonestDates(std::optional<std::map<std::string, quillon::HonestDate>> dates)
+    {
+        m_honestDates = std::move(dates);
+    }
     // Loads every stored URL into the grid, those left out excepted; runs at each showing, before the
     // window is visible.
     void FormShow();
@@ -144,6 +152,7 @@ private:
     SitemapGridModel* m_model = nullptr;
     std::string m_storeFile;
     std::set<std::string> m_leftOut;
+    std::optional<std::map<std::string, quillon::HonestDate>> m_honestDates;
     std::string m_siteRoot;
     quillon::editor::ChoiceKeeper* m_keeper = nullptr;
     QUndoStack m_undo;

@@ -35,25 +35,29 @@ namespace {
     // Lets the already-stored lookup find a text without reading the whole table for every link.
     // The program's own indexes are named "Urls" and what they index: a store holding any other is not ours.
     constexpr const char* kUpperUrlIndexSql = "CREATE INDEX IF NOT EXISTS UrlsUpperUrl ON Urls(UPPER(Url))";
-    // The two updates of a page find its row by Url without reading the whole table.
-    constexpr const char* kUrlIndexSql = "CREATE INDEX IF NOT EXISTS UrlsUrl ON Urls(Url)";
     // The pending rows in Id order (the index keeps the rowid after Fait), without walking the handled ones.
     constexpr const char* kFaitIndexSql = "CREATE INDEX IF NOT EXISTS UrlsFait ON Urls(Fait)";
     constexpr std::string_view kOwnIndexPrefix = "Urls";
     constexpr const char* kSchemaSql = "SELECT type, name, tbl_name, sql FROM sqlite_master";
-    constexpr const char* kIsStoredSql = "SELECT * FROM Urls WHERE UPPER(Url)=UPPER(?) LIMIT 1";
+    // Nothing but the index is read: on a large site the table rows a lookup would fetch lie anywhere.
+    constexpr const char* kIsStoredSql = "SELECT 1 FROM Urls WHERE UPPER(Url)=UPPER(?) LIMIT 1";
     // One term of the page's compound insert; the terms are sorted and deduplicated here instead,
     // because a single compound SELECT cannot hold more than 500 of them.
     constexpr const char* kInsertPendingSql = "INSERT INTO Urls (Url,Fait) SELECT ?, 0";
-    constexpr const char* kMarkDoneSql = "UPDATE Urls SET Fait=1 WHERE Url=?";
+    // The updates of a page find its row through the lookup's index, narrowed to the exact text: one
+    // index fewer to keep in step at every insert, and in the page cache, on a large site. The unary plus
+    // keeps the engine from putting the text into UPPER(Url), which would hide the index.
+    constexpr const char* kMarkDoneSql = "UPDATE Urls SET Fait=1 WHERE UPPER(Url)=UPPER(?1) AND +Url=?1";
     constexpr const char* kCountPendingSql = "SELECT COUNT(Fait) AS Fait FROM Urls WHERE Fait=0";
     constexpr const char* kFirstPendingSql = "SELECT * FROM Urls WHERE Fait=0 LIMIT 1";
     // The same rows, several at once, for a fetcher that starts the next pages early.
     constexpr const char* kPendingSql = "SELECT * FROM Urls WHERE Fait=0 ORDER BY Id LIMIT ?";
     // How many of a page's rows the mark-done turns from pending to handled. The rows are found by
     // Url (the unary plus keeps the engine off the Fait index, which would walk every pending row).
-    constexpr const char* kPendingWithUrlSql = "SELECT COUNT(Fait) FROM Urls WHERE Url=? AND +Fait=0";
-    constexpr const char* kSetLastModifiedSql = "UPDATE Urls SET Linklastmodified=? WHERE Url=?";
+    constexpr const char* kPendingWithUrlSql
+        = "SELECT COUNT(Fait) FROM Urls WHERE UPPER(Url)=UPPER(?1) AND +Url=?1 AND +Fait=0";
+    constexpr const char* kSetLastModifiedSql
+        = "UPDATE Urls SET Linklastmodified=?1 WHERE UPPER(Url)=UPPER(?2) AND +Url=?2";
     constexpr const char* kCountAllSql = "SELECT COUNT(Fait) AS Fait FROM Urls";
     constexpr const char* kCountDoneSql = "SELECT COUNT(Fait) AS Fait FROM Urls WHERE Fait=1";
     constexpr const char* kCountIdsSql = "SELECT COUNT(Id) AS Id FROM Urls";
@@ -232,7 +236,6 @@ void UrlStore::creetable()
     withDatabase(m_impl->database, m_fileName, [](SQLite::Database& db) {
         db.exec(kCreateTableSql);
         db.exec(kUpperUrlIndexSql);
-        db.exec(kUrlIndexSql);
         db.exec(kFaitIndexSql);
     });
     m_impl->counts.emplace();

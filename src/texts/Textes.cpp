@@ -103,6 +103,8 @@ std::string txtsansextension;
 std::string txtrobotsillisible;
 std::string txtracineinterdite;
 std::string txtliensrefusesrobots;
+std::string txtdatesfiables;
+std::string txtdatesdujour;
 
 std::string langue;
 std::string aideevolue;
@@ -243,6 +245,9 @@ void chargefrancais()
                          "été parcouru.";
     txtracineinterdite = "Le fichier robots.txt du site interdit la page de départ : rien n'a été parcouru.";
     txtliensrefusesrobots = "Liens refusés par robots.txt : ";
+    txtdatesfiables = "Dates fiables";
+    txtdatesdujour = "%1 dates sur %2 sont celle d'aujourd'hui : les moteurs de recherche risquent de les ignorer "
+                     "(essayez les dates fiables).";
 }
 
 void chargeanglais()
@@ -363,6 +368,8 @@ void chargeanglais()
     txtrobotsillisible = "The site's robots.txt could not be read: no page is allowed, nothing was crawled.";
     txtracineinterdite = "The site's robots.txt disallows the start page: nothing was crawled.";
     txtliensrefusesrobots = "Links refused by robots.txt: ";
+    txtdatesfiables = "Trustworthy dates";
+    txtdatesdujour = "%1 of %2 dates are today's date: search engines may ignore them (try trustworthy dates).";
 }
 
 std::string messageScanEnCours(const std::string& store)
@@ -393,6 +400,18 @@ std::string messageConnexions(int connections)
     std::string text = txtconnexionsreduites;
     if (const auto at = text.find("%1"); at != std::string::npos)
         text.replace(at, 2, std::to_string(connections));
+    return text;
+}
+
+std::string messageDatesDuJour(long long today, long long dated)
+{
+    std::string text = txtdatesdujour;
+    const std::string counts[] = { std::to_string(today), std::to_string(dated) };
+    for (int i = 0; i < 2; ++i) {
+        const std::string mark = "%" + std::to_string(i + 1);
+        if (const auto at = text.find(mark); at != std::string::npos)
+            text.replace(at, mark.size(), counts[i]);
+    }
     return text;
 }
 

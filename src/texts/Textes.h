@@ -138,6 +138,9 @@ extern std::string txtsansextension;
 extern std::string txtrobotsillisible;
 extern std::string txtracineinterdite;
 extern std::string txtliensrefusesrobots;
+extern std::string txtdatesfiables;
+// "%1 dates sur %2 ..." (see messageDatesDuJour).
+extern std::string txtdatesdujour;
 
 // Loads the French set into every variable.
 void chargefrancais();
@@ -163,5 +166,8 @@ extern std::string valeurchoisie;
 
 inline constexpr const char* kFrancais = "francais";
 inline constexpr const char* kEnglish = "english";
+
+// txtdatesdujour with `today` dates of the scan's day among `dated`.
+std::string messageDatesDuJour(long long today, long long dated);
 
 } // namespace quillon

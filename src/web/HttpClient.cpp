@@ -176,6 +176,9 @@ namespace {
         bool tooLarge = false;
         bool hasLastModified = false;
         std::string lastModified;
+        std::string date;
+        std::vector<std::string> linkHeaders;
+        std::vector<std::string> robotsTags;
         std::string contentType;
         std::string callbackError;
 
@@ -185,6 +188,9 @@ namespace {
             lengthChecked = false;
             hasLastModified = false;
             lastModified.clear();
+            date.clear();
+            linkHeaders.clear();
+            robotsTags.clear();
             contentType.clear();
         }
     };
@@ -213,6 +219,19 @@ namespace {
         body.reserve(next);
     }
 
+    // The headers that tell what a page is for search engines; a hostile server sending thousands of
+    // them keeps the first few only.
+    void keepPageHeader(Transfer& transfer, std::string_view name, std::string_view value)
+    {
+        constexpr std::size_t kKeptValues = 16;
+        if (compareNoCase(name, "date") == 0)
+            transfer.date.assign(value);
+        else if (compareNoCase(name, "link") == 0 && transfer.linkHeaders.size() < kKeptValues)
+            transfer.linkHeaders.emplace_back(value);
+        else if (compareNoCase(name, "x-robots-tag") == 0 && transfer.robotsTags.size() < kKeptValues)
+            transfer.robotsTags.emplace_back(value);
+    }
+
     // Returning anything but `count` makes libcurl abort the transfer; nothing may be thrown from here.
     std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) noexcept
     {
@@ -230,6 +249,8 @@ namespace {
                 transfer->hasLastModified = true;
             } else if (colon != std::string_view::npos && compareNoCase(line.substr(0, colon), "content-type") == 0) {
                 transfer->contentType.assign(trim(line.substr(colon + 1)));
+            } else if (colon != std::string_view::npos) {
+                keepPageHeader(*transfer, line.substr(0, colon), trim(line.substr(colon + 1)));
             }
             return bytes;
         } catch (...) {
@@ -466,19 +487,28 @@ HttpResponse HttpTransfer::State::finish(CURLcode result)
         response.ok = true;
     }
 
-    if (transfer.hasLastModified) {
-        // Years before 1970 or after 9999 are no real modification date, and would not print as yyyy-mm-dd.
-        // (libcurl gives -1 for an unreadable text and moves the last second of 1969 onto the epoch.)
-        constexpr std::time_t kFirst = 0; // 1970-01-01T00:00:00Z
-        constexpr std::time_t kLast = 253402300799; // 9999-12-31T23:59:59Z
-        const std::time_t when = curl_getdate(transfer.lastModified.c_str(), nullptr);
-        if (when >= kFirst && when <= kLast)
-            response.lastModified = static_cast<std::int64_t>(when);
-    }
+    if (transfer.hasLastModified)
+        response.lastModified = httpDate(transfer.lastModified);
+    if (!transfer.date.empty())
+        response.date = httpDate(transfer.date);
+    response.linkHeaders = std::move(transfer.linkHeaders);
+    response.robotsTags = std::move(transfer.robotsTags);
     response.contentType = std::move(transfer.contentType);
     if (response.ok && !head)
         response.body = std::move(transfer.body);
     return response;
+}
+
+std::optional<std::int64_t> httpDate(const std::string& text)
+{
+    // Years before 1970 or after 9999 are no real modification date, and would not print as yyyy-mm-dd.
+    // libcurl gives -1 for an unreadable text, and moves the last second of 1969 (and any date of
+    // 1969 or before it reads) onto the epoch: 0 is a date only when the text is of 1970.
+    constexpr std::time_t kLast = 253402300799; // 9999-12-31T23:59:59Z
+    const std::time_t when = curl_getdate(text.c_str(), nullptr);
+    if (when < 0 || when > kLast || (when == 0 && text.find("1970") == std::string::npos))
+        return std::nullopt;
+    return static_cast<std::int64_t>(when);
 }
 
 HttpTransfer::HttpTransfer(const std::string& url, bool head, const SiteCredentials* credentials)

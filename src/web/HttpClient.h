@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -41,6 +42,11 @@ struct HttpResponse {
     // The final response's Last-Modified header as seconds since the epoch, if it had a readable one:
     // a date libcurl understands, from 1970 to 9999 (UTC).
     std::optional<std::int64_t> lastModified;
+    // The final response's Date header as Last-Modified is read, if it had a readable one.
+    std::optional<std::int64_t> date;
+    // The values of the final response's Link and X-Robots-Tag headers, in their order.
+    std::vector<std::string> linkHeaders;
+    std::vector<std::string> robotsTags;
     // The final response's Content-Type header as sent, empty when it had none.
     std::string contentType;
     // The URL of the final response: the URL asked when no redirection was followed (so, byte for
@@ -54,6 +60,10 @@ struct HttpResponse {
 // Why `response` failed, in words of the language in force ("connection refused"...); empty when it
 // did not fail.
 std::string failureReason(const HttpResponse& response);
+
+// An HTTP date ("Thu, 17 Dec 2026 10:04:00 GMT" and the older forms libcurl reads) as seconds since
+// the epoch; nullopt when it is unreadable or not from 1970 to 9999 (UTC).
+std::optional<std::int64_t> httpDate(const std::string& text);
 
 // libcurl's global set-up, done once before any handle; false when it failed.
 bool curlReady();

@@ -1,5 +1,6 @@
 #include "web/HttpPool.h"
 
+#include "web/ContentType.h"
 #include "web/Harvest.h"
 
 #include <curl/curl.h>
@@ -26,11 +27,13 @@ namespace {
     }
 
     // A GET keeps its links and directives, not its body: a page waiting to be taken costs its links only.
-    void harvest(HttpPool::Result& result)
+    void harvest(HttpPool::Result& result, bool readFacts)
     {
         try {
             result.links = harvestLinks(result.response.body);
             result.meta = readMetaRobots(result.response.body);
+            if (readFacts && isHtmlContentType(result.response.contentType))
+                result.facts = readPageFacts(result.response.body);
         } catch (...) {
             // Out of memory while harvesting: the page counts as failed, with no status, as a
             // blocking fetch would report it.
@@ -258,7 +261,7 @@ void HttpPool::work(void* handle)
                 request.url, request.method == Method::Head, request.credentials.get());
             CURL* handle = transfer->handle();
             if (handle == nullptr) {
-                publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {}, {} });
+                publish(queued.ticket, { transfer->finish(CURLE_FAILED_INIT), {}, {}, {} });
                 continue;
             }
             // A retry after a dropped kept-alive connection must not get another one of the same kind.
@@ -296,7 +299,7 @@ void HttpPool::work(void* handle)
             const bool crowded = it->second.crowded;
             std::unique_ptr<HttpTransfer> transfer = std::move(it->second.transfer);
             remove(it);
-            Result result { transfer->finish(code), {}, {} };
+            Result result { transfer->finish(code), {}, {}, {} };
             transfer.reset();
             if (connects == 0 && failedOnReuse(code) && !queued.fresh) {
                 queued.fresh = true;
@@ -315,7 +318,7 @@ void HttpPool::work(void* handle)
                 }
             }
             if (queued.request.method == Method::Get && !queued.request.keepBody && result.response.ok)
-                harvest(result);
+                harvest(result, queued.request.readFacts);
             publish(queued.ticket, std::move(result));
         }
 

@@ -15,6 +15,7 @@
 #include "base/LinkList.h"
 #include "web/HttpClient.h"
 #include "web/MetaRobots.h"
+#include "web/PageFacts.h"
 #include "web/SiteCredentials.h"
 
 #include <atomic>
@@ -45,6 +46,8 @@ public:
         // A successful GET's links, as harvestLinks gives them, and its <meta name="robots"> directives.
         LinkList links;
         MetaRobots meta;
+        // An HTML page's own facts, when its request asked for them.
+        PageFacts facts;
     };
 
     struct Stats {
@@ -71,6 +74,8 @@ public:
         std::shared_ptr<const SiteCredentials> credentials = nullptr;
         // A GET whose body is kept whole (robots.txt) rather than harvested as a page's.
         bool keepBody = false;
+        // A page's GET whose facts (its date, canonical, refresh) are read before its body is dropped.
+        bool readFacts = false;
     };
 
     // Queues requests, in their order, behind the queued ones or, with `first`, ahead of them; each

@@ -67,6 +67,11 @@ FetchedPage fetchedPage(
             page.links = std::move(get->links);
             page.html = isHtmlContentType(response.contentType);
             page.meta = get->meta;
+            page.facts = std::move(get->facts);
+            page.headerCanonical = canonicalFromLinkHeaders(response.linkHeaders);
+            page.headerNoindex = noindexFromRobotsTags(response.robotsTags, kRobotsProductToken);
+            page.lastModified = response.lastModified;
+            page.answerDate = response.date;
         } else {
             page.failure = failureLine(url, response.status);
             page.failureReason = failureReason(response);

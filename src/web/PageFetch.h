@@ -6,6 +6,7 @@
 #include "base/LinkList.h"
 #include "web/HttpPool.h"
 #include "web/MetaRobots.h"
+#include "web/PageFacts.h"
 #include "web/SiteCredentials.h"
 
 #include <cstdint>
@@ -55,6 +56,14 @@ struct FetchedPage {
     std::string date;
     // The error line of a failed HEAD, as `failure` is the GET's.
     std::string probeFailure;
+    // What the page says of itself (read only when its GET asked for it, see HttpPool::Request).
+    PageFacts facts;
+    // The GET's headers: its Link canonical target as written, whether its X-Robots-Tag keeps it out
+    // of search results, its Last-Modified and Date (seconds since the epoch) when readable.
+    std::string headerCanonical;
+    bool headerNoindex = false;
+    std::optional<std::int64_t> lastModified;
+    std::optional<std::int64_t> answerDate;
 };
 
 // The one way a fetched page is made: from its GET's result as the pool gives it and, when its

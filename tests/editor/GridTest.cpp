@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 
 #include <filesystem>
 #include <map>
@@ -467,6 +468,22 @@ namespace {
         stopper.stop();
         EXPECT_NE(save("plan.xml"), before);
         EXPECT_FALSE(editor.hasUnsavedChanges());
+    }
+
+    TEST_F(GridTest, HonestDatesReplaceTheStoredOnesInTheCellsTheSortAndTheFile)
+    {
+        editor.close();
+        editor.setHonestDates(std::map<std::string, HonestDate> {
+            { kGuide, { "2020-05-05", DateSource::Page } }, { kIndex, { "2026-01-01", DateSource::Page } } });
+        windows.open();
+        EXPECT_EQ(windows.column(SitemapGridModel::ColDate), (Column { "", "2020-05-05", "2026-01-01", "", "", "" }));
+        clickTitleAndWait(SitemapGridModel::ColDate, Qt::AscendingOrder);
+        EXPECT_EQ(urls(), (Column { kPdf, kTutoA, kTutoB, kTutoSub, kGuide, kIndex }));
+        const std::string written = save("plan.xml");
+        EXPECT_EQ(schemaErrors(written, sitemapSchema()), "");
+        EXPECT_NE(written.find("<lastmod>2020-05-05</lastmod>"), std::string::npos);
+        EXPECT_EQ(written.find("2025-06-30"), std::string::npos);
+        editor.setHonestDates(std::nullopt);
     }
 
     // Keeps the choices in a map, as a project's file would.

@@ -26,6 +26,7 @@ expected_files() {
   {
     echo bin/quillon-cli
     echo share/man/man1/quillon-cli.1.gz
+    echo share/man/fr/man1/quillon-cli.1.gz
     echo share/doc/quillon/copyright
     echo share/doc/quillon/changelog.gz
     echo share/bash-completion/completions/quillon-cli

@@ -122,6 +122,7 @@ namespace {
     {
         const ScanLock scan = store.lockForScan();
         std::filesystem::create_symlink(file, dir.file("link.s3db"));
+        std::filesystem::create_hard_link(file, dir.file("hard.s3db"));
         std::filesystem::create_directory(dir.file("sub"));
         const TempDir elsewhere(true);
         const std::string relative = std::filesystem::relative(file).string();
@@ -130,6 +131,25 @@ namespace {
             UrlStore other(name);
             EXPECT_THROW(other.lockForScan(), StoreBusyError);
         }
+        // A hard link's name joins no path of the other; another process, as a second program would.
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            int code = 3;
+            try {
+                // No SQLite in a forked child: the lock alone, as the store takes it.
+                const ScanLock second(dir.file("hard.s3db"));
+                code = 0;
+            } catch (const StoreBusyError&) {
+                code = 1;
+            } catch (...) {
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << "0: locked twice, 3: another error";
     }
 
     TEST_F(ScanLockTest, releaseLetsTheNextScanInAndLeavesNoLockFile)

@@ -312,12 +312,12 @@ TEST_F(UrlStoreTest, EveryStatementOfAPageIsServedByAnIndex)
         const char* index;
     };
     for (const Case& c : std::vector<Case> {
-             { "SELECT * FROM Urls WHERE UPPER(Url)=UPPER(?) LIMIT 1", "UrlsUpperUrl" },
+             { "SELECT 1 FROM Urls WHERE UPPER(Url)=UPPER(?) LIMIT 1", "UrlsUpperUrl" },
              { "SELECT * FROM Urls WHERE Fait=0 LIMIT 1", "UrlsFait" },
              { "SELECT * FROM Urls WHERE Fait=0 ORDER BY Id LIMIT ?", "UrlsFait" },
-             { "SELECT COUNT(Fait) FROM Urls WHERE Url=? AND +Fait=0", "UrlsUrl" },
-             { "UPDATE Urls SET Fait=1 WHERE Url=?", "UrlsUrl" },
-             { "UPDATE Urls SET Linklastmodified=? WHERE Url=?", "UrlsUrl" },
+             { "SELECT COUNT(Fait) FROM Urls WHERE UPPER(Url)=UPPER(?1) AND +Url=?1 AND +Fait=0", "UrlsUpperUrl" },
+             { "UPDATE Urls SET Fait=1 WHERE UPPER(Url)=UPPER(?1) AND +Url=?1", "UrlsUpperUrl" },
+             { "UPDATE Urls SET Linklastmodified=?1 WHERE UPPER(Url)=UPPER(?2) AND +Url=?2", "UrlsUpperUrl" },
          }) {
         SCOPED_TRACE(c.sql);
         SQLite::Statement plan(db, std::string("EXPLAIN QUERY PLAN ") + c.sql);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quillon::test {
@@ -45,6 +46,8 @@ struct FixturePage {
     int status;
     int headStatus;
     std::string contentType = "text/html";
+    // More headers of its answers (Date, Link, X-Robots-Tag...), in order.
+    std::vector<std::pair<std::string, std::string>> headers;
     std::optional<std::string> location;
     int delayMs = 0;
     bool held = false;
@@ -121,6 +124,8 @@ public:
             }
             if (page.lastModified)
                 res.set_header("Last-Modified", *page.lastModified);
+            for (const auto& [name, value] : page.headers)
+                res.set_header(name, value);
             res.set_content(page.body, page.contentType);
             res.status = req.method == "HEAD" ? page.headStatus : page.status;
         });

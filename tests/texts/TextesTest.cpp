@@ -36,12 +36,12 @@ std::vector<const std::string*> allTexts()
         &txtadressestroplongues, &txtaucuneadresse, &txtdepartredirige, &txtdepartredirigefin, &txtdepartillisible,
         &txtscanencours, &txtbaseetrangere, &txtresume, &txtdossierabsent, &txtdossierinterdit, &txtsitemapbase,
         &txtscanarrete, &txtmodifsnonenregistrees, &txtboutonenregistrer, &txtboutonabandonner, &txtremplacerfichier,
-        &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtsansextension,
-        &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots, &txtarreter, &txtanalysearretee,
-        &txtdossierdonnees, &txtconnexionsreduites, &txtsitemapsmemefichier, &txtmotifexclusion, &txtcacertnonfichier,
-        &txtcacerttropgros, &txtcacertbloc, &txtverrounonfichier, &txtidentifiantsmalformes, &txtcause, &txtcausestatut,
-        &txtcausecertificat, &txtcauserefus, &txtcausenom, &txtcausedelai, &txtcausecoupure, &txtcausetls,
-        &txtcauseredirections, &txtcausetaille, &txtcauseautre };
+        &txtboutonremplacer, &txtaideabsente, &txtacceptehttps, &txtrespecterobots, &txtdatesfiables, &txtdatesdujour,
+        &txtsansextension, &txtrobotsillisible, &txtracineinterdite, &txtliensrefusesrobots, &txtarreter,
+        &txtanalysearretee, &txtdossierdonnees, &txtconnexionsreduites, &txtsitemapsmemefichier, &txtmotifexclusion,
+        &txtcacertnonfichier, &txtcacerttropgros, &txtcacertbloc, &txtverrounonfichier, &txtidentifiantsmalformes,
+        &txtcause, &txtcausestatut, &txtcausecertificat, &txtcauserefus, &txtcausenom, &txtcausedelai, &txtcausecoupure,
+        &txtcausetls, &txtcauseredirections, &txtcausetaille, &txtcauseautre };
 }
 
 std::vector<std::string> snapshot()

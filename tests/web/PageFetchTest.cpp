@@ -163,7 +163,8 @@ namespace {
         };
         const Case cases[] = {
             { "Thu, 01 Jan 1970 00:00:00 GMT", "1970-01-01" },
-            // (libcurl reads the very last second of 1969 as the epoch itself.)
+            // libcurl reads the very last second of 1969 as the epoch itself: it is still 1969.
+            { "Wed, 31 Dec 1969 23:59:59 GMT", kToday },
             { "Wed, 31 Dec 1969 23:59:58 GMT", kToday },
             { "Mon, 01 Jan 1601 00:00:00 GMT", kToday },
             { "Fri, 31 Dec 9999 12:00:00 GMT", "9999-12-31" },
