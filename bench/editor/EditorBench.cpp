@@ -1,21 +1,34 @@
-// Loads a large store into the advanced editor offscreen and times the load, scrolling through the
-// grid, a whole-column change and building the document. Run by hand; prints its figures.
+// Loads a large store into the advanced editor offscreen and times the opening, scrolling, sorting
+// and filtering the grid, a bulk edit of half the rows, its undoing and the writing of the sitemap;
+// prints the peak resident memory. The store is filled by a child process, so that the peak is the
+// editor's own. Run by hand: quillon-editor-bench [ROWS [FOLDER]]; prints its figures.
 
 #include "base/Settings.h"
+#include "editor/SitemapGridModel.h"
 #include "editor/TFormChoixFrequence.h"
 #include "editor/TFormChoixPriorite.h"
 #include "editor/TFormSitemapEvolue.h"
-#include "sitemap/SitemapDocument.h"
+#include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
 #include "texts/Textes.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,17 +41,51 @@ double elapsedMs(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// Scrolls from top to bottom by `step`, painting after each move; answers the number of moves.
-int scrollThrough(QTableView* grid, int step)
+double peakMb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Scrolls from the top by `step` at most `limit` times, painting after each move; answers the moves.
+int scrollThrough(QTableView* grid, int step, int limit)
 {
     QScrollBar* bar = grid->verticalScrollBar();
     int moves = 0;
-    for (int value = 0; value <= bar->maximum(); value += step) {
+    for (int value = 0; value <= bar->maximum() && moves < limit; value += step) {
         bar->setValue(value);
         grid->viewport()->repaint();
         ++moves;
     }
     return moves;
+}
+
+// The store of `rows` URLs in 97 folders, each with a date, in the current folder.
+void fillStore(int rows)
+{
+    std::vector<std::string> links;
+    links.reserve(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        links.push_back(
+            "http://www.example.test/section" + std::to_string(i % 97) + "/page" + std::to_string(i) + ".html");
+    {
+        quillon::UrlStore store(quillon::settings::kStoreFile);
+        store.creetable();
+        store.insertPending(links);
+    }
+    SQLite::Database database(quillon::settings::kStoreFile, SQLite::OPEN_READWRITE);
+    database.exec(
+        "UPDATE Urls SET linklastmodified = printf('20%02d-%02d-%02d', 10 + Id % 15, 1 + Id % 12, 1 + Id % 28)");
+}
+
+template <typename Step> void timed(const char* what, Step&& step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    QCoreApplication::processEvents();
+    std::printf("%-36s %9.1f ms\n", what, elapsedMs(timer));
 }
 
 } // namespace
@@ -47,65 +94,115 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 50000;
 
-    QTemporaryDir folder;
-    if (!folder.isValid() || !QDir::setCurrent(folder.path())) {
-        std::fprintf(stderr, "cannot use a temporary folder\n");
+    // A folder given second keeps the store for the next run, which then skips the filling.
+    QTemporaryDir temporary;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
+        std::fprintf(stderr, "cannot use the folder\n");
         return 1;
     }
-    quillon::chargefrancais();
-
     QElapsedTimer timer;
     timer.start();
-    {
-        std::vector<std::string> links;
-        links.reserve(static_cast<size_t>(rows));
-        for (int i = 0; i < rows; ++i)
-            links.push_back(
-                "http://www.example.test/section" + std::to_string(i % 97) + "/page" + std::to_string(i) + ".html");
-        quillon::UrlStore store(quillon::settings::kStoreFile);
-        store.creetable();
-        store.insertPending(links);
+    const bool filled = argc > 2 && QFile::exists(QString::fromUtf8(quillon::settings::kStoreFile))
+        && quillon::UrlStore(quillon::settings::kStoreFile).countAll() == rows;
+    const pid_t child = filled ? 0 : fork();
+    if (filled) {
+        std::printf("store of %d rows kept from an earlier run\n", rows);
+    } else if (child == 0) {
+        fillStore(rows);
+        _exit(0);
+    } else {
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "cannot fill the store\n");
+            return 1;
+        }
+        std::printf("fill store, %d rows (child):  %9.1f ms\n", rows, elapsedMs(timer));
     }
-    std::printf("fill store, %d rows:           %9.1f ms\n", rows, elapsedMs(timer));
 
+    QApplication app(argc, argv);
+    quillon::chargefrancais();
     TFormChoixFrequence frequence;
     TFormChoixPriorite priorite;
     TFormSitemapEvolue editor(&frequence, &priorite);
+    QTableView* grid = editor.StringGrid1;
 
     timer.restart();
     editor.show();
     QCoreApplication::processEvents();
-    std::printf("first opening (load + paint):   %9.1f ms, %d grid rows\n", elapsedMs(timer), editor.rowCount());
+    std::printf("first opening (load + paint):        %9.1f ms, %d grid rows, peak %.1f MB\n", elapsedMs(timer),
+        editor.rowCount(), peakMb());
 
     editor.hide();
     timer.restart();
     editor.show();
     QCoreApplication::processEvents();
-    std::printf("second opening:                 %9.1f ms\n", elapsedMs(timer));
+    std::printf("second opening:                      %9.1f ms\n", elapsedMs(timer));
 
-    QTableView* grid = editor.StringGrid1;
     timer.restart();
-    int moves = scrollThrough(grid, grid->verticalScrollBar()->pageStep());
+    int moves = scrollThrough(grid, grid->verticalScrollBar()->pageStep(), 2000);
     double ms = elapsedMs(timer);
-    std::printf("scroll whole grid by pages:     %9.1f ms, %d pages, %.3f ms per page\n", ms, moves, ms / moves);
-
+    std::printf("scroll by pages from the top:        %9.1f ms, %d pages, %.3f ms per page\n", ms, moves, ms / moves);
     grid->verticalScrollBar()->setValue(0);
     timer.restart();
-    moves = scrollThrough(grid, std::max(1, grid->verticalScrollBar()->maximum() / 2000));
+    moves = scrollThrough(grid, std::max(1, grid->verticalScrollBar()->maximum() / 2000), 2001);
     ms = elapsedMs(timer);
-    std::printf("scroll whole grid, 2000 moves:  %9.1f ms, %.3f ms per move\n", ms, ms / moves);
+    std::printf("scroll whole grid, 2000 moves:       %9.1f ms, %.3f ms per move\n", ms, ms / moves);
 
-    timer.restart();
-    const quillon::SitemapEntries entries = quillon::evolueEntries(editor.gridRows());
-    const std::string document = quillon::urlsetDocument(entries.blocks, 0, entries.blocks.size());
-    std::printf("build the document:             %9.1f ms, %zu bytes\n", elapsedMs(timer), document.size());
+    timed("texts of 10,000 scattered rows", [&] {
+        std::size_t bytes = 0;
+        const int shown = editor.rowCount() - 1;
+        for (int i = 0; i < 10000; ++i)
+            bytes += editor.cellBytes(1, 1 + static_cast<int>((static_cast<long long>(i) * 7919) % shown)).size();
+        if (bytes == 0)
+            std::printf("  no text read\n");
+    });
 
-    timer.restart();
-    editor.StringGrid1DblClick(0, 0);
-    grid->viewport()->repaint();
-    std::printf("untick the whole column:        %9.1f ms\n", elapsedMs(timer));
+    const char* const titles[] = { "include", "URL", "date", "frequency", "priority" };
+    for (int column : { 1, 2, 0, 3, 4 }) {
+        const std::string what = std::string("sort by ") + titles[column] + ", descending";
+        timed(what.c_str(), [&] { editor.sortByColumn(column, Qt::DescendingOrder); });
+    }
+    timed("sort by URL, ascending", [&] { editor.sortByColumn(1, Qt::AscendingOrder); });
+
+    timed("filter by a text (section1)", [&] {
+        editor.EditRecherche->setText(QStringLiteral("section1"));
+        editor.applyFilter();
+    });
+    std::printf("  %d rows shown\n", editor.rowCount() - 1);
+    timed("filter by a pattern (*/page*5.html)", [&] {
+        editor.EditRecherche->setText(QStringLiteral("*/page*5.html"));
+        editor.applyFilter();
+    });
+    std::printf("  %d rows shown\n", editor.rowCount() - 1);
+    timed("filter off", [&] {
+        editor.EditRecherche->clear();
+        editor.applyFilter();
+    });
+
+    const int half = (editor.rowCount() - 1) / 2;
+    timed("select half the rows", [&] {
+        grid->selectionModel()->select(QItemSelection(grid->model()->index(0, 0), grid->model()->index(half - 1, 4)),
+            QItemSelectionModel::ClearAndSelect);
+    });
+    std::printf("  %zu rows selected\n", editor.selectedRows().size());
+    timed("bulk edit: priority on the selection",
+        [&] { editor.setOnSelection(quillon::editor::ChoiceField::Priority, 8); });
+    timed(
+        "bulk edit: leave out the selection", [&] { editor.setOnSelection(quillon::editor::ChoiceField::Include, 0); });
+    timed("undo", [&] { editor.undoStack().undo(); });
+    timed("redo", [&] { editor.undoStack().redo(); });
+    timed("show the left-out rows", [&] { editor.ComboBoxLignes->setCurrentIndex(2); });
+    std::printf("  %d rows shown\n", editor.rowCount() - 1);
+    editor.ComboBoxLignes->setCurrentIndex(0);
+
+    timed("write the sitemap (streamed)", [&] {
+        const auto source = editor.gridModel()->rowSource();
+        const quillon::SitemapWriteResult written = quillon::writeSitemapEvolue("bench-sitemap.xml", *source, "");
+        std::printf("  %zu files\n", written.files);
+    });
+    std::printf("peak resident memory:                %9.1f MB\n", peakMb());
     return 0;
 }

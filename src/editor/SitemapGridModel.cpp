@@ -1,38 +1,100 @@
 #include "SitemapGridModel.h"
 
+#include "store/StoreError.h"
+
+#include <algorithm>
+#include <numeric>
 #include <stdexcept>
+#include <unordered_map>
 
 using quillon::AdvancedRow;
+using quillon::editor::Choice;
+using quillon::editor::ChoiceField;
+using quillon::editor::fieldText;
+using quillon::editor::fieldValue;
+using quillon::editor::included;
+
+namespace {
+
+// The field a choice column shows.
+ChoiceField fieldOf(int column)
+{
+    switch (column) {
+    case SitemapGridModel::ColInclure:
+        return ChoiceField::Include;
+    case SitemapGridModel::ColFrequence:
+        return ChoiceField::Frequency;
+    default:
+        return ChoiceField::Priority;
+    }
+}
+
+bool isChoiceColumn(int column)
+{
+    return column == SitemapGridModel::ColInclure || column == SitemapGridModel::ColFrequence
+        || column == SitemapGridModel::ColPriorite;
+}
+
+// How often a long reading reports its progress.
+constexpr long long kProgressRows = 16384;
+
+} // namespace
+
+// The records in store order joined with the rows of one pass over the store.
+class SitemapGridModel::RowSource : public quillon::SitemapRowSource {
+public:
+    explicit RowSource(SitemapGridModel& model)
+        : m_model(model)
+        , m_rows(*model.m_store)
+    {
+    }
+    void restart() override
+    {
+        m_rows.restart();
+        m_next = 0;
+    }
+    const AdvancedRow* next() override
+    {
+        std::int64_t id = 0;
+        std::string_view url;
+        std::string_view date;
+        while (m_next < m_model.m_ids.size() && m_rows.next(id, url, date)) {
+            // Rows the grid does not hold (left out) are passed over; both sides are in Id order.
+            if (id != m_model.m_ids[m_next])
+                continue;
+            const Choice choice = m_model.m_choices[m_next++];
+            m_row.inclure = fieldText(choice, ChoiceField::Include);
+            m_row.url.assign(url);
+            m_row.date.assign(m_model.rowDate(url, date));
+            m_row.frequence = fieldText(choice, ChoiceField::Frequency);
+            m_row.priorite = fieldText(choice, ChoiceField::Priority);
+            return &m_row;
+        }
+        return nullptr;
+    }
+
+private:
+    SitemapGridModel& m_model;
+    quillon::editor::GridStore::Rows m_rows;
+    std::size_t m_next = 0;
+    AdvancedRow m_row;
+};
 
 SitemapGridModel::SitemapGridModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
 }
 
+SitemapGridModel::~SitemapGridModel() = default;
+
 int SitemapGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_view.size());
 }
 
 int SitemapGridModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
-}
-
-std::string AdvancedRow::*SitemapGridModel::member(int column)
-{
-    switch (column) {
-    case ColInclure:
-        return &AdvancedRow::inclure;
-    case ColUrl:
-        return &AdvancedRow::url;
-    case ColDate:
-        return &AdvancedRow::date;
-    case ColFrequence:
-        return &AdvancedRow::frequence;
-    default:
-        return &AdvancedRow::priorite;
-    }
 }
 
 void SitemapGridModel::checkColumn(int column)
@@ -41,20 +103,54 @@ void SitemapGridModel::checkColumn(int column)
         throw std::out_of_range("grid column " + std::to_string(column) + " out of range");
 }
 
+std::uint32_t SitemapGridModel::recordOf(std::int64_t id) const
+{
+    const auto found = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+    if (found == m_ids.end() || *found != id)
+        return UINT32_MAX;
+    return static_cast<std::uint32_t>(found - m_ids.begin());
+}
+
+const SitemapGridModel::CachedRow& SitemapGridModel::texts(std::uint32_t record) const
+{
+    CachedRow& cached = m_cache[record % m_cache.size()];
+    if (cached.record != record) {
+        cached.record = record;
+        cached.url.clear();
+        cached.date.clear();
+        // A store that fails after the loading shows empty texts rather than stopping the painting.
+        try {
+            if (m_store && m_store->rowTexts(m_ids[record], cached.url, cached.date) && m_honestDates)
+                cached.date = rowDate(cached.url, cached.date);
+        } catch (const quillon::StoreError&) {
+            cached.record = UINT32_MAX;
+        }
+    }
+    return cached;
+}
+
+std::string SitemapGridModel::cellText(std::uint32_t record, int column) const
+{
+    if (isChoiceColumn(column))
+        return fieldText(m_choices[record], fieldOf(column));
+    const CachedRow& row = texts(record);
+    return column == ColUrl ? row.url : row.date;
+}
+
 QVariant SitemapGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return {};
-    const std::string& value = m_rows[static_cast<size_t>(index.row())].*member(index.column());
+    const std::uint32_t record = recordAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
         // The include marker is drawn as a check box, never as text.
         if (index.column() == ColInclure)
             return {};
-        return QString::fromStdString(value);
+        return QString::fromStdString(cellText(record, index.column()));
     case Qt::CheckStateRole:
         if (index.column() == ColInclure)
-            return value == quillon::kOui ? Qt::Checked : Qt::Unchecked;
+            return included(m_choices[record]) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
         if (index.column() == ColUrl || index.column() == ColDate)
@@ -64,8 +160,10 @@ QVariant SitemapGridModel::data(const QModelIndex& index, int role) const
         if (index.column() == ColUrl)
             return m_urlFont;
         return {};
-    case BytesRole:
+    case BytesRole: {
+        const std::string value = cellText(record, index.column());
         return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
+    }
     default:
         return {};
     }
@@ -84,23 +182,221 @@ QVariant SitemapGridModel::headerData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags SitemapGridModel::flags(const QModelIndex& index) const
 {
-    // Cells change only through the editor's double-click actions.
+    // Cells change only through the editor's actions.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void SitemapGridModel::setRows(std::vector<AdvancedRow> rows)
+void SitemapGridModel::clear()
 {
-    // Row removal and insertion rather than a reset: a reset would also reset the column widths.
-    if (!m_rows.empty()) {
-        beginRemoveRows(QModelIndex(), 0, rowCount() - 1);
-        m_rows.clear();
-        endRemoveRows();
+    beginResetModel();
+    m_ids = {};
+    m_choices = {};
+    m_order = {};
+    m_view = {};
+    m_matches = {};
+    m_included = 0;
+    m_keeper = nullptr;
+    for (CachedRow& cached : m_cache)
+        cached = CachedRow();
+    endResetModel();
+}
+
+void SitemapGridModel::setHonestDates(const std::map<std::string, quillon::HonestDate>* dates)
+{
+    m_honestDates = dates;
+    for (CachedRow& cached : m_cache)
+        cached = CachedRow();
+}
+
+std::string_view SitemapGridModel::rowDate(std::string_view url, std::string_view stored) const
+{
+    if (!m_honestDates)
+        return stored;
+    const auto honest = m_honestDates->find(std::string(url));
+    return honest != m_honestDates->end() ? std::string_view(honest->second.date) : std::string_view();
+}
+
+void SitemapGridModel::releaseStore()
+{
+    if (m_store)
+        m_store->close();
+}
+
+bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::string>& leftOut,
+    quillon::editor::ChoiceKeeper* keeper, const std::function<bool(long long)>& progress)
+{
+    clear();
+    m_store = std::make_unique<quillon::editor::GridStore>(storeFile);
+    std::vector<std::int64_t> ids;
+    std::vector<Choice> choices;
+    bool stopped = false;
+    try {
+        const bool withUrl = !leftOut.empty() || keeper;
+        long long read = 0;
+        m_store->eachRow(withUrl, false, [&](std::int64_t id, std::string_view url, std::string_view) {
+            if (progress && ++read % kProgressRows == 0 && !progress(read)) {
+                stopped = true;
+                return false;
+            }
+            if (!leftOut.empty() && leftOut.contains(std::string(url)))
+                return true;
+            Choice choice = quillon::editor::kDefaultChoice;
+            if (keeper) {
+                if (const std::optional<Choice> kept = keeper->keptChoice(url))
+                    choice = *kept;
+            }
+            ids.push_back(id);
+            choices.push_back(choice);
+            return true;
+        });
+    } catch (...) {
+        m_store->close();
+        throw;
     }
-    if (!rows.empty()) {
-        beginInsertRows(QModelIndex(), 0, static_cast<int>(rows.size()) - 1);
-        m_rows = std::move(rows);
-        endInsertRows();
+    if (stopped)
+        return false;
+    if (ids.size() >= UINT32_MAX)
+        throw std::length_error("too many rows for the grid");
+    beginResetModel();
+    m_ids = std::move(ids);
+    m_choices = std::move(choices);
+    m_ids.shrink_to_fit();
+    m_choices.shrink_to_fit();
+    m_keeper = keeper;
+    m_included = std::count_if(m_choices.begin(), m_choices.end(), [](Choice c) { return included(c); });
+    m_order.resize(m_ids.size());
+    std::iota(m_order.begin(), m_order.end(), 0u);
+    m_sortColumn = -1;
+    m_sortOrder = Qt::AscendingOrder;
+    m_filterText.clear();
+    m_shown = Shown::All;
+    m_view = m_order;
+    endResetModel();
+    return true;
+}
+
+void SitemapGridModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    const std::size_t n = m_ids.size();
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(n);
+    if (isChoiceColumn(column)) {
+        // A counting sort on the field's few values keeps ties in store order.
+        const ChoiceField field = fieldOf(column);
+        std::array<std::size_t, 17> starts {};
+        for (const Choice c : m_choices)
+            ++starts[static_cast<std::size_t>(fieldValue(c, field)) + 1];
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        sorted.resize(n);
+        for (std::uint32_t record = 0; record < n; ++record)
+            sorted[starts[static_cast<std::size_t>(fieldValue(m_choices[record], field))]++] = record;
+    } else if (column == ColUrl && m_store) {
+        // The index on Url gives the order; rows the store no longer holds keep their place at the end.
+        std::vector<bool> placed(n);
+        m_store->idsByUrl([&](std::int64_t id) {
+            const std::uint32_t record = recordOf(id);
+            if (record != UINT32_MAX && !placed[record]) {
+                placed[record] = true;
+                sorted.push_back(record);
+            }
+        });
+        for (std::uint32_t record = 0; record < n; ++record) {
+            if (!placed[record])
+                sorted.push_back(record);
+        }
+    } else if (m_store) {
+        // Dates are few and short: each record gets the rank of its date among the distinct ones,
+        // then a counting sort on the ranks keeps ties in store order. Nothing of it outlives the sort.
+        std::vector<std::uint32_t> dateOf(n, 0);
+        std::unordered_map<std::string, std::uint32_t> known { { std::string(), 0 } };
+        std::vector<const std::string*> dates { &known.begin()->first };
+        std::size_t record = 0;
+        const auto rank = [&](std::int64_t id, std::string_view date) {
+            while (record < n && m_ids[record] < id)
+                ++record;
+            if (record == n || m_ids[record] != id)
+                return;
+            const auto [at, added] = known.try_emplace(std::string(date), static_cast<std::uint32_t>(dates.size()));
+            if (added)
+                dates.push_back(&at->first);
+            dateOf[record] = at->second;
+        };
+        if (m_honestDates) {
+            m_store->eachRow(true, false, [&](std::int64_t id, std::string_view url, std::string_view) {
+                rank(id, rowDate(url, {}));
+                return true;
+            });
+        } else {
+            m_store->eachDate(rank);
+        }
+        std::vector<std::uint32_t> byText(dates.size());
+        std::iota(byText.begin(), byText.end(), 0u);
+        std::sort(
+            byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) { return *dates[a] < *dates[b]; });
+        std::vector<std::uint32_t> rankOf = byText;
+        for (std::uint32_t r = 0; r < byText.size(); ++r)
+            rankOf[byText[r]] = r;
+        std::vector<std::size_t> starts(byText.size() + 1, 0);
+        for (std::uint32_t r = 0; r < n; ++r) {
+            dateOf[r] = rankOf[dateOf[r]];
+            ++starts[dateOf[r] + 1];
+        }
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        sorted.resize(n);
+        for (std::uint32_t r = 0; r < n; ++r)
+            sorted[starts[dateOf[r]]++] = r;
     }
+    if (order == Qt::DescendingOrder)
+        std::reverse(sorted.begin(), sorted.end());
+    m_order = std::move(sorted);
+    m_sortColumn = column;
+    m_sortOrder = order;
+    rebuildView();
+}
+
+void SitemapGridModel::setFilter(const QString& text, Shown shown)
+{
+    if (text != m_filterText) {
+        const quillon::editor::UrlFilter filter(text.toStdString());
+        std::vector<bool> matches;
+        if (!filter.keepsAll() && m_store) {
+            matches.assign(m_ids.size(), false);
+            std::size_t record = 0;
+            m_store->eachRow(true, false, [&](std::int64_t id, std::string_view url, std::string_view) {
+                // Both in Id order: the records are a subsequence of the store's rows.
+                while (record < m_ids.size() && m_ids[record] < id)
+                    ++record;
+                if (record < m_ids.size() && m_ids[record] == id && filter.matches(url))
+                    matches[record] = true;
+                return record < m_ids.size();
+            });
+        }
+        m_matches = std::move(matches);
+        m_filterText = text;
+    }
+    m_shown = shown;
+    rebuildView();
+}
+
+void SitemapGridModel::rebuildView()
+{
+    beginResetModel();
+    if (m_matches.empty() && m_shown == Shown::All) {
+        m_view = m_order;
+    } else {
+        m_view.clear();
+        for (const std::uint32_t record : m_order) {
+            if (!m_matches.empty() && !m_matches[record])
+                continue;
+            if (m_shown != Shown::All && included(m_choices[record]) != (m_shown == Shown::Included))
+                continue;
+            m_view.push_back(record);
+        }
+        m_view.shrink_to_fit();
+    }
+    endResetModel();
 }
 
 std::string SitemapGridModel::cell(int column, int row) const
@@ -108,33 +404,9 @@ std::string SitemapGridModel::cell(int column, int row) const
     checkColumn(column);
     if (row == 0)
         return m_titles[static_cast<size_t>(column)].toStdString();
-    if (row < 0 || static_cast<size_t>(row) > m_rows.size())
+    if (row < 0 || static_cast<size_t>(row) > m_view.size())
         throw std::out_of_range("grid row " + std::to_string(row) + " out of range");
-    return m_rows[static_cast<size_t>(row - 1)].*member(column);
-}
-
-void SitemapGridModel::setCell(int column, int row, const std::string& value)
-{
-    checkColumn(column);
-    if (row == 0) {
-        setColumnTitle(column, QString::fromStdString(value));
-        return;
-    }
-    if (row < 0 || static_cast<size_t>(row) > m_rows.size())
-        throw std::out_of_range("grid row " + std::to_string(row) + " out of range");
-    m_rows[static_cast<size_t>(row - 1)].*member(column) = value;
-    const QModelIndex changed = index(row - 1, column);
-    Q_EMIT dataChanged(changed, changed);
-}
-
-void SitemapGridModel::setColumn(int column, const std::string& value)
-{
-    checkColumn(column);
-    if (m_rows.empty())
-        return;
-    for (AdvancedRow& row : m_rows)
-        row.*member(column) = value;
-    Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column));
+    return cellText(recordAt(row - 1), column);
 }
 
 void SitemapGridModel::setColumnTitle(int column, const QString& title)
@@ -142,4 +414,93 @@ void SitemapGridModel::setColumnTitle(int column, const QString& title)
     checkColumn(column);
     m_titles[static_cast<size_t>(column)] = title;
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void SitemapGridModel::setChoice(std::uint32_t record, Choice value)
+{
+    m_included += (included(value) ? 1 : 0) - (included(m_choices[record]) ? 1 : 0);
+    m_choices[record] = value;
+}
+
+ChoiceEdit SitemapGridModel::setField(const std::vector<std::uint32_t>& records, ChoiceField field, int value)
+{
+    ChoiceEdit edit;
+    edit.field = field;
+    edit.value = value;
+    std::vector<std::uint32_t> sorted = records;
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::uint32_t record : sorted) {
+        const Choice before = m_choices[record];
+        const Choice after = quillon::editor::withField(before, field, value);
+        if (after == before)
+            continue;
+        if (!edit.runs.empty() && edit.runs.back().before == before
+            && edit.runs.back().first + edit.runs.back().count == record)
+            ++edit.runs.back().count;
+        else
+            edit.runs.push_back({ record, 1, before });
+        setChoice(record, after);
+    }
+    if (!edit.runs.empty())
+        choicesEdited(edit);
+    return edit;
+}
+
+void SitemapGridModel::undo(const ChoiceEdit& edit)
+{
+    for (const ChoiceEdit::Run& run : edit.runs) {
+        for (std::uint32_t record = run.first; record < run.first + run.count; ++record)
+            setChoice(record, run.before);
+    }
+    choicesEdited(edit);
+}
+
+void SitemapGridModel::redo(const ChoiceEdit& edit)
+{
+    for (const ChoiceEdit::Run& run : edit.runs) {
+        for (std::uint32_t record = run.first; record < run.first + run.count; ++record)
+            setChoice(record, quillon::editor::withField(run.before, edit.field, edit.value));
+    }
+    choicesEdited(edit);
+}
+
+void SitemapGridModel::choicesEdited(const ChoiceEdit& edit)
+{
+    if (m_keeper) {
+        // The kept state follows every edit, its undoing and its redoing.
+        std::vector<std::pair<std::string, Choice>> changes;
+        std::string url;
+        std::string date;
+        for (const ChoiceEdit::Run& run : edit.runs) {
+            for (std::uint32_t record = run.first; record < run.first + run.count; ++record) {
+                if (m_store->rowTexts(m_ids[record], url, date))
+                    changes.emplace_back(url, m_choices[record]);
+            }
+        }
+        m_keeper->keep(changes);
+    }
+    // The rows drawn are few: every shown row of the choice columns is marked, the view repaints those it shows.
+    if (!m_view.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    Q_EMIT choicesChanged();
+}
+
+std::unique_ptr<quillon::SitemapRowSource> SitemapGridModel::rowSource()
+{
+    if (!m_store)
+        m_store = std::make_unique<quillon::editor::GridStore>(std::string());
+    return std::make_unique<RowSource>(*this);
+}
+
+std::vector<AdvancedRow> SitemapGridModel::shownRows() const
+{
+    std::vector<AdvancedRow> rows;
+    rows.reserve(m_view.size());
+    for (const std::uint32_t record : m_view) {
+        const CachedRow& row = texts(record);
+        const Choice c = m_choices[record];
+        rows.push_back({ fieldText(c, ChoiceField::Include), row.url, row.date, fieldText(c, ChoiceField::Frequency),
+            fieldText(c, ChoiceField::Priority) });
+    }
+    return rows;
 }

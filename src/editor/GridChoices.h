@@ -1,0 +1,64 @@
+#pragma once
+
+// A row's three choices in one byte (include, frequency, priority), and where the choices go when
+// they are kept beyond one opening of the editor.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillon::editor {
+
+// Bits 0-3: the priority's place in the picker (0.0 to 1.0, then do-not-specify); bits 4-6: the
+// frequency's place in kChangeFrequencies; bit 7: included.
+using Choice = std::uint8_t;
+
+enum class ChoiceField { Include, Frequency, Priority };
+
+inline constexpr int kPriorityCount = 12;
+inline constexpr int kPriorityNotSpecified = 11;
+inline constexpr int kFrequencyMonthly = 4;
+inline constexpr int kDefaultPriority = 5; // "0.5"
+
+inline constexpr Choice makeChoice(bool include, int frequency, int priority)
+{
+    return static_cast<Choice>((include ? 0x80 : 0) | ((frequency & 7) << 4) | (priority & 15));
+}
+inline constexpr Choice kDefaultChoice = makeChoice(true, kFrequencyMonthly, kDefaultPriority);
+
+inline constexpr bool included(Choice choice)
+{
+    return (choice & 0x80) != 0;
+}
+inline constexpr int frequencyOf(Choice choice)
+{
+    return (choice >> 4) & 7;
+}
+inline constexpr int priorityOf(Choice choice)
+{
+    return choice & 15;
+}
+int fieldValue(Choice choice, ChoiceField field);
+Choice withField(Choice choice, ChoiceField field, int value);
+
+// The texts the grid shows, in the language in force: kOui / kNon, the frequency's name, the
+// priority ("0.0" ... "1.0" or the do-not-specify text).
+std::string fieldText(Choice choice, ChoiceField field);
+// The value of a text for `field` (as fieldText gives them), or nothing for a text it does not give.
+std::optional<int> fieldFromText(ChoiceField field, std::string_view text);
+
+// Where the editor's choices are kept between openings (a project's file). Without one, each opening
+// starts from the defaults and the choices live in the grid only.
+class ChoiceKeeper {
+public:
+    virtual ~ChoiceKeeper() = default;
+    // The choice kept for `url`, if any.
+    virtual std::optional<Choice> keptChoice(std::string_view url) = 0;
+    // Keeps the choices of the rows one edit (or its undoing) changed, as (url, choice) pairs.
+    virtual void keep(const std::vector<std::pair<std::string, Choice>>& changes) = 0;
+};
+
+} // namespace quillon::editor
