@@ -5,7 +5,7 @@
 
 namespace quillon {
 
-const std::array<ScanChoice, 4> kScanChoices = { {
+const std::array<ScanChoice, 5> kScanChoices = { {
     { "MenuItemHttps", "scan/https", "--https", &txtacceptehttps, &ScanOptions::https },
     { "MenuItemRobots", "scan/robots", "--robots", &txtrespecterobots, &ScanOptions::robots },
     { "MenuItemRemember", "scan/remember", "--remember", &txtsesouvenir, &ScanOptions::remember },

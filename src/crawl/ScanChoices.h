@@ -24,7 +24,7 @@ struct ScanChoice {
     bool ScanOptions::*flag;
 };
 
-extern const std::array<ScanChoice, 4> kScanChoices;
+extern const std::array<ScanChoice, 5> kScanChoices;
 
 // The choice the command-line option `option` sets; null for any other option.
 const ScanChoice* scanChoiceForOption(std::string_view option);

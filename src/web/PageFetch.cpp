@@ -69,7 +69,6 @@ FetchedPage fetchedPage(
         // The base of the page's links: where the redirections led, the URL asked when none did.
         if (!response.finalUrl.empty())
             page.finalUrl = std::move(response.finalUrl);
-        page.status = response.status;
         page.etag = std::move(response.etag);
         page.lastModifiedText = std::move(response.lastModifiedText);
         page.fingerprint = get->fingerprint;

@@ -74,10 +74,9 @@ struct FetchedPage {
     bool headerNoindex = false;
     std::optional<std::int64_t> lastModified;
     std::optional<std::int64_t> answerDate;
-    // For the crawl report: the GET's final status (0 when the fetcher does not tell, -1 without an
-    // answer), its failure's kind, the redirections it followed, each link's text at the link's index
-    // (when they were asked for), and the requests sent with the body bytes they received.
-    long status = 0;
+    // For the crawl report (with `status` above: 0 when the fetcher does not tell, -1 without an
+    // answer): the GET's failure's kind, the redirections it followed, each link's text at the link's
+    // index (when they were asked for), and the requests sent with the body bytes they received.
     FailureCause cause = FailureCause::None;
     std::vector<RedirectHop> hops;
     LinkList linkTexts;

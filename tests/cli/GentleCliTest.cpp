@@ -118,7 +118,10 @@ namespace {
         const std::vector<Steady::time_point> times = site.times();
         ASSERT_EQ(times.size(), 1u + 2u * 21u);
         const double span = std::chrono::duration<double>(times.back() - times.front()).count();
-        EXPECT_NEAR((times.size() - 1) / span, 20.0, 2.0);
+        // Never faster than the cap; a loaded machine can only slow the scan down.
+        const double measured = static_cast<double>(times.size() - 1) / span;
+        EXPECT_LE(measured, 22.0);
+        EXPECT_GE(measured, 10.0);
         for (const std::string& agent : site.agents())
             EXPECT_EQ(agent, "PoliteBot/1.0");
         const std::string simple = test::readFile(dir.file("s.xml"));

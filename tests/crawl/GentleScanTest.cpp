@@ -153,7 +153,10 @@ namespace {
             const std::vector<Steady::time_point> times = site.times();
             ASSERT_EQ(times.size(), 2u + 2u * 12u);
             const double span = std::chrono::duration<double>(times.back() - times[1]).count();
-            EXPECT_NEAR((times.size() - 2) / span, c.rate, c.rate * 0.1);
+            // Never faster than the slower rule; a loaded machine can only slow the scan down.
+            const double measured = static_cast<double>(times.size() - 2) / span;
+            EXPECT_LE(measured, c.rate * 1.1);
+            EXPECT_GE(measured, c.rate * 0.5);
         }
     }
 

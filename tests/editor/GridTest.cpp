@@ -16,6 +16,7 @@
 #include <QProgressDialog>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 namespace quillon::test {
@@ -435,6 +436,26 @@ namespace {
         EXPECT_EQ(editor.EditRecherche->accessibleName(), "Rechercher :");
     }
 
+    // Runs `press` once the watched window has been shown, from the next pass of the event loop.
+    class StopWhenShown : public QObject {
+    public:
+        explicit StopWhenShown(std::function<void()> press)
+            : m_press(std::move(press))
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                QTimer::singleShot(0, this, m_press);
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        std::function<void()> m_press;
+    };
+
     TEST_F(GridTest, AWriteStoppedLeavesTheFileInPlaceAsItWas)
     {
         const std::string before = save("plan.xml");
@@ -442,18 +463,15 @@ namespace {
         goTo(SitemapGridModel::ColUrl, 1);
         QTest::keyClick(grid(), Qt::Key_Space);
 
-        // Stop is pressed as soon as the progress shows.
+        // Stop is pressed as soon as the progress shows, whatever the machine's speed: the click waits
+        // only for the events the write lets through while its progress is up.
         editor.progressDelayMs = 0;
         int stops = 0;
-        QTimer stopper;
-        stopper.setInterval(5);
-        QObject::connect(&stopper, &QTimer::timeout, [&] {
-            if (editor.ProgressTravail->isVisible()) {
-                ++stops;
-                QTest::mouseClick(editor.ProgressTravail->findChild<QPushButton*>(), Qt::LeftButton);
-            }
+        StopWhenShown stopper([&] {
+            ++stops;
+            QTest::mouseClick(editor.ProgressTravail->findChild<QPushButton*>(), Qt::LeftButton);
         });
-        stopper.start();
+        editor.ProgressTravail->installEventFilter(&stopper);
         EXPECT_EQ(save("plan.xml"), before);
         EXPECT_EQ(stops, 1);
         EXPECT_FALSE(editor.ProgressTravail->isVisible());
@@ -465,7 +483,7 @@ namespace {
         }
 
         // Not stopped, the next save writes.
-        stopper.stop();
+        editor.ProgressTravail->removeEventFilter(&stopper);
         EXPECT_NE(save("plan.xml"), before);
         EXPECT_FALSE(editor.hasUnsavedChanges());
     }

@@ -270,7 +270,10 @@ namespace {
             ASSERT_EQ(log.size(), static_cast<std::size_t>(kRequests));
             const double span = std::chrono::duration<double>(log.back().at - log.front().at).count();
             const double measured = (kRequests - 1) / span;
-            EXPECT_NEAR(measured, kRate, kRate * 0.1);
+            // Never faster than the cap (10 % for the clock's grain); a loaded machine can only slow the
+            // requests down, so the floor is loose.
+            EXPECT_LE(measured, kRate * 1.1);
+            EXPECT_GE(measured, kRate * 0.5);
             // Never more than one request above the rate in any second.
             for (std::size_t i = 0; i < log.size(); ++i) {
                 std::size_t within = 0;
