@@ -3,7 +3,7 @@
 #include "sitemap/SitemapDocument.h"
 #include "texts/Textes.h"
 
-#include <cstdio>
+#include <string>
 
 namespace quillon::editor {
 
@@ -12,9 +12,7 @@ namespace {
     {
         if (priority >= kPriorityNotSpecified)
             return txtnepaspreciser;
-        char text[4];
-        std::snprintf(text, sizeof text, "%d.%d", priority / 10, priority % 10);
-        return text;
+        return std::to_string(priority / 10) + '.' + std::to_string(priority % 10);
     }
 } // namespace
 
