@@ -361,9 +361,11 @@ namespace {
         runAll(pool, urls);
         const std::vector<PacedSite::Hit> log = site.log();
         ASSERT_EQ(log.size(), 10u);
-        // At the cap the ten would take 9 / 4 s; the refusal (the first answer) halves the rate at once.
+        // At the cap the ten take at least 9 / 4 s. The refusal halves the rate before its retry goes at the
+        // latest, so at least the last gap is doubled: 8 / 4 + 1 / 2 s. A machine slow to see the refusal
+        // only lets more requests go at the cap first; it cannot make any gap shorter.
         const double span = std::chrono::duration<double>(log.back().at - log.front().at).count() * kTenfold;
-        EXPECT_GE(span, 9 / 2.0 * 0.8);
+        EXPECT_GE(span, (8 / 4.0 + 1 / 2.0) * 0.95);
     }
 
     TEST(SafeguardTest, MoreThanHalfOfTheLast50FailingIsCountedUntilResumed)
