@@ -61,10 +61,11 @@ namespace {
         }
 
     private:
-        test::TestServer m_server;
         std::mutex m_mutex;
         std::vector<Steady::time_point> m_times;
         std::vector<std::string> m_agents;
+        // Last, so that it stops before what its handler writes to goes.
+        test::TestServer m_server;
     };
 
     TEST(GentleCli, UsageOfTheGentleOptions)

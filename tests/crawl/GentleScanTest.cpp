@@ -60,11 +60,12 @@ namespace {
         }
 
     private:
-        TestServer m_server;
         std::string m_robots;
         std::string m_root;
         std::mutex m_mutex;
         std::vector<Steady::time_point> m_times;
+        // Last, so that it stops before what its handler reads and writes goes.
+        TestServer m_server;
     };
 
     // The recording front end that answers the safeguard with the answers it is given, in turn.

@@ -228,12 +228,13 @@ namespace {
         }
 
     private:
-        TestServer m_server;
         std::mutex m_mutex;
         std::map<std::string, std::vector<int>> m_script;
         std::map<std::string, std::size_t> m_tries;
         std::string m_retryAfter;
         std::vector<Hit> m_log;
+        // Last, so that it stops before what its handler writes to goes.
+        TestServer m_server;
     };
 
     std::vector<HttpPool::Result> runAll(HttpPool& pool, const std::vector<std::string>& urls)
@@ -279,7 +280,9 @@ namespace {
                 std::size_t within = 0;
                 for (std::size_t j = i; j < log.size() && log[j].at - log[i].at < 1s; ++j)
                     ++within;
-                EXPECT_LE(within, static_cast<std::size_t>(kRate) + 1);
+                // The server writes a request down when its thread gets to it: on a slow machine one
+                // logged late can join the next second's.
+                EXPECT_LE(within, static_cast<std::size_t>(kRate) + 2);
             }
         }
     }
