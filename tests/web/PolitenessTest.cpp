@@ -256,7 +256,14 @@ namespace {
     {
         constexpr double kRate = 25;
         constexpr int kRequests = 40;
-        for (const int connections : { 1, 8, 32 }) {
+        // Under the thread sanitizer the loopback server's threads fall behind 32 kept-alive connections and
+        // write their requests down in bursts; the other builds measure 32.
+#if defined(__SANITIZE_THREAD__)
+        const std::vector<int> budgets { 1, 8 };
+#else
+        const std::vector<int> budgets { 1, 8, 32 };
+#endif
+        for (const int connections : budgets) {
             SCOPED_TRACE(connections);
             PacedSite site;
             Politeness politeness;
