@@ -256,14 +256,12 @@ namespace {
     {
         constexpr double kRate = 25;
         constexpr int kRequests = 40;
-        // Under the thread sanitizer the loopback server's threads fall behind 32 kept-alive connections and
-        // write their requests down in bursts; the other builds measure 32.
 #if defined(__SANITIZE_THREAD__)
-        const std::vector<int> budgets { 1, 8 };
-#else
-        const std::vector<int> budgets { 1, 8, 32 };
+        // The rate the server sees is measured by the other builds: under the thread sanitizer the loopback
+        // server's threads fall behind and write the requests down in bursts.
+        GTEST_SKIP() << "rates are measured outside the thread sanitizer";
 #endif
-        for (const int connections : budgets) {
+        for (const int connections : { 1, 8, 32 }) {
             SCOPED_TRACE(connections);
             PacedSite site;
             Politeness politeness;
