@@ -14,6 +14,7 @@ namespace quillon::cli {
 namespace {
 
     volatile std::sig_atomic_t firstSignal = 0;
+    volatile std::sig_atomic_t transfersEndFirst = 0;
     // The self-pipe: the handler writes to [1], a poll() watches [0].
     int wakePipe[2] = { -1, -1 };
     // A terminal that closes (SIGHUP) and Ctrl+\\ (SIGQUIT) would otherwise end the run with its
@@ -25,9 +26,11 @@ namespace {
     extern "C" void onStopSignal(int signal)
     {
         const int savedErrno = errno;
-        if (firstSignal == 0)
+        const bool first = firstSignal == 0;
+        if (first)
             firstSignal = signal;
-        abortTransfers();
+        if (!first || transfersEndFirst == 0)
+            abortTransfers();
         const char byte = 1;
         // The pipe does not block: once full, it says all it has to say.
         [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
@@ -59,6 +62,11 @@ StopSignals::~StopSignals()
     ::close(wakePipe[0]);
     ::close(wakePipe[1]);
     wakePipe[0] = wakePipe[1] = -1;
+}
+
+void StopSignals::letTransfersEndFirst()
+{
+    transfersEndFirst = 1;
 }
 
 int StopSignals::received()

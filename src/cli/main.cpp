@@ -290,8 +290,10 @@ int run(const cli::CliOptions& options)
     ScanSession session(options.store, std::move(ownedFetcher), frontEnd);
     // A site of any size: the admitted addresses stay in the store, read back for the simple sitemap.
     session.state().addressesInStore = true;
-    if (project)
+    if (project) {
         session.useProject(&project->scan());
+        cli::StopSignals::letTransfersEndFirst();
+    }
     const ScanState& state = session.state();
     // The report is kept beside the store when it is asked for, or when broken links decide the exit status.
     std::optional<CrawlReport> report;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace quillon {
 
@@ -411,8 +412,30 @@ void Crawler::restoreScan()
     m_state.resteafaire = m_state.nbreafaire >= 1;
 }
 
+void Crawler::takePagesInFlight()
+{
+    // Long enough for the answers of a site that answers, short enough for a stop to feel at once.
+    constexpr std::chrono::seconds kInFlightTime { 2 };
+    if (m_journal == nullptr || !m_state.limitReached.empty() || m_stop == Stop::None)
+        return;
+    const Stop stop = std::exchange(m_stop, Stop::None);
+    m_inFlightUntil = std::chrono::steady_clock::now() + kInFlightTime;
+    while (m_state.resteafaire) {
+        std::vector<std::string> pending = m_store.pendingUrls(1);
+        if (pending.empty() || !m_fetcher.holds(pending.front()))
+            break;
+        m_state.urlencours = std::move(pending.front());
+        if (!handlePage(kLoopPage))
+            break;
+        m_state.resteafaire = m_state.nbreafaire >= 1;
+    }
+    m_inFlightUntil.reset();
+    m_stop = stop;
+}
+
 Crawler::Outcome Crawler::stopped()
 {
+    takePagesInFlight();
     if (m_journal != nullptr)
         m_journal->scanEnded(false);
     const std::vector<std::string> leftBehind = m_fetcher.failuresLeftBehind();
@@ -589,6 +612,8 @@ bool Crawler::goOnAfterFailures()
 bool Crawler::whileWaiting()
 {
     m_frontEnd.handleWaitingEvents();
+    if (m_inFlightUntil)
+        return std::chrono::steady_clock::now() < *m_inFlightUntil;
     return !stopAsked();
 }
 
@@ -666,9 +691,20 @@ bool Crawler::handlePage(const PageKind& page)
     // The one place where a page waits on the network.
     m_frontEnd.showActivity(txtreception);
     std::optional<FetchedPage> fetched = m_fetcher.fetch(url, page.probesDate, [this] { return whileWaiting(); });
-    // Requests cut short by the stop have nothing to give: the page stays pending, untouched.
-    if (!fetched || stopAsked())
+    // Requests cut short by the stop have nothing to give: the page stays pending, untouched. With a
+    // project, a page fetched is handled whole whatever stop comes meanwhile: a resume then need not
+    // ask for it again.
+    if (!fetched || ((m_journal == nullptr || !fetched->failure.empty()) && stopAsked()))
         return false;
+    struct Fetched {
+        bool& handling;
+        explicit Fetched(bool& flag, bool on)
+            : handling(flag)
+        {
+            handling = on;
+        }
+        ~Fetched() { handling = false; }
+    } handlingFetched(m_handlingFetched, m_journal != nullptr);
     if (fetched->finalUrl.empty())
         fetched->finalUrl = url; // a fetcher that names no final URL followed no redirection
     // Failures are recorded as the page is taken, whenever its requests ran: the GET's line first.
@@ -762,6 +798,9 @@ bool Crawler::handlePage(const PageKind& page)
 
 bool Crawler::stopAsked()
 {
+    // The pages in flight are taken after the stop was asked, and a page fetched with a project is handled whole.
+    if (m_inFlightUntil || m_handlingFetched)
+        return false;
     // The front end's stop (a signal) ends the scan as a close does.
     if (m_stop == Stop::None && m_frontEnd.stopRequested())
         m_stop = Stop::Close;

@@ -102,6 +102,10 @@ private:
     Outcome scan2();
     // How a scan asked to stop ends.
     Outcome stopped();
+    // With a project, before a stop (not a limit's): the pages the fetcher had in hand (their requests
+    // sent or queued) are taken in the crawl's order as their answers come, for two seconds at most, so
+    // that a resume asks for none of them again. No other page is asked for.
+    void takePagesInFlight();
     // After a page: with the site failing too often, asks whether to go on; false when the scan is to stop.
     bool goOnAfterFailures();
     // The limit the scan has reached ("pages : 500"), or the empty text.
@@ -166,6 +170,10 @@ private:
     // With addressesInStore, the admitted links of the page in hand, between their log and their insert.
     LinkList m_pageLinks;
     Stop m_stop = Stop::None;
+    // Until when takePagesInFlight() takes pages, while it does.
+    std::optional<std::chrono::steady_clock::time_point> m_inFlightUntil;
+    // While a page fetched with a project is handled.
+    bool m_handlingFetched = false;
     bool m_running = false;
     // The root page's final URL and, when its fetch failed, its error line.
     std::string m_rootFinalUrl;

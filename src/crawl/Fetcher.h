@@ -42,6 +42,10 @@ public:
     // The error lines (GET's, then HEAD's) of the requests that had ended with a failure when a stop cut
     // the scan short, for pages the engine never took; each line is given once.
     virtual std::vector<std::string> failuresLeftBehind() { return {}; }
+    // With a project, a stop leaves the pages fetched ahead in hand (a later fetch of one of them sends
+    // nothing new but what its own answer calls for), so that the engine can take those in flight
+    // before it ends; whether `url` is one of them.
+    virtual bool holds(const std::string& /*url*/) const { return false; }
     // Whether the pages' links come with their texts (FetchedPage::linkTexts), for the crawl report.
     virtual void keepLinkTexts(bool /*keep*/) { }
     // The rules of the robots.txt at `url`; its failures are no failed page and are not logged. It

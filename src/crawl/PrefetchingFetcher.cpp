@@ -1,5 +1,7 @@
 #include "crawl/PrefetchingFetcher.h"
 
+#include "web/HttpClient.h"
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -44,7 +46,7 @@ PrefetchingFetcher::Page PrefetchingFetcher::submit(const std::string& url, bool
     if (probeDate)
         requests.push_back({ url, HttpPool::Method::Head, m_credentials });
     const std::vector<HttpPool::Ticket> tickets = m_pool.submit(requests, first);
-    Page page { url, tickets.front(), std::nullopt };
+    Page page { url, tickets.front(), std::nullopt, std::nullopt };
     if (probeDate)
         page.head = tickets.back();
     return page;
@@ -106,10 +108,24 @@ std::optional<FetchedPage> PrefetchingFetcher::fetch(const std::string& url, boo
     }
 
     HttpPool::Clock::time_point lastEvents = HttpPool::Clock::now();
-    std::optional<HttpPool::Result> get = await(page.get, waiting, lastEvents);
+    std::optional<HttpPool::Result> get
+        = page.taken ? std::exchange(page.taken, std::nullopt) : await(page.get, waiting, lastEvents);
     std::optional<HttpPool::Result> head;
     if (get && page.head)
         head = await(*page.head, waiting, lastEvents);
+    // With a project, a failure while a signal aborts the transfers may be the abort's: such a page is
+    // left pending, for a resume to ask for it again.
+    if (m_memory != nullptr && abortingTransfers() && ((get && !get->response.ok) || (head && !head->response.ok))) {
+        drop(page);
+        return std::nullopt;
+    }
+    if ((!get || (page.head && !head)) && m_memory != nullptr) {
+        // Stopped while waiting, with a project: the page goes back in hand with what it got, and the
+        // pages ahead stay in flight, for the engine to take before it ends (see holds()).
+        page.taken = std::move(get);
+        m_ahead.push_front(std::move(page));
+        return std::nullopt;
+    }
     if (!get || (page.head && !head)) {
         // Stopped while waiting: nothing of this scan's requests is wanted any more, but the failures
         // of those that ended are the error report's.
@@ -142,6 +158,8 @@ std::optional<FetchedPage> PrefetchingFetcher::fetchRemembered(const std::string
             reset();
             return std::nullopt;
         }
+        if (!head->response.ok && abortingTransfers())
+            return std::nullopt;
         headResponse = std::move(head->response);
     }
     FetchedPage page = fetchedPage(url, std::move(get), headResponse);
@@ -173,14 +191,20 @@ std::optional<RobotsRules> PrefetchingFetcher::fetchRobots(const std::string& ur
 void PrefetchingFetcher::keepEndedFailures(const Page& page, const std::optional<HttpPool::Result>& get)
 {
     const HttpPool::Clock::time_point now = HttpPool::Clock::now();
-    std::optional<HttpPool::Result> ended = get ? std::nullopt : m_pool.take(page.get, now);
-    const HttpPool::Result* getResult = get ? &*get : (ended ? &*ended : nullptr);
+    std::optional<HttpPool::Result> ended = get || page.taken ? std::nullopt : m_pool.take(page.get, now);
+    const HttpPool::Result* getResult = get ? &*get : (page.taken ? &*page.taken : (ended ? &*ended : nullptr));
     if (getResult && !getResult->response.ok)
         m_leftBehind.push_back(failureLine(page.url, getResult->response.status));
     if (page.head) {
         if (const std::optional<HttpPool::Result> head = m_pool.take(*page.head, now); head && !head->response.ok)
             m_leftBehind.push_back(failureLine(page.url, head->response.status));
     }
+}
+
+bool PrefetchingFetcher::holds(const std::string& url) const
+{
+    return m_memory != nullptr
+        && std::any_of(m_ahead.begin(), m_ahead.end(), [&](const Page& page) { return page.url == url; });
 }
 
 std::vector<std::string> PrefetchingFetcher::failuresLeftBehind()

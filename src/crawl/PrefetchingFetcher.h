@@ -33,6 +33,7 @@ public:
     void useCredentials(std::optional<SiteCredentials> credentials) override;
     void keepLinkTexts(bool keep) override { m_linkTexts = keep; }
     std::vector<std::string> failuresLeftBehind() override;
+    bool holds(const std::string& url) const override;
     // Before the pages, through the pool, with the credentials.
     std::optional<RobotsRules> fetchRobots(const std::string& url, const Waiting& waiting) override;
     std::string robotsFailure() const override { return m_robotsFailure; }
@@ -49,6 +50,8 @@ private:
         std::string url;
         HttpPool::Ticket get = 0;
         std::optional<HttpPool::Ticket> head;
+        // The GET's result, once taken while a stop was kept waiting for the HEAD.
+        std::optional<HttpPool::Result> taken;
     };
 
     // Submits a page's GET and, with `probeDate`, its HEAD, in that order (ahead of the queue with `first`).

@@ -721,4 +721,9 @@ void allowTransfers() noexcept
     transfersAborted.store(false, std::memory_order_relaxed);
 }
 
+bool abortingTransfers() noexcept
+{
+    return transfersAborted.load(std::memory_order_relaxed);
+}
+
 } // namespace quillon

@@ -101,6 +101,8 @@ void setExtraCertificateAuthority(const std::string& pemFile);
 // sets a lock-free flag, so a signal handler may call it.
 void abortTransfers() noexcept;
 void allowTransfers() noexcept;
+// Whether abortTransfers() was called since the last allowTransfers(): a failure seen now may be its doing.
+bool abortingTransfers() noexcept;
 
 // What a conditional request sends: If-None-Match with `etag`, If-Modified-Since with `lastModified`
 // (each when not empty).

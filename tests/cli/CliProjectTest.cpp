@@ -310,6 +310,59 @@ namespace {
             ResumeCase { "KillEarly", SIGKILL, 3 }, ResumeCase { "KillLate", SIGKILL, 11 }),
         [](const auto& info) { return std::string(info.param.name); });
 
+    // With many connections, a stop (not a kill) first takes the pages whose requests were in flight: the
+    // resumed scan asks for none of the first run's pages again.
+    TEST(ResumedScanWithConnections, AsksForNoPageOfTheStoppedRunAgain)
+    {
+        for (const int signal : { SIGINT, SIGTERM }) {
+            SCOPED_TRACE(signal);
+            TempDir dir;
+            FixtureSite site(std::map<std::string, FixturePage> {});
+            Texts links;
+            for (int i = 0; i < 40; ++i)
+                links.push_back("p" + std::to_string(i) + ".html");
+            links.push_back("missing.html");
+            site.setPage("/", FixturePage(linksPage(links), std::string(kMay2020)));
+            for (int i = 0; i < 40; ++i) {
+                site.setPage("/p" + std::to_string(i) + ".html",
+                    test::slow(
+                        FixturePage(linksPage({ "q" + std::to_string(i) + ".html" }), std::string(kJune2021)), 40));
+                site.setPage("/q" + std::to_string(i) + ".html", FixturePage("", std::string(kMay2020)));
+            }
+            const std::string root = site.url() + "/";
+            const Result whole = scan(dir, "whole", "whole.quillon", root);
+            ASSERT_EQ(whole.exit, 0) << whole;
+
+            site.clearRequests();
+            const Texts args = { "--quiet", "--errors", "--store", "cut.s3db", "--simple", "cut-simple.xml",
+                "--advanced", "cut-advanced.xml", "--project", "cut.quillon", root };
+            {
+                const int out = ::open(dir.file("cut-out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                CliProcess cli(args, dir.path(), out);
+                ::close(out);
+                ASSERT_TRUE(eventually([&] {
+                    try {
+                        return UrlStore(dir.file("cut.s3db")).countDone() >= 6;
+                    } catch (const std::exception&) {
+                        return false;
+                    }
+                }));
+                cli.signal(signal);
+                cli.wait();
+            }
+            const Texts first = site.requested();
+            ASSERT_LT(UrlStore(dir.file("cut.s3db")).countDone(), 80) << "the scan ended before the signal";
+            site.clearRequests();
+            Texts resume = args;
+            resume.insert(resume.end() - 1, "--resume");
+            const Result resumed = collect(runCli(resume, dir.path()), dir, "cut");
+            EXPECT_EQ(resumed, whole) << "resumed:\n" << resumed << "\nwhole:\n" << whole;
+            const std::set<std::string> before(first.begin(), first.end());
+            for (const std::string& target : site.requested())
+                EXPECT_FALSE(before.contains(target)) << target << " was asked for by both runs";
+        }
+    }
+
     // The project file: refused untouched when it is not one or is newer, an older one migrated.
     TEST(CliProject, RefusesWhatIsNotAProjectAndLeavesItAsItWas)
     {
