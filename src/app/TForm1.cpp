@@ -243,8 +243,9 @@ void TForm1::ButtonScan1Click()
     if (project && project->scan().scan() != 0) {
         for (const std::string& line : project->logLines())
             m_frontEnd.appendLog(line);
-        indexNowScanEnded(project->file(), options.https);
     }
+    // What Submit changes sends is the last scan's project, if it had one.
+    indexNowScanEnded(project && project->scan().scan() != 0 ? project->file() : std::string(), options.https);
     if (outcome == quillon::Crawler::Outcome::StartFailed) {
         // Said after the reason's message: a dead start page gives nothing to write.
         m_frontEnd.setSitemapsReady(false);

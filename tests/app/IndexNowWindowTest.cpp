@@ -137,6 +137,11 @@ namespace {
             << memoLines().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(endpoint.posts().size(), 1u);
         EXPECT_TRUE(m_modals.messages.empty());
+
+        // The next scan goes without the project: there is nothing of it to submit.
+        form().findChild<QAction*>(QStringLiteral("MenuItemRemember"))->trigger();
+        scan(site.root() + "/");
+        EXPECT_FALSE(submitItem()->isEnabled());
     }
 
 } // namespace

@@ -178,6 +178,10 @@ namespace {
             EXPECT_NE(run.err.find("indexnow"), std::string::npos) << run.err;
         }
         EXPECT_FALSE(std::filesystem::exists(dir.file("p.quillon")));
+        const CliRun help = runCli({ "--help" }, dir.path());
+        for (const char* text : { "[--indexnow KEY [--indexnow-endpoint URL]]", "  --indexnow KEY ",
+                 "  --indexnow-endpoint URL ", "https://api.indexnow.org/indexnow", "5 the documents are written" })
+            EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
 
 } // namespace
