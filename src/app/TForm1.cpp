@@ -6,6 +6,7 @@
 #include "StoreGate.h"
 #include "TFormApropos.h"
 #include "TFormErreurs.h"
+#include "WindowIndexNow.h"
 #include "WindowProject.h"
 #include "app/TFormchoixlangage.h"
 #include "base/Settings.h"
@@ -76,6 +77,7 @@ TForm1::TForm1(QWidget* parent)
     SavedNotice1 = new SavedNotice(this);
     statusBar()->addWidget(SavedNotice1, 1);
     buildReport();
+    buildIndexNow();
     SaveDialog::setSavedHandler([this](const QString& path) { sitemapSaved(path); });
     applyTexts();
     FormCreate();
@@ -171,6 +173,7 @@ void TForm1::setScanning(bool scanning)
     MenuItemLangage->setEnabled(!scanning);
     ButtonCreeSitemap->setEnabled(!scanning);
     ButtonCreeSitemapEvolue->setEnabled(!scanning);
+    updateIndexNowAction();
     if (!scanning && m_closeRequested) {
         // Queued: this runs while the scan handler unwinds, perhaps from an error.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -241,6 +244,8 @@ void TForm1::ButtonScan1Click()
         for (const std::string& line : project->logLines())
             m_frontEnd.appendLog(line);
     }
+    // What Submit changes sends is the last scan's project, if it had one.
+    indexNowScanEnded(project && project->scan().scan() != 0 ? project->file() : std::string(), options.https);
     if (outcome == quillon::Crawler::Outcome::StartFailed) {
         // Said after the reason's message: a dead start page gives nothing to write.
         m_frontEnd.setSitemapsReady(false);

@@ -37,6 +37,9 @@ class TFormErreurs;
 class TFormRapport;
 namespace quillon {
 class CrawlReport;
+namespace app {
+    class WindowIndexNow;
+}
 }
 class TFormSitemapEvolue;
 class TFormchoixlangage;
@@ -72,6 +75,9 @@ public:
     QLabel* LabelEchecs = nullptr;
     QPushButton* ButtonRapport = nullptr;
     TFormRapport* FormRapport = nullptr;
+    // IndexNow: the key's input, and the submission of the changes after a scan with a project.
+    QAction* MenuItemCleIndexNow = nullptr;
+    QAction* MenuItemSoumettre = nullptr;
     QMenu* MenuAide = nullptr;
     QAction* MenuItemAide = nullptr;
     QAction* MenuItemApropos = nullptr;
@@ -137,6 +143,13 @@ private:
     void reportScanEnded();
     void applyReportTexts();
     void showReport();
+    // IndexNow's menu items and their state (TForm1IndexNow.cpp).
+    void buildIndexNow();
+    void applyIndexNowTexts();
+    void updateIndexNowAction();
+    void indexNowScanEnded(const std::string& projectFile, bool https);
+    void askIndexNowKey();
+    void submitChanges();
     // The remembered scan choices, on their menu actions.
     void restoreChoices();
     void FormCreate();
@@ -167,6 +180,7 @@ private:
     quillon::ScanSession m_session;
     // Null when the report's file cannot be opened beside the store: scans then go without it.
     std::unique_ptr<quillon::CrawlReport> m_report;
+    std::unique_ptr<quillon::app::WindowIndexNow> m_indexNow;
 
     bool m_scanning = false;
     // Why the store cannot be used (a folder not writable, another window's store): no reset touches

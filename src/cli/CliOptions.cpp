@@ -3,6 +3,7 @@
 #include "base/Settings.h"
 #include "crawl/ScanChoices.h"
 #include "sitemap/SitemapDocument.h"
+#include "texts/IndexNowTexts.h"
 #include "texts/Textes.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ std::string usage()
            "[--max-time D] [--max-repeats N] [--user-agent TEXT] [--quiet] [--https] [--cacert FILE] [--robots] "
            "[--exclude PATTERN]... [--dates RULE] [--indexable] [--left-out FILE] [--report DIR] [--strict] "
            "[--project FILE | --remember] [--resume] [--rule GLOB=VALUES]... [--changes FILE] "
-           "ROOT_URL\n"
+           "[--indexnow KEY [--indexnow-endpoint URL]] ROOT_URL\n"
            "Crawls the site at ROOT_URL (an http:// address) and writes its sitemaps.\n"
            "  --types LIST     comma-separated file types among html,shtml,php,asp,perl,python,xml,none\n"
            "                   (html stands for .html and .htm, htm being another name of it, asp for\n"
@@ -228,6 +229,14 @@ std::string usage()
           "                   0.0 to 1.0; for each field the last matching rule wins; repeatable,\n"
           "                   kept in the project (given once, they replace the stored ones)\n"
           "  --changes FILE   write the scan's changes as CSV (change,url)\n"
+          "  --indexnow KEY   with a project, after the scan and the sitemaps: submit to IndexNow the\n"
+          "                   site's URLs new, changed or gone since the last submission (the first one\n"
+          "                   sends every page listed), at most 10,000 a request; KEY is 8 to 128\n"
+          "                   characters of a-z, A-Z, 0-9 and -, and the site must serve it, alone on its\n"
+          "                   line, as KEY.txt in the root's folder, else nothing is sent. An answer 429\n"
+          "                   or 5xx is tried again up to 3 times; each URL accepted is recorded in the\n"
+          "                   project and not sent again until it changes or goes\n"
+          "  --indexnow-endpoint URL  where --indexnow posts (default https://api.indexnow.org/indexnow)\n"
           "  --indexable      list only the pages search engines would index: a page is left out of\n"
           "                   both sitemaps (its links still followed) when its answer failed or\n"
           "                   redirected, it is not HTML, its canonical (<link> or Link header) or its\n"
@@ -244,7 +253,11 @@ std::string usage()
           "Without quillon.cfg in the current folder, the messages follow LC_ALL, LC_MESSAGES or LANG\n"
           "(French when it begins with \"fr\"). A sitemap's folder must exist and be writable, and the two\n"
           "sitemaps must not write one file, or nothing is crawled (exit 2). Unless --quiet, a summary line\n"
-          "ends the run on standard error.\n";
+          "ends the run on standard error.\n"
+          "Exit status: 0 done; 1 a failure (the site, a file); 2 a wrong command line or input; 3 the\n"
+          "site failed too often (--retries); 4 broken links under --strict; 5 the documents are written\n"
+          "but the IndexNow submission was not made whole (key file missing or not holding the key, a\n"
+          "request refused or failed; 4 wins over it). A stop signal exits with 128 plus its number.\n";
 }
 
 FileTypes parseTypes(const std::string& list)
@@ -280,6 +293,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
     options.store = settings::kStoreFile;
     bool haveRoot = false;
     bool optionsEnded = false;
+    bool endpointGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!optionsEnded && arg.starts_with("-") && arg != "-") {
@@ -399,6 +413,16 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.changes = value();
                 if (options.changes->empty())
                     throw UsageError("--changes needs a file name");
+            } else if (name == "--indexnow") {
+                options.indexNowKey = value();
+                if (!validIndexNowKey(options.indexNowKey))
+                    throw UsageError("--indexnow: " + indexNowText(IndexNowText::InvalidKey));
+            } else if (name == "--indexnow-endpoint") {
+                options.indexNowEndpoint = value();
+                if (!options.indexNowEndpoint.starts_with("http://")
+                    && !options.indexNowEndpoint.starts_with("https://"))
+                    throw UsageError("--indexnow-endpoint needs an http:// or https:// address");
+                endpointGiven = true;
             } else if (name == "--report") {
                 options.report = value();
                 if (options.report->empty())
@@ -434,6 +458,10 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
     const bool withProject = !options.project.empty() || options.scan.remember;
     if (!withProject && (options.resume || !options.rules.empty() || options.changes))
         throw UsageError("--resume, --rule and --changes need a project (--project FILE or --remember)");
+    if (!options.indexNowKey.empty() && !withProject)
+        throw UsageError("--indexnow needs a project (--project FILE or --remember)");
+    if (endpointGiven && options.indexNowKey.empty())
+        throw UsageError("--indexnow-endpoint needs --indexnow KEY");
     if ((options.simple && options.simple->empty()) || (options.advanced && options.advanced->empty()))
         throw UsageError("a sitemap needs a file name");
     if (options.simple && options.advanced && *options.simple == kStandardOutput

@@ -5,6 +5,7 @@
 #include "crawl/FileTypes.h"
 #include "crawl/PrefetchingFetcher.h"
 #include "crawl/ScanOptions.h"
+#include "web/IndexNow.h"
 
 #include <optional>
 #include <stdexcept>
@@ -39,6 +40,9 @@ struct CliOptions {
     bool resume = false;
     std::vector<std::string> rules;
     std::optional<std::string> changes;
+    // With a project, the changes are submitted to IndexNow's `indexNowEndpoint` under this key; none when empty.
+    std::string indexNowKey;
+    std::string indexNowEndpoint = kIndexNowEndpoint;
     // Requests a second at most (0: no cap) and retries of an overloaded server's answers.
     double maxRate = 0;
     int retries = 0;

@@ -24,6 +24,7 @@ public:
 
     ProjectScan& scan() { return m_scan; }
     ProjectChoices& choices() { return m_choices; }
+    Project& project() { return m_project; }
     const std::string& file() const { return m_project.fileName(); }
 
     // The summary's end: the changes and the project file.

@@ -1,6 +1,7 @@
 // quillon-cli: scans a site from the command line and writes its sitemaps.
 
 #include "CliFrontEnd.h"
+#include "CliIndexNow.h"
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliProject.h"
@@ -418,11 +419,18 @@ int run(const cli::CliOptions& options)
         }
     }
 
+    // IndexNow last, once everything the site's own files need is done.
+    int indexNowStatus = 0;
+    if (project && !options.indexNowKey.empty() && !startFailed)
+        indexNowStatus = cli::submitToIndexNow(options, *project, state.racinesite);
+    if (cli::StopSignals::received() != 0)
+        return stopped();
+
     summary();
     // No document at all could be written: every one asked had no entry.
     if (startFailed || (written.files == 0 && written.empty))
         return 1;
-    return options.strict && report->brokenCount() > 0 ? cli::kBrokenLinksStatus : 0;
+    return options.strict && report->brokenCount() > 0 ? cli::kBrokenLinksStatus : indexNowStatus;
 }
 
 } // namespace

@@ -46,6 +46,13 @@ namespace {
         "CREATE TABLE rules (seq INTEGER PRIMARY KEY, rule TEXT NOT NULL)",
     };
 
+    // Version 3: what was submitted to IndexNow, URL by URL, so that nothing is sent twice.
+    void addSubmissions(SQLite::Database& db)
+    {
+        db.exec("CREATE TABLE indexnow (url TEXT PRIMARY KEY, date TEXT NOT NULL, status INTEGER NOT NULL,"
+                " fingerprint INTEGER, gone INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID");
+    }
+
     enum Flags { kHtml = 1, kNoindex = 2, kNofollow = 4 };
 
     [[noreturn]] void rethrow(const SQLite::Exception& e)
@@ -240,6 +247,8 @@ Project::Project(std::string fileName)
                 for (const char* sql : kMigrateV2)
                     db.exec(sql);
             }
+            if (version < 3)
+                addSubmissions(db);
             db.exec("PRAGMA application_id=" + std::to_string(kApplicationId));
             db.exec("PRAGMA user_version=" + std::to_string(kProjectVersion));
             migration.commit();
@@ -257,6 +266,11 @@ Project::~Project()
     } catch (...) {
         // What was not committed is lost, as after a kill.
     }
+}
+
+SQLite::Database& Project::database()
+{
+    return *m_impl->db;
 }
 
 void Project::write()

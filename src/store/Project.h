@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+namespace SQLite {
+class Database;
+}
+
 namespace quillon {
 
 // The file is not a project, or a newer program's: it was left byte for byte. code() is 0.
@@ -27,7 +31,7 @@ public:
 };
 
 // The schema this program writes.
-inline constexpr int kProjectVersion = 2;
+inline constexpr int kProjectVersion = 3;
 
 // What a scan found of one page, beside the store's row.
 enum class PageChange { None = 0, New = 1, Gone = 2, Changed = 3, Unchanged = 4, Failed = 5 };
@@ -145,6 +149,10 @@ public:
 
     // Commits what the running scan wrote since the last commit; a transaction begins with the next write.
     void commit();
+
+    // The open file, for the project's parts kept in files of their own (ProjectSubmissions.h); commit()
+    // first, so that their statements see what the scan wrote.
+    SQLite::Database& database();
 
 private:
     struct Impl;

@@ -427,6 +427,8 @@ struct HttpTransfer::State {
     bool withCredentials = false;
     // The request is conditional: a 304 is its answer, not a failure.
     bool conditional = false;
+    // A POST's body, which libcurl reads without a copy.
+    std::optional<HttpPostBody> post;
 
     // Configures the handle; false, with setupError, when it cannot be.
     bool setUp(const SiteCredentials* credentials, const RequestValidators* validators);
@@ -445,7 +447,19 @@ bool HttpTransfer::State::setUp(const SiteCredentials* credentials, const Reques
         return false;
     }
     agent = userAgent();
-    headers.reset(curl_slist_append(nullptr, "Accept: text/html, */*"));
+    headers.reset(curl_slist_append(nullptr, post ? "Accept: */*" : "Accept: text/html, */*"));
+    if (headers && post) {
+        // "Expect:" keeps libcurl from waiting for a 100 Continue before a large body.
+        for (const std::string& line : { "Content-Type: " + post->contentType, std::string("Expect:") }) {
+            curl_slist* longer = headerSafe(line) ? curl_slist_append(headers.get(), line.c_str()) : nullptr;
+            if (longer == nullptr) {
+                headers.reset();
+                break;
+            }
+            (void)headers.release();
+            headers.reset(longer);
+        }
+    }
     if (!headers) {
         setupError = "cannot build the request headers";
         return false;
@@ -491,6 +505,20 @@ bool HttpTransfer::State::setUp(const SiteCredentials* credentials, const Reques
             setupError = std::string("cannot configure the request: ") + curl_easy_strerror(code);
             easy.reset();
             return false;
+        }
+    }
+    if (post) {
+        const CURLcode postSetup[] = {
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size())),
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, post->body.data()),
+            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L),
+        };
+        for (const CURLcode code : postSetup) {
+            if (code != CURLE_OK) {
+                setupError = std::string("cannot configure the request: ") + curl_easy_strerror(code);
+                easy.reset();
+                return false;
+            }
         }
     }
     // Without CURLOPT_UNRESTRICTED_AUTH, libcurl sends them to this host only, not after a
@@ -596,6 +624,14 @@ HttpTransfer::HttpTransfer(
     m_state->head = head;
     m_state->givenUrl = url;
     m_state->setUp(credentials, validators);
+}
+
+HttpTransfer::HttpTransfer(const std::string& url, const HttpPostBody& post)
+    : m_state(std::make_unique<State>())
+{
+    m_state->givenUrl = url;
+    m_state->post = post;
+    m_state->setUp(nullptr, nullptr);
 }
 
 HttpTransfer::~HttpTransfer() = default;

@@ -111,7 +111,13 @@ struct RequestValidators {
     std::string lastModified;
 };
 
-// One GET or HEAD set up on its own easy handle: redirections, limits, user agent, certificates and
+// What a POST sends: its body and the body's Content-Type.
+struct HttpPostBody {
+    std::string contentType;
+    std::string body;
+};
+
+// One GET or HEAD (or POST) set up on its own easy handle: redirections, limits, user agent, certificates and
 // abortTransfers() included. `credentials`, when given, go with the request only when `url` has their
 // scheme, host and port; libcurl then keeps them from a redirection to any other host, port or
 // scheme. They need only live through the constructor.
@@ -119,6 +125,9 @@ class HttpTransfer {
 public:
     HttpTransfer(const std::string& url, bool head, const SiteCredentials* credentials = nullptr,
         const RequestValidators* validators = nullptr);
+    // A POST of `post` to `url`, set up as the GET is but following no redirection: a redirected POST
+    // would turn into a GET.
+    HttpTransfer(const std::string& url, const HttpPostBody& post);
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;

@@ -442,6 +442,12 @@ namespace {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         SQLite::Database db(dir.file("old.quillon"), SQLite::OPEN_READONLY);
         EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), kProjectVersion);
+        // The IndexNow submissions' table came with the migration, empty: nothing was submitted yet.
+        EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM indexnow").getInt(), 0);
+        EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM pragma_table_info('indexnow')"
+                                " WHERE name IN ('url', 'date', 'status', 'fingerprint', 'gone')")
+                      .getInt(),
+            5);
         // The page known before the migration is no new page.
         EXPECT_EQ(readFile(dir.file("changes.csv")),
             "change,url\r\nnew," + site.url() + "\r\nchanged," + site.url("/a.html") + "\r\n");
