@@ -131,6 +131,7 @@ void TForm1::applyTexts()
     MenuItemAide->setText(displayText(txtaidelogiciel));
     MenuItemApropos->setText(displayText(txtapropos));
     applyReportTexts();
+    applyScanOptionsTexts();
     LabelEntreeUrl->setText(displayText(txtentreeurl));
     LabelUrl->setText(displayText(txturlracine));
     CheckGroupFichiersInclure->setTitle(displayText(txttypesfichiers));
