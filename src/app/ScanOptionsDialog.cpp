@@ -24,7 +24,7 @@ namespace {
 
 QStringList linesOf(const QPlainTextEdit* edit)
 {
-    return edit->toPlainText().split(QLatin1Char('\n'));
+    return edit->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 QString joined(const QStringList& lines)

@@ -54,9 +54,8 @@ ScanFields readScanFields()
         fields.choices[i] = settings.value(QLatin1String(kScanChoices[i].settingsKey), false).toBool();
     fields.cacert = settings.value(QStringLiteral("scan/cacert")).toString();
     fields.exclusions = settings.value(QStringLiteral("scan/exclusions")).toStringList();
-    fields.connections = std::clamp(
-        settings.value(QStringLiteral("scan/connections"), kDefaultConnections).toInt(), kMinConnections,
-        kMaxConnections);
+    fields.connections = std::clamp(settings.value(QStringLiteral("scan/connections"), kDefaultConnections).toInt(),
+        kMinConnections, kMaxConnections);
     fields.userAgent = settings.value(QStringLiteral("scan/userAgent")).toString();
     fields.maxRate = settings.value(QStringLiteral("scan/maxRate")).toString();
     fields.retries = std::clamp(settings.value(QStringLiteral("scan/retries"), 0).toInt(), 0, kMaxRetries);
@@ -163,7 +162,8 @@ ScanSetup scanSetupOf(const ScanFields& fields)
     policy.sortParams = fields.sortParams;
     policy.noList = patternBytes(fields.noList);
     std::erase_if(policy.noList, [](const std::string& pattern) { return !validPathPattern(pattern); });
-    policy.maxRepeats = static_cast<int>(parseWholeNumber(bytes(fields.maxRepeats.trimmed()), 1, kMostDepth).value_or(0));
+    policy.maxRepeats
+        = static_cast<int>(parseWholeNumber(bytes(fields.maxRepeats.trimmed()), 1, kMostDepth).value_or(0));
     setup.scan.limits.maxPages = parseWholeNumber(bytes(fields.maxPages.trimmed()), 1, kMostPages).value_or(0);
     setup.scan.limits.maxDepth
         = static_cast<int>(parseWholeNumber(bytes(fields.maxDepth.trimmed()), 0, kMostDepth).value_or(-1));

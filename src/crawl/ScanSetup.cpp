@@ -107,14 +107,4 @@ bool validUserAgent(std::string_view agent)
     });
 }
 
-std::string durationText(std::chrono::seconds duration)
-{
-    const long long seconds = duration.count();
-    if (seconds > 0 && seconds % 3600 == 0)
-        return std::to_string(seconds / 3600) + "h";
-    if (seconds > 0 && seconds % 60 == 0)
-        return std::to_string(seconds / 60) + "m";
-    return std::to_string(seconds) + "s";
-}
-
 } // namespace quillon

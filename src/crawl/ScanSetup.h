@@ -50,7 +50,4 @@ bool validPathPattern(std::string_view pattern);
 // Whether `agent` can be sent as the user agent: one line, not empty.
 bool validUserAgent(std::string_view agent);
 
-// A limit's value as the command line writes it, for a field that shows it: "90s", "30m", "2h".
-std::string durationText(std::chrono::seconds duration);
-
 } // namespace quillon

@@ -66,8 +66,10 @@ std::optional<std::string> fetchRobotsTxt(const std::string& address, const std:
         std::optional<HttpPool::Result> result
             = pool.take(ticket, HttpPool::Clock::now() + std::chrono::milliseconds(50));
         if (result) {
+            // A site without a robots.txt (a 4xx) names no sitemap; another failure says nothing.
+            const long status = result->response.status;
             if (!result->response.ok)
-                return std::nullopt;
+                return status >= 400 && status < 500 ? std::optional<std::string>(std::string()) : std::nullopt;
             return std::move(result->response.body);
         }
         if (waiting && !waiting())

@@ -23,8 +23,8 @@ std::string robotsTxtAddress(std::string_view siteRoot);
 bool robotsNamesSitemap(std::string_view body, std::string_view line);
 
 // The body of the robots.txt at `address`, fetched once with the user agent and certificates in
-// force; nullopt when it could not be read (no 2xx answer), or when `waiting`, called at least every
-// 50 ms, says stop.
+// force; empty for a site without one (a 4xx answer); nullopt when it could not be read otherwise, or
+// when `waiting`, called at least every 50 ms, says stop.
 std::optional<std::string> fetchRobotsTxt(const std::string& address, const std::function<bool()>& waiting);
 
 } // namespace quillon
