@@ -133,11 +133,11 @@ namespace {
         EXPECT_TRUE(form().MenuItemHttps->isChecked());
         EXPECT_TRUE(item("MenuItemIndexable")->isChecked());
         expectSameScan(app::scanSetupOf(app::readScanFields()),
-            cli::parseCliOptions({ "--https", "--indexable", "--cacert", cacert, "--exclude", "/private/*",
-                "--exclude", "*.pdf", "--connections", "2", "--user-agent", "Testbot/1", "--max-rate", "0.5",
-                "--retries", "3", "--strip-params", "ref,utm_*", "--strip-tracking", "--strip-sessions",
-                "--sort-params", "--no-list", "/tag/*", "--max-repeats", "3", "--max-pages", "100", "--max-depth",
-                "0", "--max-time", "30m", "http://site.test/" }));
+            cli::parseCliOptions({ "--https", "--indexable", "--cacert", cacert, "--exclude", "/private/*", "--exclude",
+                "*.pdf", "--connections", "2", "--user-agent", "Testbot/1", "--max-rate", "0.5", "--retries", "3",
+                "--strip-params", "ref,utm_*", "--strip-tracking", "--strip-sessions", "--sort-params", "--no-list",
+                "/tag/*", "--max-repeats", "3", "--max-pages", "100", "--max-depth", "0", "--max-time", "30m",
+                "http://site.test/" }));
         withDialog([&](TFormOptionsParcours& dialog) {
             const app::ScanFields shown = dialog.fields();
             EXPECT_EQ(shown.exclusions, (QStringList { "/private/*", "*.pdf" }));
@@ -215,8 +215,9 @@ namespace {
             EXPECT_TRUE(message.endsWith(QString::fromUtf8(c.need))) << message.toStdString();
             EXPECT_EQ(app::readScanFields(), app::ScanFields {});
         }
-        EXPECT_EQ(m_modals.messages[0], "Agent utilisateur : « two\tparts » ne convient pas ; il faut un texte d'une "
-                                        "seule ligne.");
+        EXPECT_EQ(m_modals.messages[0],
+            "Agent utilisateur : « two\tparts » ne convient pas ; il faut un texte d'une "
+            "seule ligne.");
     }
 
     TEST_F(ScanOptionsWindowTest, TheTestOfAUrlSaysKeptRewrittenOrRefusedAndWhy)
@@ -231,7 +232,8 @@ namespace {
             { "http://site.test/a.html", "Conservée : http://site.test/a.html" },
             { "/a.html?utm_source=news&id=3&ref=x", "Réécrite en http://site.test/a.html?id=3" },
             { "b.html?z=1&a=2#top", "Réécrite en http://site.test/b.html?a=2&z=1" },
-            { "/private/p.html", "Refusée, car elle correspond à un motif d'exclusion : http://site.test/private/p.html" },
+            { "/private/p.html",
+                "Refusée, car elle correspond à un motif d'exclusion : http://site.test/private/p.html" },
             { "/private/p.html?utm_medium=x",
                 "Refusée, car elle correspond à un motif d'exclusion : http://site.test/private/p.html" },
             { "/a/b/a/b/a/b/", "Refusée, car son chemin répète un segment (un piège) : http://site.test/a/b/a/b/a/b/" },

@@ -30,8 +30,9 @@ namespace {
         // Writes the simple sitemap as `name` in the working folder; returns its bytes.
         std::string saveSimple(const std::string& name)
         {
-            SaveDialog::setAnswerForTesting(
-                [this, name](const SaveDialog&) -> std::optional<QString> { return QString::fromStdString(m_dir.file(name)); });
+            SaveDialog::setAnswerForTesting([this, name](const SaveDialog&) -> std::optional<QString> {
+                return QString::fromStdString(m_dir.file(name));
+            });
             form().ButtonCreeSitemap->click();
             const std::string written = fileBytes(name);
             EXPECT_EQ(schemaErrors(written, sitemapSchema()), "");
@@ -121,8 +122,9 @@ namespace {
         });
         StopWhenShown stopper;
         qApp->installEventFilter(&stopper);
-        SaveDialog::setAnswerForTesting(
-            [this](const SaveDialog&) -> std::optional<QString> { return QString::fromStdString(m_dir.file("plan.xml")); });
+        SaveDialog::setAnswerForTesting([this](const SaveDialog&) -> std::optional<QString> {
+            return QString::fromStdString(m_dir.file("plan.xml"));
+        });
         form().ButtonCreeSitemap->click();
         qApp->removeEventFilter(&stopper);
         EXPECT_EQ(stopper.stops, 1);

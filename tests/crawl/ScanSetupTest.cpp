@@ -11,9 +11,19 @@ namespace {
     TEST(ScanSetupTest, RatesAreDecimalNumbersAboveZeroAndAtMostAThousand)
     {
         const std::pair<const char*, std::optional<double>> cases[] = {
-            { "0.5", 0.5 }, { "2", 2.0 }, { "10", 10.0 }, { "1000", 1000.0 }, { ".25", 0.25 },
-            { "0", std::nullopt }, { "1000.5", std::nullopt }, { "fast", std::nullopt }, { "1,5", std::nullopt },
-            { "1.2.3", std::nullopt }, { ".", std::nullopt }, { "", std::nullopt }, { "-1", std::nullopt },
+            { "0.5", 0.5 },
+            { "2", 2.0 },
+            { "10", 10.0 },
+            { "1000", 1000.0 },
+            { ".25", 0.25 },
+            { "0", std::nullopt },
+            { "1000.5", std::nullopt },
+            { "fast", std::nullopt },
+            { "1,5", std::nullopt },
+            { "1.2.3", std::nullopt },
+            { ".", std::nullopt },
+            { "", std::nullopt },
+            { "-1", std::nullopt },
         };
         for (const auto& [text, rate] : cases)
             EXPECT_EQ(parseRequestRate(text), rate) << text;
