@@ -66,7 +66,14 @@ private:
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent)
     , m_frontEnd(*this)
-    , m_session(quillon::settings::kStoreFile, std::make_unique<quillon::PrefetchingFetcher>(), m_frontEnd)
+    , m_session(
+          quillon::settings::kStoreFile,
+          [this] {
+              auto fetcher = std::make_unique<quillon::ChosenFetcher>();
+              m_fetcher = fetcher.get();
+              return fetcher;
+          }(),
+          m_frontEnd)
     , m_installedDataFolder(QDir(QCoreApplication::applicationDirPath())
                                 .absoluteFilePath(QString::fromUtf8(quillon::build::kDataDirFromBinDir)))
 {
@@ -78,6 +85,7 @@ TForm1::TForm1(QWidget* parent)
     statusBar()->addWidget(SavedNotice1, 1);
     buildReport();
     buildIndexNow();
+    buildScanOptions();
     SaveDialog::setSavedHandler([this](const QString& path) { sitemapSaved(path); });
     applyTexts();
     FormCreate();
@@ -220,9 +228,10 @@ void TForm1::ButtonScan1Click()
     quillon::FileTypes ticked {};
     for (std::size_t i = 0; i < ticked.size(); ++i)
         ticked[i] = CheckGroupItems[i]->isChecked();
-    quillon::ScanOptions options;
-    for (std::size_t i = 0; i < quillon::kScanChoices.size(); ++i)
-        options.*(quillon::kScanChoices[i].flag) = MenuItemChoices[i]->isChecked();
+    const quillon::ScanSetup setup = chosenSetup();
+    if (!prepareRequests(setup))
+        return;
+    const quillon::ScanOptions& options = setup.scan;
     const QByteArray typed = EditUrlScan->text().toUtf8();
     // Remembering the site: its project, and the question when it holds an interrupted scan.
     std::unique_ptr<quillon::app::WindowProject> project;

@@ -6,11 +6,14 @@
 // (TForm1Status.cpp).
 
 #include "WindowFrontEnd.h"
+#include "crawl/ChosenFetcher.h"
 #include "crawl/FileTypes.h"
 #include "crawl/ScanChoices.h"
 #include "crawl/ScanSession.h"
+#include "crawl/ScanSetup.h"
 #include "gui/SaveDialog.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -28,12 +31,15 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QProgressDialog;
 class QPushButton;
 class SavedNotice;
+class SitemapAnnounce;
 class TFormApropos;
 class TFormChoixFrequence;
 class TFormChoixPriorite;
 class TFormErreurs;
+class TFormOptionsParcours;
 class TFormRapport;
 namespace quillon {
 class CrawlReport;
@@ -78,6 +84,14 @@ public:
     // IndexNow: the key's input, and the submission of the changes after a scan with a project.
     QAction* MenuItemCleIndexNow = nullptr;
     QAction* MenuItemSoumettre = nullptr;
+    // The scan options dialog (made at its first use) and its menu item (above the choices, its shortcuts).
+    QAction* MenuItemOptionsParcours = nullptr;
+    TFormOptionsParcours* FormOptionsParcours = nullptr;
+    // After a sitemap is written: its robots.txt line.
+    SitemapAnnounce* AnnonceSitemap = nullptr;
+    // The simple sitemap's write, shown once it lasts progressDelayMs, with Stop (made at the first write).
+    QProgressDialog* ProgressEcriture = nullptr;
+    int progressDelayMs = 500;
     QMenu* MenuAide = nullptr;
     QAction* MenuItemAide = nullptr;
     QAction* MenuItemApropos = nullptr;
@@ -116,6 +130,8 @@ public:
     void applyTexts();
 
     quillon::ScanState& state() { return m_session.state(); }
+    // The fetcher each scan makes anew with its connections and politeness.
+    quillon::ChosenFetcher& fetcher() { return *m_fetcher; }
     // True while ButtonScan1Click runs.
     bool scanning() const { return m_scanning; }
     // The installed data folder, where Help looks after the current folder: beside the executable's
@@ -150,6 +166,17 @@ private:
     void indexNowScanEnded(const std::string& projectFile, bool https);
     void askIndexNowKey();
     void submitChanges();
+    // The scan options (TForm1ScanOptions.cpp): the dialog, the setup a scan starts with and its
+    // requests prepared (false, said, when the certificate file is refused), the robots.txt line of a
+    // sitemap written, and the simple sitemap's write with its progress.
+    void buildScanOptions();
+    void applyScanOptionsTexts();
+    void showScanOptions();
+    quillon::ScanSetup chosenSetup() const;
+    bool prepareRequests(const quillon::ScanSetup& setup);
+    void announceSitemap(const QString& path);
+    void saveSimpleSitemap();
+    bool writingProgress(long long written);
     // The remembered scan choices, on their menu actions.
     void restoreChoices();
     void FormCreate();
@@ -177,7 +204,12 @@ private:
 
     Windows m_windows;
     WindowFrontEnd m_frontEnd;
+    // Owned by the session; set while the session is made, so declared before it.
+    quillon::ChosenFetcher* m_fetcher = nullptr;
     quillon::ScanSession m_session;
+    // The robots.txt read for the announcement since the scan: its address and body (none: unread).
+    std::optional<std::pair<std::string, std::optional<std::string>>> m_robotsTxt;
+    QElapsedTimer m_writeClock;
     // Null when the report's file cannot be opened beside the store: scans then go without it.
     std::unique_ptr<quillon::CrawlReport> m_report;
     std::unique_ptr<quillon::app::WindowIndexNow> m_indexNow;

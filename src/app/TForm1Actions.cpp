@@ -24,18 +24,14 @@ void TForm1::ButtonCreeSitemapClick()
 {
     if (m_scanning)
         return;
-    saveSitemap(
-        SaveDialog1,
-        [this](const std::string& fileName) {
-            return quillon::writeSitemapSimple(fileName, state().listeurls, state().racinesite);
-        },
-        this);
+    saveSimpleSitemap();
 }
 
 void TForm1::sitemapSaved(const QString& path)
 {
     Memo1->appendPlainText(SavedNotice::savedText(path));
     SavedNotice1->showSaved(path);
+    announceSitemap(path);
 }
 
 void TForm1::ButtonCreeSitemapEvolueClick()

@@ -132,6 +132,7 @@ void TForm1::applyTexts()
     MenuItemApropos->setText(displayText(txtapropos));
     applyReportTexts();
     applyIndexNowTexts();
+    applyScanOptionsTexts();
     LabelEntreeUrl->setText(displayText(txtentreeurl));
     LabelUrl->setText(displayText(txturlracine));
     CheckGroupFichiersInclure->setTitle(displayText(txttypesfichiers));

@@ -2,6 +2,7 @@
 
 #include "base/Settings.h"
 #include "crawl/ScanChoices.h"
+#include "crawl/ScanSetup.h"
 #include "sitemap/SitemapDocument.h"
 #include "texts/IndexNowTexts.h"
 #include "texts/Textes.h"
@@ -35,68 +36,30 @@ namespace {
     // A decimal number of requests a second ("0.5", "2", "10"), above 0 and at most 1000.
     double parseRate(const std::string& name, const std::string& text)
     {
-        double value = 0;
-        double scale = 0;
-        bool digits = false;
-        bool valid = !text.empty() && text.size() <= 12;
-        for (const char c : text) {
-            if (c == '.' && scale == 0) {
-                scale = 1;
-            } else if (c >= '0' && c <= '9') {
-                digits = true;
-                if (scale == 0) {
-                    value = value * 10 + (c - '0');
-                } else {
-                    scale /= 10;
-                    value += (c - '0') * scale;
-                }
-            } else {
-                valid = false;
-            }
-        }
-        if (!valid || !digits || value <= 0 || value > 1000)
-            throw UsageError(name
-                + " needs a number of requests a second above 0 and at most 1000, such as 0.5 or 2, "
-                  "not \""
-                + text + "\"");
-        return value;
+        // Read as the window reads its field.
+        if (const std::optional<double> rate = parseRequestRate(text))
+            return *rate;
+        throw UsageError(name
+            + " needs a number of requests a second above 0 and at most 1000, such as 0.5 or 2, "
+              "not \""
+            + text + "\"");
     }
 
     // A whole number from `low` to `high`, of any reasonable length.
     long long parseLong(const std::string& name, const std::string& text, long long low, long long high)
     {
-        long long value = 0;
-        bool valid = !text.empty() && text.size() <= 12;
-        for (const char c : text) {
-            valid = valid && c >= '0' && c <= '9';
-            if (valid)
-                value = value * 10 + (c - '0');
-        }
-        if (!valid || value < low || value > high)
-            throw UsageError(name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
-                + ", not \"" + text + "\"");
-        return value;
+        if (const std::optional<long long> value = parseWholeNumber(text, low, high))
+            return *value;
+        throw UsageError(name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
+            + ", not \"" + text + "\"");
     }
 
     // A duration: a whole number followed by s, m or h ("90s", "30m", "2h"); seconds without a unit.
     std::chrono::seconds parseDuration(const std::string& name, const std::string& text)
     {
-        std::string number = text;
-        long long unit = 1;
-        if (!text.empty() && (text.back() == 's' || text.back() == 'm' || text.back() == 'h')) {
-            unit = text.back() == 'h' ? 3600 : text.back() == 'm' ? 60 : 1;
-            number.pop_back();
-        }
-        long long value = 0;
-        bool valid = !number.empty() && number.size() <= 9;
-        for (const char c : number) {
-            valid = valid && c >= '0' && c <= '9';
-            if (valid)
-                value = value * 10 + (c - '0');
-        }
-        if (!valid || value == 0)
-            throw UsageError(name + " needs a duration such as 90s, 30m or 2h, not \"" + text + "\"");
-        return std::chrono::seconds(value * unit);
+        if (const std::optional<std::chrono::seconds> duration = parseScanDuration(text))
+            return *duration;
+        throw UsageError(name + " needs a duration such as 90s, 30m or 2h, not \"" + text + "\"");
     }
 
     // A pattern of --exclude or --no-list: from the path's first "/" or "*".
