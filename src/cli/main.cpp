@@ -173,7 +173,8 @@ Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, Ur
     // With a project, the owner's choices and the rules, the root first.
     std::optional<ProjectRowSource> projectRows;
     if (project != nullptr)
-        projectRows.emplace(store, project->choices(), state.racinesite, state.leftOut, checkStop);
+        projectRows.emplace(store, project->choices(), state.racinesite, state.leftOut, checkStop,
+            state.honestDates ? &*state.honestDates : nullptr);
     SitemapRowSource& rows = projectRows ? static_cast<SitemapRowSource&>(*projectRows) : storedRows;
     Written written;
     std::vector<std::pair<std::string, std::size_t>> tooLong;

@@ -695,10 +695,11 @@ bool Crawler::handlePage(const PageKind& page)
         if (!fetched->probeFailure.empty())
             recordFailure(fetched->probeFailure, *this);
         m_store.setLastModified(url, fetched->date);
-        // The content-change date (c) needs the fingerprints a project keeps; none without one.
-        if (m_options.honestDates)
-            (*m_state.honestDates)[url] = honestDate(*fetched, m_scanTime, std::nullopt);
     }
+    // The content-change date needs the fingerprints a project keeps, which lists the root too.
+    if (m_options.honestDates && (page.probesDate || m_journal != nullptr))
+        (*m_state.honestDates)[url] = m_journal != nullptr ? m_journal->honestDate(url, *fetched, m_scanTime)
+                                                           : honestDate(*fetched, m_scanTime, std::nullopt);
     m_frontEnd.showActivity(txttraitement);
     reached(page, Step::Fetched);
 

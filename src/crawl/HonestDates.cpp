@@ -56,7 +56,8 @@ DateCount countHonestDates(
         if (date.date.empty())
             continue;
         ++count.dated;
-        if (date.date.starts_with(today))
+        // A change the project saw today is the page's true date, not the scan's.
+        if (date.source != DateSource::ContentChange && date.date.starts_with(today))
             ++count.today;
     }
     return count;
