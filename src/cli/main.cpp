@@ -4,6 +4,7 @@
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliProject.h"
+#include "LeftOutAtWrite.h"
 #include "ReportFiles.h"
 #include "StopSignals.h"
 #include "StoredAddressList.h"
@@ -361,6 +362,12 @@ int run(const cli::CliOptions& options)
     // The sitemaps first: whatever happens to the error lines, the files are in place.
     if (!startFailed) {
         try {
+            // Read before the sitemaps, which leave them out as they are written.
+            if (options.leftOut || options.report) {
+                cli::addLeftOutAtWrite(session.store(), session.state(),
+                    project && options.advanced ? &project->choices() : nullptr, report ? &*report : nullptr,
+                    checkStop);
+            }
             written = writeSitemaps(options, state, session.store(), project.get());
             if (project && options.changes)
                 project->writeChanges(*options.changes);

@@ -512,7 +512,9 @@ void CrawlReport::rows(ReportView view, const std::function<void(std::vector<std
             break;
         }
         case ReportView::LeftOut: {
-            SQLite::Statement& s = m_impl->statement("SELECT Reason, Url, Target FROM LeftOut ORDER BY rowid");
+            // The order of the left-out file, whoever recorded them when: by address, robots.txt's last.
+            SQLite::Statement& s
+                = m_impl->statement("SELECT Reason, Url, Target FROM LeftOut ORDER BY Reason='robots-txt', Url, rowid");
             while (s.executeStep())
                 row({ s.getColumn(0).getString(), s.getColumn(1).getString(), s.getColumn(2).getString() });
             break;

@@ -415,6 +415,7 @@ Crawler::Outcome Crawler::stopped()
 {
     if (m_journal != nullptr)
         m_journal->scanEnded(false);
+    reportChanges();
     const std::vector<std::string> leftBehind = m_fetcher.failuresLeftBehind();
     if (m_stop != Stop::Interrupt)
         return Outcome::Stopped;
@@ -424,8 +425,10 @@ Crawler::Outcome Crawler::stopped()
     // The store keeps what was found so far, but the documents hold only the pages handled so far, the
     // root included: an address not fetched yet has no known outcome.
     const long long pending = m_store.countPending();
-    for (std::string& url : m_store.pendingUrls(static_cast<int>(std::min<long long>(pending, INT_MAX))))
+    for (std::string& url : m_store.pendingUrls(static_cast<int>(std::min<long long>(pending, INT_MAX)))) {
+        m_state.leftOutReasons.emplace(url, LeftOut { LeftOutReason::NotHandled, {} });
         m_state.leftOut.insert(std::move(url));
+    }
     endScan(txtanalysearretee);
     // A start page that failed is said as after a whole scan; one still awaited has said nothing yet.
     if (!m_rootFinalUrl.empty() && reportStart() == Outcome::StartFailed)
@@ -487,6 +490,7 @@ Crawler::Outcome Crawler::scan2()
     // A start page that failed says nothing of the site's other pages: none is taken for gone.
     if (m_journal != nullptr)
         m_journal->scanEnded(outcome == Outcome::Completed);
+    reportChanges();
     return outcome;
 }
 
@@ -512,14 +516,35 @@ void Crawler::endScan(const std::string& currentText)
         m_frontEnd.appendLog(std::string(url));
     if (m_options.robots)
         m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
-    if (m_state.policyCounts.any())
-        m_frontEnd.showSummary(messagePolitique(m_state.policyCounts.rewritten, m_state.policyCounts.traps,
-            m_state.policyCounts.tooDeep, m_state.policyCounts.unlisted));
     reportDates();
-    if (m_options.indexable) {
-        const std::string counts = leftOutCounts(m_state.leftOutReasons, m_state.refusedByRobots);
+    reportLeftOut();
+}
+
+void Crawler::reportLeftOut()
+{
+    const PolicyCounts& policy = m_state.policyCounts;
+    if (policy.rewritten > 0)
+        m_frontEnd.showSummary(messagePolitique(policy.rewritten, 0, 0, 0));
+    // The policy's refusals and every other reason in one list.
+    const std::string counts = leftOutCounts(m_state.leftOutReasons, m_state.refusedByRobots);
+    const bool refused = policy.traps + policy.tooDeep + policy.unlisted > 0;
+    if (refused && !counts.empty())
+        m_frontEnd.showSummary(txtlaissesdecote + counts);
+    else if (m_options.indexable)
         m_frontEnd.showNotice(txtlaissesdecote + (counts.empty() ? "0" : counts));
+    if (m_report) {
+        eachLeftOut(m_state.leftOutReasons, m_state.refusedByRobots,
+            [this](LeftOutReason reason, const std::string& url, const std::string& target) {
+                m_report->recordLeftOut(leftOutWord(reason), url, target);
+            });
     }
+}
+
+void Crawler::reportChanges()
+{
+    if (m_report != nullptr && m_journal != nullptr)
+        m_journal->eachChange(
+            [this](const char* change, const std::string& url) { m_report->recordChange(change, url); });
 }
 
 void Crawler::reportDates()
@@ -676,8 +701,10 @@ bool Crawler::handlePage(const PageKind& page)
         recordFailure(fetched->failure, *this);
     applyChoices(page, *fetched);
     // Crawled for its links, not listed.
-    if (!page.admitsItself && m_policy.unlisted(url) && m_state.leftOut.insert(url).second)
+    if (!page.admitsItself && m_policy.unlisted(url) && m_state.leftOut.insert(url).second) {
         ++m_state.policyCounts.unlisted;
+        m_state.leftOutReasons.emplace(url, LeftOut { LeftOutReason::Unlisted, {} });
+    }
     LinkTexts texts;
     if (m_report) {
         m_report->recordPage(url, *fetched);

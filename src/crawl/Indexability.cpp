@@ -28,6 +28,14 @@ const char* leftOutWord(LeftOutReason reason)
         return "excluded";
     case LeftOutReason::Rule:
         return "rule";
+    case LeftOutReason::Unlisted:
+        return "not-listed";
+    case LeftOutReason::TooDeep:
+        return "too-deep";
+    case LeftOutReason::Trap:
+        return "trap";
+    case LeftOutReason::NotHandled:
+        return "not-handled";
     case LeftOutReason::TooLong:
         break;
     }
@@ -96,9 +104,10 @@ namespace {
         out += '"';
     }
 
-    constexpr std::array<LeftOutReason, 10> kReasons = { LeftOutReason::Canonical, LeftOutReason::Noindex,
+    constexpr std::array<LeftOutReason, 14> kReasons = { LeftOutReason::Canonical, LeftOutReason::Noindex,
         LeftOutReason::Refresh, LeftOutReason::NotHtml, LeftOutReason::Status, LeftOutReason::Redirect,
-        LeftOutReason::RobotsTxt, LeftOutReason::Excluded, LeftOutReason::Rule, LeftOutReason::TooLong };
+        LeftOutReason::RobotsTxt, LeftOutReason::Excluded, LeftOutReason::Unlisted, LeftOutReason::TooDeep,
+        LeftOutReason::Trap, LeftOutReason::Rule, LeftOutReason::TooLong, LeftOutReason::NotHandled };
 
 } // namespace
 
@@ -207,21 +216,26 @@ std::string leftOutCounts(const std::map<std::string, LeftOut>& leftOut, const s
     return text;
 }
 
+void eachLeftOut(const std::map<std::string, LeftOut>& leftOut, const std::set<std::string>& refusedByRobots,
+    const std::function<void(LeftOutReason, const std::string&, const std::string&)>& entry)
+{
+    for (const auto& [url, left] : leftOut)
+        entry(left.reason, url, left.target);
+    for (const std::string& url : refusedByRobots)
+        entry(LeftOutReason::RobotsTxt, url, {});
+}
+
 std::string leftOutCsv(const std::map<std::string, LeftOut>& leftOut, const std::set<std::string>& refusedByRobots)
 {
     std::string csv = "reason,url,target\r\n";
-    const auto line = [&](LeftOutReason reason, const std::string& url, const std::string& target) {
+    eachLeftOut(leftOut, refusedByRobots, [&](LeftOutReason reason, const std::string& url, const std::string& target) {
         csv += leftOutWord(reason);
         csv += ',';
         appendField(csv, url);
         csv += ',';
         appendField(csv, target);
         csv += "\r\n";
-    };
-    for (const auto& [url, entry] : leftOut)
-        line(entry.reason, url, entry.target);
-    for (const std::string& url : refusedByRobots)
-        line(LeftOutReason::RobotsTxt, url, {});
+    });
     return csv;
 }
 
