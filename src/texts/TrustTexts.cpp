@@ -6,8 +6,7 @@ namespace quillon {
 
 std::string messageNonIndexables(long long count)
 {
-    // The set in force, read from one of its texts: the command line loads a set without naming it.
-    const bool french = txtarreter == "Arrêter";
+    const bool french = textesFrancais();
     const std::string n = std::to_string(count);
     return french
         ? "Adresses listées qui échouent ou redirigent : " + n
