@@ -531,30 +531,6 @@ void CrawlReport::rows(ReportView view, const std::function<void(std::vector<std
     }
 }
 
-std::string csvField(std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(field);
-    std::string quoted = "\"";
-    for (const char c : field) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string csvRecord(const std::vector<std::string>& fields)
-{
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += ',';
-        line += csvField(fields[i]);
-    }
-    return line + "\r\n";
-}
-
 void writeReportCsv(CrawlReport& report, ReportView view, const std::function<void(std::string_view)>& sink)
 {
     sink(csvRecord(CrawlReport::header(view)));

@@ -1,6 +1,7 @@
 #include "crawl/Indexability.h"
 
 #include "base/AsciiCase.h"
+#include "base/Csv.h"
 #include "web/UrlResolve.h"
 
 #include <array>
@@ -44,17 +45,6 @@ const char* leftOutWord(LeftOutReason reason)
 
 namespace {
 
-    int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     bool isUnreserved(unsigned char c)
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
@@ -69,8 +59,8 @@ namespace {
         out.reserve(text.size());
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '%' && i + 2 < text.size()) {
-                const int high = hexValue(text[i + 1]);
-                const int low = hexValue(text[i + 2]);
+                const int high = hexDigitValue(text[i + 1]);
+                const int low = hexDigitValue(text[i + 2]);
                 if (high >= 0 && low >= 0) {
                     const auto byte = static_cast<unsigned char>(high * 16 + low);
                     if (isUnreserved(byte)) {
@@ -87,21 +77,6 @@ namespace {
             out += text[i];
         }
         return out;
-    }
-
-    void appendField(std::string& out, const std::string& field)
-    {
-        if (field.find_first_of(",\"\r\n") == std::string::npos) {
-            out += field;
-            return;
-        }
-        out += '"';
-        for (const char c : field) {
-            if (c == '"')
-                out += '"';
-            out += c;
-        }
-        out += '"';
     }
 
     constexpr std::array<LeftOutReason, 14> kReasons = { LeftOutReason::Canonical, LeftOutReason::Noindex,
@@ -229,12 +204,7 @@ std::string leftOutCsv(const std::map<std::string, LeftOut>& leftOut, const std:
 {
     std::string csv = "reason,url,target\r\n";
     eachLeftOut(leftOut, refusedByRobots, [&](LeftOutReason reason, const std::string& url, const std::string& target) {
-        csv += leftOutWord(reason);
-        csv += ',';
-        appendField(csv, url);
-        csv += ',';
-        appendField(csv, target);
-        csv += "\r\n";
+        appendCsvRecord(csv, { leftOutWord(reason), url, target });
     });
     return csv;
 }
