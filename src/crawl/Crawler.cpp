@@ -7,7 +7,6 @@
 #include "crawl/Indexability.h"
 #include "texts/GentleTexts.h"
 #include "texts/Textes.h"
-#include "texts/TrustTexts.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
 #include "web/SiteScope.h"
@@ -534,8 +533,6 @@ void Crawler::reportLeftOut()
         m_frontEnd.showSummary(txtlaissesdecote + counts);
     else if (m_options.indexable)
         m_frontEnd.showNotice(txtlaissesdecote + (counts.empty() ? "0" : counts));
-    if (!m_options.indexable && m_unindexable > 0)
-        m_frontEnd.showNotice(messageNonIndexables(m_unindexable));
     if (m_report) {
         eachLeftOut(m_state.leftOutReasons, m_state.refusedByRobots,
             [this](LeftOutReason reason, const std::string& url, const std::string& target) {
@@ -717,10 +714,6 @@ bool Crawler::handlePage(const PageKind& page)
     LinkList links = std::move(fetched->links);
     if (!page.admitsItself)
         applyIndexable(*fetched, links);
-    // Listed, yet no search engine indexes it: said at the end.
-    if (!page.admitsItself && !m_options.indexable && !m_state.leftOut.contains(url)
-        && (!fetched->failure.empty() || fetched->finalUrl != url))
-        ++m_unindexable;
     if (page.decidesStart) {
         m_rootFinalUrl = fetched->finalUrl;
         m_rootFailure = fetched->failure;

@@ -107,21 +107,8 @@ namespace {
     TEST_F(IndexableCli, withoutTheOptionListsEveryPageAndAnnouncesTheSitemapUnlessQuiet)
     {
         const std::string h = m_site.url();
-        const CliRun run
-            = runCli({ "--simple", "s.xml", "--left-out", "out.csv", h }, m_dir.path(), { "LANG=fr_FR.UTF-8" });
+        const CliRun run = runCli({ "--simple", "s.xml", "--left-out", "out.csv", h }, m_dir.path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        // The redirecting and the failed page are listed: said once, with the option that leaves them out.
-        const std::string notice = "Adresses listées qui échouent ou redirigent : 2. Les moteurs de recherche ne les "
-                                   "indexent pas ; l'option « Seulement les pages indexables » (--indexable) les "
-                                   "écarte.\n";
-        const std::size_t said = run.err.find(notice);
-        EXPECT_NE(said, std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find(notice, said + 1), std::string::npos) << run.err;
-        const CliRun english = runCli({ "--simple", "e.xml", h }, m_dir.path(), { "LANG=en_US.UTF-8" });
-        EXPECT_NE(english.err.find("Listed addresses that failed or redirect: 2. Search engines do not index them; "
-                                   "the option \"Indexable pages only\" (--indexable) leaves them out.\n"),
-            std::string::npos)
-            << english.err;
         const std::string simple = readFile(m_dir.file("s.xml"));
         for (const char* page : { "/canon.html<", "/xrobots.html<", "/moved.html<", "/gone.html<", "/file.html<" })
             EXPECT_NE(simple.find(h + page), std::string::npos) << page;
@@ -130,10 +117,6 @@ namespace {
         EXPECT_NE(run.err.find("Sitemap: " + h + "/s.xml\n"), std::string::npos) << run.err;
         const CliRun quiet = runCli({ "--quiet", "--simple", "q.xml", h }, m_dir.path());
         EXPECT_EQ(quiet.err, "");
-        // A site whose listed pages all answer says nothing of it.
-        FixtureSite sound({ { "/", { linksPage({ "ok.html" }) } }, { "/ok.html", { "<p>ok</p>" } } });
-        const CliRun soundRun = runCli({ "--simple", "t.xml", sound.url() }, m_dir.path(), { "LANG=en_US.UTF-8" });
-        EXPECT_EQ(soundRun.err.find("Listed addresses"), std::string::npos) << soundRun.err;
     }
 
 } // namespace
