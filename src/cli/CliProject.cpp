@@ -1,6 +1,7 @@
 #include "CliProject.h"
 
 #include "base/AtomicFile.h"
+#include "base/Csv.h"
 #include "texts/ProjectTexts.h"
 
 #include <cstdlib>
@@ -44,26 +45,13 @@ std::string CliProject::summary() const
     return text + txtprojet + file();
 }
 
-std::string csvField(std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string out = "\"";
-    for (const char c : text) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
-
 void CliProject::writeChanges(const std::string& file)
 {
     std::string csv = "change,url\r\n";
     if (m_scan.scan() != 0) {
         for (const auto& [change, url] : m_project.changes(m_scan.scan())) {
             if (change != PageChange::None)
-                csv += std::string(changeWord(change)) + "," + csvField(url) + "\r\n";
+                appendCsvRecord(csv, { changeWord(change), url });
         }
     }
     writeFileAtomically(file, csv);

@@ -38,7 +38,4 @@ private:
     ProjectChoices m_choices;
 };
 
-// A CSV field as RFC 4180 writes it: quoted, its quotes doubled, when it holds a comma, a quote or a line break.
-std::string csvField(std::string_view text);
-
 } // namespace quillon::cli

@@ -5,6 +5,7 @@
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliProject.h"
+#include "LeftOutAtWrite.h"
 #include "ReportFiles.h"
 #include "StopSignals.h"
 #include "StoredAddressList.h"
@@ -174,7 +175,8 @@ Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, Ur
     // With a project, the owner's choices and the rules, the root first.
     std::optional<ProjectRowSource> projectRows;
     if (project != nullptr)
-        projectRows.emplace(store, project->choices(), state.racinesite, state.leftOut, checkStop);
+        projectRows.emplace(store, project->choices(), state.racinesite, state.leftOut, checkStop,
+            state.honestDates ? &*state.honestDates : nullptr);
     SitemapRowSource& rows = projectRows ? static_cast<SitemapRowSource&>(*projectRows) : storedRows;
     Written written;
     std::vector<std::pair<std::string, std::size_t>> tooLong;
@@ -363,6 +365,12 @@ int run(const cli::CliOptions& options)
     // The sitemaps first: whatever happens to the error lines, the files are in place.
     if (!startFailed) {
         try {
+            // Read before the sitemaps, which leave them out as they are written.
+            if (options.leftOut || options.report) {
+                cli::addLeftOutAtWrite(session.store(), session.state(),
+                    project && options.advanced ? &project->choices() : nullptr, report ? &*report : nullptr,
+                    checkStop);
+            }
             written = writeSitemaps(options, state, session.store(), project.get());
             if (project && options.changes)
                 project->writeChanges(*options.changes);

@@ -512,7 +512,9 @@ void CrawlReport::rows(ReportView view, const std::function<void(std::vector<std
             break;
         }
         case ReportView::LeftOut: {
-            SQLite::Statement& s = m_impl->statement("SELECT Reason, Url, Target FROM LeftOut ORDER BY rowid");
+            // The order of the left-out file, whoever recorded them when: by address, robots.txt's last.
+            SQLite::Statement& s
+                = m_impl->statement("SELECT Reason, Url, Target FROM LeftOut ORDER BY Reason='robots-txt', Url, rowid");
             while (s.executeStep())
                 row({ s.getColumn(0).getString(), s.getColumn(1).getString(), s.getColumn(2).getString() });
             break;
@@ -527,30 +529,6 @@ void CrawlReport::rows(ReportView view, const std::function<void(std::vector<std
     } catch (const SQLite::Exception& e) {
         rethrow(e);
     }
-}
-
-std::string csvField(std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(field);
-    std::string quoted = "\"";
-    for (const char c : field) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::string csvRecord(const std::vector<std::string>& fields)
-{
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += ',';
-        line += csvField(fields[i]);
-    }
-    return line + "\r\n";
 }
 
 void writeReportCsv(CrawlReport& report, ReportView view, const std::function<void(std::string_view)>& sink)

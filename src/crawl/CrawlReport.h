@@ -6,6 +6,7 @@
 // million pages costs the file only. The report's views are read back as rows of texts, the same
 // for the window's tables and the command line's CSV files.
 
+#include "base/Csv.h"
 #include "base/LinkList.h"
 #include "web/PageFetch.h"
 
@@ -80,10 +81,6 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// A field as RFC 4180 writes it: quoted when it holds a comma, a quote, CR or LF (its quotes doubled).
-std::string csvField(std::string_view field);
-// A record: the fields joined by commas, ended by CRLF.
-std::string csvRecord(const std::vector<std::string>& fields);
 // A view as a CSV file (UTF-8, header row first), handed over in pieces.
 void writeReportCsv(CrawlReport& report, ReportView view, const std::function<void(std::string_view)>& sink);
 

@@ -339,6 +339,7 @@ Crawler::Outcome Crawler::launch(
     m_depths.clear();
     m_state.policyCounts = {};
     m_state.limitReached.clear();
+    m_unindexable = 0;
     m_launched = std::chrono::steady_clock::now();
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
@@ -438,6 +439,7 @@ Crawler::Outcome Crawler::stopped()
     takePagesInFlight();
     if (m_journal != nullptr)
         m_journal->scanEnded(false);
+    reportChanges();
     const std::vector<std::string> leftBehind = m_fetcher.failuresLeftBehind();
     if (m_stop != Stop::Interrupt)
         return Outcome::Stopped;
@@ -447,8 +449,10 @@ Crawler::Outcome Crawler::stopped()
     // The store keeps what was found so far, but the documents hold only the pages handled so far, the
     // root included: an address not fetched yet has no known outcome.
     const long long pending = m_store.countPending();
-    for (std::string& url : m_store.pendingUrls(static_cast<int>(std::min<long long>(pending, INT_MAX))))
+    for (std::string& url : m_store.pendingUrls(static_cast<int>(std::min<long long>(pending, INT_MAX)))) {
+        m_state.leftOutReasons.emplace(url, LeftOut { LeftOutReason::NotHandled, {} });
         m_state.leftOut.insert(std::move(url));
+    }
     endScan(txtanalysearretee);
     // A start page that failed is said as after a whole scan; one still awaited has said nothing yet.
     if (!m_rootFinalUrl.empty() && reportStart() == Outcome::StartFailed)
@@ -510,6 +514,7 @@ Crawler::Outcome Crawler::scan2()
     // A start page that failed says nothing of the site's other pages: none is taken for gone.
     if (m_journal != nullptr)
         m_journal->scanEnded(outcome == Outcome::Completed);
+    reportChanges();
     return outcome;
 }
 
@@ -535,14 +540,35 @@ void Crawler::endScan(const std::string& currentText)
         m_frontEnd.appendLog(std::string(url));
     if (m_options.robots)
         m_frontEnd.showSummary(txtliensrefusesrobots + std::to_string(m_state.refusedByRobots.size()));
-    if (m_state.policyCounts.any())
-        m_frontEnd.showSummary(messagePolitique(m_state.policyCounts.rewritten, m_state.policyCounts.traps,
-            m_state.policyCounts.tooDeep, m_state.policyCounts.unlisted));
     reportDates();
-    if (m_options.indexable) {
-        const std::string counts = leftOutCounts(m_state.leftOutReasons, m_state.refusedByRobots);
+    reportLeftOut();
+}
+
+void Crawler::reportLeftOut()
+{
+    const PolicyCounts& policy = m_state.policyCounts;
+    if (policy.rewritten > 0)
+        m_frontEnd.showSummary(messagePolitique(policy.rewritten, 0, 0, 0));
+    // The policy's refusals and every other reason in one list.
+    const std::string counts = leftOutCounts(m_state.leftOutReasons, m_state.refusedByRobots);
+    const bool refused = policy.traps + policy.tooDeep + policy.unlisted > 0;
+    if (refused && !counts.empty())
+        m_frontEnd.showSummary(txtlaissesdecote + counts);
+    else if (m_options.indexable)
         m_frontEnd.showNotice(txtlaissesdecote + (counts.empty() ? "0" : counts));
+    if (m_report) {
+        eachLeftOut(m_state.leftOutReasons, m_state.refusedByRobots,
+            [this](LeftOutReason reason, const std::string& url, const std::string& target) {
+                m_report->recordLeftOut(leftOutWord(reason), url, target);
+            });
     }
+}
+
+void Crawler::reportChanges()
+{
+    if (m_report != nullptr && m_journal != nullptr)
+        m_journal->eachChange(
+            [this](const char* change, const std::string& url) { m_report->recordChange(change, url); });
 }
 
 void Crawler::reportDates()
@@ -712,8 +738,10 @@ bool Crawler::handlePage(const PageKind& page)
         recordFailure(fetched->failure, *this);
     applyChoices(page, *fetched);
     // Crawled for its links, not listed.
-    if (!page.admitsItself && m_policy.unlisted(url) && m_state.leftOut.insert(url).second)
+    if (!page.admitsItself && m_policy.unlisted(url) && m_state.leftOut.insert(url).second) {
         ++m_state.policyCounts.unlisted;
+        m_state.leftOutReasons.emplace(url, LeftOut { LeftOutReason::Unlisted, {} });
+    }
     LinkTexts texts;
     if (m_report) {
         m_report->recordPage(url, *fetched);
@@ -731,10 +759,11 @@ bool Crawler::handlePage(const PageKind& page)
         if (!fetched->probeFailure.empty())
             recordFailure(fetched->probeFailure, *this);
         m_store.setLastModified(url, fetched->date);
-        // The content-change date (c) needs the fingerprints a project keeps; none without one.
-        if (m_options.honestDates)
-            (*m_state.honestDates)[url] = honestDate(*fetched, m_scanTime, std::nullopt);
     }
+    // The content-change date needs the fingerprints a project keeps, which lists the root too.
+    if (m_options.honestDates && (page.probesDate || m_journal != nullptr))
+        (*m_state.honestDates)[url] = m_journal != nullptr ? m_journal->honestDate(url, *fetched, m_scanTime)
+                                                           : honestDate(*fetched, m_scanTime, std::nullopt);
     m_frontEnd.showActivity(txttraitement);
     reached(page, Step::Fetched);
 

@@ -117,6 +117,11 @@ private:
     void endScan(const std::string& currentText);
     // After the log: the honest dates kept beside the store, and the notice when most dates are today's.
     void reportDates();
+    // After the dates: the reasons pages were left out, counted (the URL policy's refusals among
+    // them) and given to the report.
+    void reportLeftOut();
+    // Once the journal ended the scan: its changes given to the report.
+    void reportChanges();
     enum class RobotsVerdict { Allowed, Disallowed, Stopped };
     // Reads the site's robots.txt when the scan obeys it; Disallowed (with its message shown) when
     // the file cannot be read or disallows the root, so that nothing is crawled; Stopped when a stop
@@ -183,6 +188,8 @@ private:
     // When the scan began: the day its dates are compared with, the time honest dates are judged at.
     std::time_t m_scanTime = 0;
     CrawlReport* m_report = nullptr;
+    // Without --indexable, the listed pages whose answer failed or redirected.
+    long long m_unindexable = 0;
 };
 
 } // namespace quillon

@@ -1,29 +1,10 @@
 #include "crawl/HonestDates.h"
 
+#include "base/Csv.h"
 #include "texts/Textes.h"
 #include "web/PageFetch.h"
 
 namespace quillon {
-
-namespace {
-
-    // RFC 4180: a field with a comma, a quote or a line break goes in quotes, its quotes doubled.
-    void appendField(std::string& out, const std::string& field)
-    {
-        if (field.find_first_of(",\"\r\n") == std::string::npos) {
-            out += field;
-            return;
-        }
-        out += '"';
-        for (const char c : field) {
-            if (c == '"')
-                out += '"';
-            out += c;
-        }
-        out += '"';
-    }
-
-} // namespace
 
 DateCount countStoredDates(UrlStore& store, const std::set<std::string>& leftOut, std::time_t scanTime)
 {
@@ -56,7 +37,8 @@ DateCount countHonestDates(
         if (date.date.empty())
             continue;
         ++count.dated;
-        if (date.date.starts_with(today))
+        // A change the project saw today is the page's true date, not the scan's.
+        if (date.source != DateSource::ContentChange && date.date.starts_with(today))
             ++count.today;
     }
     return count;
@@ -77,14 +59,8 @@ std::string honestDatesFile(const std::string& storeFile)
 std::string honestDatesCsv(const std::map<std::string, HonestDate>& dates)
 {
     std::string csv = "url,date,source\r\n";
-    for (const auto& [url, date] : dates) {
-        appendField(csv, url);
-        csv += ',';
-        appendField(csv, date.date);
-        csv += ',';
-        csv += dateSourceWord(date.source);
-        csv += "\r\n";
-    }
+    for (const auto& [url, date] : dates)
+        appendCsvRecord(csv, { url, date.date, dateSourceWord(date.source) });
     return csv;
 }
 

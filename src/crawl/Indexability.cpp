@@ -1,6 +1,7 @@
 #include "crawl/Indexability.h"
 
 #include "base/AsciiCase.h"
+#include "base/Csv.h"
 #include "web/UrlResolve.h"
 
 #include <array>
@@ -28,6 +29,14 @@ const char* leftOutWord(LeftOutReason reason)
         return "excluded";
     case LeftOutReason::Rule:
         return "rule";
+    case LeftOutReason::Unlisted:
+        return "not-listed";
+    case LeftOutReason::TooDeep:
+        return "too-deep";
+    case LeftOutReason::Trap:
+        return "trap";
+    case LeftOutReason::NotHandled:
+        return "not-handled";
     case LeftOutReason::TooLong:
         break;
     }
@@ -35,17 +44,6 @@ const char* leftOutWord(LeftOutReason reason)
 }
 
 namespace {
-
-    int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 
     bool isUnreserved(unsigned char c)
     {
@@ -61,8 +59,8 @@ namespace {
         out.reserve(text.size());
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '%' && i + 2 < text.size()) {
-                const int high = hexValue(text[i + 1]);
-                const int low = hexValue(text[i + 2]);
+                const int high = hexDigitValue(text[i + 1]);
+                const int low = hexDigitValue(text[i + 2]);
                 if (high >= 0 && low >= 0) {
                     const auto byte = static_cast<unsigned char>(high * 16 + low);
                     if (isUnreserved(byte)) {
@@ -81,24 +79,10 @@ namespace {
         return out;
     }
 
-    void appendField(std::string& out, const std::string& field)
-    {
-        if (field.find_first_of(",\"\r\n") == std::string::npos) {
-            out += field;
-            return;
-        }
-        out += '"';
-        for (const char c : field) {
-            if (c == '"')
-                out += '"';
-            out += c;
-        }
-        out += '"';
-    }
-
-    constexpr std::array<LeftOutReason, 10> kReasons = { LeftOutReason::Canonical, LeftOutReason::Noindex,
+    constexpr std::array<LeftOutReason, 14> kReasons = { LeftOutReason::Canonical, LeftOutReason::Noindex,
         LeftOutReason::Refresh, LeftOutReason::NotHtml, LeftOutReason::Status, LeftOutReason::Redirect,
-        LeftOutReason::RobotsTxt, LeftOutReason::Excluded, LeftOutReason::Rule, LeftOutReason::TooLong };
+        LeftOutReason::RobotsTxt, LeftOutReason::Excluded, LeftOutReason::Unlisted, LeftOutReason::TooDeep,
+        LeftOutReason::Trap, LeftOutReason::Rule, LeftOutReason::TooLong, LeftOutReason::NotHandled };
 
 } // namespace
 
@@ -207,21 +191,21 @@ std::string leftOutCounts(const std::map<std::string, LeftOut>& leftOut, const s
     return text;
 }
 
+void eachLeftOut(const std::map<std::string, LeftOut>& leftOut, const std::set<std::string>& refusedByRobots,
+    const std::function<void(LeftOutReason, const std::string&, const std::string&)>& entry)
+{
+    for (const auto& [url, left] : leftOut)
+        entry(left.reason, url, left.target);
+    for (const std::string& url : refusedByRobots)
+        entry(LeftOutReason::RobotsTxt, url, {});
+}
+
 std::string leftOutCsv(const std::map<std::string, LeftOut>& leftOut, const std::set<std::string>& refusedByRobots)
 {
     std::string csv = "reason,url,target\r\n";
-    const auto line = [&](LeftOutReason reason, const std::string& url, const std::string& target) {
-        csv += leftOutWord(reason);
-        csv += ',';
-        appendField(csv, url);
-        csv += ',';
-        appendField(csv, target);
-        csv += "\r\n";
-    };
-    for (const auto& [url, entry] : leftOut)
-        line(entry.reason, url, entry.target);
-    for (const std::string& url : refusedByRobots)
-        line(LeftOutReason::RobotsTxt, url, {});
+    eachLeftOut(leftOut, refusedByRobots, [&](LeftOutReason reason, const std::string& url, const std::string& target) {
+        appendCsvRecord(csv, { leftOutWord(reason), url, target });
+    });
     return csv;
 }
 

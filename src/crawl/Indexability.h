@@ -6,6 +6,7 @@
 #include "crawl/LeftOutReason.h"
 #include "web/PageFetch.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -36,6 +37,10 @@ IndexVerdict indexVerdict(const std::string& url, const FetchedPage& page);
 
 // "canonical 2, noindex 1", in the reasons' order; empty when nothing was left out.
 std::string leftOutCounts(const std::map<std::string, LeftOut>& leftOut, const std::set<std::string>& refusedByRobots);
+
+// Every URL left out with its reason and target, in the left-out file's order: by URL, robots.txt's last.
+void eachLeftOut(const std::map<std::string, LeftOut>& leftOut, const std::set<std::string>& refusedByRobots,
+    const std::function<void(LeftOutReason reason, const std::string& url, const std::string& target)>& entry);
 
 // The left-out file: "reason,url,target" then one line per URL (RFC 4180, CR LF), robots.txt's last.
 std::string leftOutCsv(const std::map<std::string, LeftOut>& leftOut, const std::set<std::string>& refusedByRobots);

@@ -17,6 +17,10 @@ enum class LeftOutReason {
     Excluded, // an --exclude pattern matched it
     Rule, // a rule left it out
     TooLong, // longer than a sitemap's 2,048 characters
+    Unlisted, // a --no-list pattern matched it: crawled, not listed
+    TooDeep, // a link beyond --max-depth, never fetched
+    Trap, // a link --max-repeats refused as a trap, never fetched
+    NotHandled, // still pending when a limit or a stop ended the scan
 };
 
 // The reason's word in the left-out file and the counts, the same in every language: "canonical"...

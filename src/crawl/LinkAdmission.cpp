@@ -96,10 +96,12 @@ void LinkAdmission::refuseOtherTypes(Links& links, const std::string&)
             accepted = accepted || std::string_view(extension).starts_with(e);
         if (accepted && m_tooDeep) {
             ++m_state.policyCounts.tooDeep;
+            leaveOut(links[i], LeftOutReason::TooDeep);
             accepted = false;
         }
         if (accepted && m_policy.trap(links[i])) {
             ++m_state.policyCounts.traps;
+            leaveOut(links[i], LeftOutReason::Trap);
             accepted = false;
         }
         if (accepted && m_rules.active()) {
@@ -108,11 +110,22 @@ void LinkAdmission::refuseOtherTypes(Links& links, const std::string&)
             const LinkRules::Verdict verdict = m_rules.check(entry);
             if (verdict == LinkRules::Verdict::Disallowed)
                 m_state.refusedByRobots.insert(entry);
+            if (verdict == LinkRules::Verdict::Excluded)
+                leaveOut(links[i], LeftOutReason::Excluded);
             accepted = verdict == LinkRules::Verdict::Admitted;
         }
         if (!accepted)
             links.blank(i);
     }
+}
+
+void LinkAdmission::leaveOut(std::string_view link, LeftOutReason reason)
+{
+    // A page the scan stored from elsewhere (a shallower page) is in the documents all the same.
+    std::string url(link);
+    if (m_state.leftOutReasons.contains(url) || m_store.isStored(url))
+        return;
+    m_state.leftOutReasons.emplace(std::move(url), LeftOut { reason, {} });
 }
 
 void LinkAdmission::refuseStored(Links& links, const std::string&)

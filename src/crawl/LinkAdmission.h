@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace quillon {
 
@@ -55,6 +56,8 @@ private:
     void sortWithoutCase(Links& links, const std::string& pageUrl);
     void refuseRepeats(Links& links, const std::string& pageUrl);
     void removeBlanks(Links& links, const std::string& pageUrl);
+    // A link refused before the store lookup keeps its reason, unless the scan stored it anyway.
+    void leaveOut(std::string_view link, LeftOutReason reason);
 
     UrlStore& m_store;
     ScanState& m_state;

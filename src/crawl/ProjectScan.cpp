@@ -2,6 +2,7 @@
 
 #include "base/UrlText.h"
 #include "web/ContentFingerprint.h"
+#include "web/PageFetch.h"
 
 #include <cstdio>
 
@@ -69,6 +70,9 @@ std::string scanChoicesText(const FileTypes& ticked, const ScanOptions& options)
     text += options.robots ? " robots" : "";
     for (const std::string& pattern : options.exclusions)
         text += " exclude=" + pattern;
+    // What decides the documents' dates and pages: a scan resumes with the same.
+    text += options.honestDates ? " dates=honest" : "";
+    text += options.indexable ? " indexable" : "";
     return text;
 }
 
@@ -96,6 +100,9 @@ std::shared_ptr<const RequestValidators> ProjectScan::validators(const std::stri
     // Only a page whose links and date are kept can be answered 304.
     if (!page || !page->fingerprint || page->date.empty() || (page->etag.empty() && page->lastModified.empty()))
         return nullptr;
+    // A 304 gives back the honest date as judged before: one never judged needs the page itself.
+    if (m_honestDates && page->dateSource.empty())
+        return nullptr;
     return std::make_shared<const RequestValidators>(RequestValidators { page->etag, page->lastModified });
 }
 
@@ -122,6 +129,14 @@ void ProjectScan::taken(const std::string& url, FetchedPage& page)
         // A failed page keeps what it was last read as: if it comes back unchanged, a 304 still holds.
         taken.change = PageChange::Failed;
     } else {
+        // The same content keeps the time it last changed; new or changed content is this scan's.
+        const bool sameContent = before && before->contentChanged && before->fingerprint == page.fingerprint;
+        now.contentChanged = sameContent ? before->contentChanged : std::optional<std::int64_t>(m_scanTime);
+        if (!page.fingerprint)
+            now.contentChanged.reset();
+        // Judged again by honestDate when the scan writes honest dates; unknown otherwise.
+        now.honestDate.clear();
+        now.dateSource.clear();
         now.etag = page.etag;
         now.lastModified = page.lastModifiedText;
         now.date = page.date;
@@ -140,6 +155,7 @@ void ProjectScan::taken(const std::string& url, FetchedPage& page)
 
 bool ProjectScan::canResume(const ScanState& state, const FileTypes& ticked, const ScanOptions& options)
 {
+    m_honestDates = options.honestDates;
     m_unfinished = m_project.unfinishedScan(state.racinesite);
     if (m_unfinished && (m_unfinished->options != scanChoicesText(ticked, options) || m_unfinished->pagesDone == 0))
         m_unfinished.reset();
@@ -160,6 +176,9 @@ void ProjectScan::scanStarted(const ScanState& state, const FileTypes& ticked, c
 {
     m_unfinished.reset();
     m_scan = m_project.startScan(state.racinesite, scanChoicesText(ticked, options));
+    m_scanTime = static_cast<std::int64_t>(currentTime());
+    m_project.setScanTime(m_scan, m_scanTime);
+    m_honestDates = options.honestDates;
     follow(state);
 }
 
@@ -173,6 +192,14 @@ ScanJournal::Root ProjectScan::resumed(ScanState& state)
     for (std::string& url : m_project.refused(m_scan))
         state.refusedByRobots.insert(std::move(url));
     state.caseVariants = m_project.caseVariants(m_scan);
+    // The pages of the uninterrupted part are dated as they were, their changes at its time.
+    m_scanTime = m_project.scanTime(m_scan).value_or(static_cast<std::int64_t>(currentTime()));
+    if (state.honestDates) {
+        m_project.eachHonestDate(
+            m_scan, [&](const std::string& url, const std::string& date, const std::string& source) {
+                (*state.honestDates)[url] = HonestDate { date, dateSourceOfWord(source) };
+            });
+    }
     follow(state);
     const RootOutcome root = m_project.rootOutcome(m_scan);
     return { root.finalUrl, root.failure, root.failureReason };
@@ -213,6 +240,32 @@ void ProjectScan::pageHandled(const std::string& url, const ScanState& state, co
         m_project.setRootOutcome(m_scan, { root->finalUrl, root->failure, root->failureReason });
     // One commit a page: a kill loses at most the page in hand.
     m_project.commit();
+}
+
+HonestDate ProjectScan::honestDate(const std::string& url, const FetchedPage& page, std::time_t scanTime)
+{
+    if (!m_taken || m_taken->url != url)
+        return quillon::honestDate(page, scanTime, std::nullopt);
+    RememberedUrl& now = m_taken->page;
+    // Nothing was read: the date is the one the same content was given.
+    if (page.notModified && !now.dateSource.empty())
+        return { now.honestDate, dateSourceOfWord(now.dateSource) };
+    if (!page.failure.empty())
+        return quillon::honestDate(page, scanTime, std::nullopt);
+    HonestDate date = quillon::honestDate(page, scanTime, now.contentChanged);
+    now.honestDate = date.date;
+    now.dateSource = dateSourceWord(date.source);
+    return date;
+}
+
+void ProjectScan::eachChange(const std::function<void(const char* change, const std::string& url)>& change)
+{
+    if (m_scan == 0)
+        return;
+    m_project.eachChange(m_scan, [&](PageChange what, const std::string& url) {
+        if (what == PageChange::New || what == PageChange::Gone || what == PageChange::Changed)
+            change(changeWord(what), url);
+    });
 }
 
 void ProjectScan::scanEnded(bool completed)

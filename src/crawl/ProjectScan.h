@@ -47,6 +47,8 @@ public:
     bool handled(const std::string& url) override;
     void pageHandled(const std::string& url, const ScanState& state, const Root* root) override;
     void scanEnded(bool completed) override;
+    HonestDate honestDate(const std::string& url, const FetchedPage& page, std::time_t scanTime) override;
+    void eachChange(const std::function<void(const char* change, const std::string& url)>& change) override;
 
 private:
     // The page taken last, until its recording.
@@ -63,6 +65,10 @@ private:
 
     Project& m_project;
     long long m_scan = 0;
+    // The time of the scan in hand, which a content change found in it is dated with.
+    std::int64_t m_scanTime = 0;
+    // The scan writes honest dates: a page whose date was never judged is asked for whole.
+    bool m_honestDates = false;
     ChangeCounts m_counts;
     std::optional<Taken> m_taken;
     // The rows read for the validators of the pages fetched ahead, until each is taken.

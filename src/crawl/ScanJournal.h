@@ -7,6 +7,8 @@
 #include "crawl/ScanOptions.h"
 #include "crawl/ScanState.h"
 
+#include <ctime>
+#include <functional>
 #include <string>
 
 namespace quillon {
@@ -35,6 +37,12 @@ public:
     virtual void pageHandled(const std::string& url, const ScanState& state, const Root* root) = 0;
     // The scan ended: ran to its end (`completed`), or stopped and can be resumed.
     virtual void scanEnded(bool completed) = 0;
+    // The honest date of the page `url` just fetched as `page`, judged at `scanTime` with what the
+    // project remembers of it (the time its content last changed; a 304's date as last judged), and
+    // kept with the page.
+    virtual HonestDate honestDate(const std::string& url, const FetchedPage& page, std::time_t scanTime) = 0;
+    // The pages new, gone or changed since the scan before, once the scan ended: (change's word, url).
+    virtual void eachChange(const std::function<void(const char* change, const std::string& url)>& change) = 0;
 };
 
 } // namespace quillon

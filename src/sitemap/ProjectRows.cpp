@@ -160,12 +160,14 @@ void ProjectChoices::setRules(const std::vector<std::string>& rules)
 }
 
 ProjectRowSource::ProjectRowSource(UrlStore& store, ProjectChoices& choices, std::string root,
-    const std::set<std::string>& leftOut, std::function<void()> beforeRow)
+    const std::set<std::string>& leftOut, std::function<void()> beforeRow,
+    const std::map<std::string, HonestDate>* honestDates)
     : m_cursor(store)
     , m_choices(choices)
     , m_root(std::move(root))
     , m_leftOut(leftOut)
     , m_beforeRow(std::move(beforeRow))
+    , m_honestDates(honestDates)
 {
 }
 
@@ -177,6 +179,10 @@ void ProjectRowSource::restart()
 
 const AdvancedRow* ProjectRowSource::rowOf(std::string url, std::string date)
 {
+    if (m_honestDates) {
+        const auto honest = m_honestDates->find(url);
+        date = honest != m_honestDates->end() ? honest->second.date : std::string();
+    }
     const UrlChoice choice = m_choices.choicesFor({ url }).front();
     m_row = advancedRowOf(std::move(url), std::move(date), choice);
     return &m_row;

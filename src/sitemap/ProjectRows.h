@@ -8,7 +8,10 @@
 #include "store/Project.h"
 #include "store/UrlStore.h"
 
+#include "web/HonestDate.h"
+
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -70,10 +73,11 @@ private:
 // The advanced sitemap's rows with a project, read one at a time: the root first (with the date the
 // project keeps for it), then every stored URL in store order, each with its choice; the URLs in
 // `leftOut` excepted. `beforeRow`, when given, runs before each row is read (a stop may throw from it).
+// With `honestDates`, each row has its honest date instead (none when the scan judged it none).
 class ProjectRowSource : public SitemapRowSource {
 public:
     ProjectRowSource(UrlStore& store, ProjectChoices& choices, std::string root, const std::set<std::string>& leftOut,
-        std::function<void()> beforeRow = nullptr);
+        std::function<void()> beforeRow = nullptr, const std::map<std::string, HonestDate>* honestDates = nullptr);
     void restart() override;
     const AdvancedRow* next() override;
 
@@ -85,6 +89,7 @@ private:
     std::string m_root;
     const std::set<std::string>& m_leftOut;
     std::function<void()> m_beforeRow;
+    const std::map<std::string, HonestDate>* m_honestDates;
     bool m_rootGiven = false;
     AdvancedRow m_row;
 };

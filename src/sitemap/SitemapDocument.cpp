@@ -99,6 +99,11 @@ std::string escapeXml(std::string_view value)
     return out;
 }
 
+bool locTooLong(std::string_view url)
+{
+    return percentEncodeLoc(url).size() > kMaxLocLength;
+}
+
 std::string percentEncodeLoc(std::string_view url)
 {
     // Brackets before the authority's end may be an IP literal's.

@@ -43,6 +43,8 @@ std::string escapeXml(std::string_view value);
 // " < > \ ^ ` { | }, 0x7F and 0x80 up; a "%" not followed by two hex digits becomes "%25"; "[" and "]"
 // past the host and every "#" after the first. Everything else, percent sequences included, stays as it is.
 std::string percentEncodeLoc(std::string_view url);
+// Whether `url` is left out of the sitemaps as longer than kMaxLocLength once encoded.
+bool locTooLong(std::string_view url);
 
 // The entry blocks of a document (each "  <url>" to "  </url>", CR LF lines), and how many
 // addresses were left out for being longer than kMaxLocLength once encoded.

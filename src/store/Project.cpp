@@ -53,6 +53,22 @@ namespace {
                 " fingerprint INTEGER, gone INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID");
     }
 
+    // Version 4: the time of the scan in which each page's content last changed, its honest date and
+    // source, and each scan's own time. Known fingerprints are dated by the last scan that read them:
+    // never earlier than the change itself.
+    void migrateToVersion4(SQLite::Database& db)
+    {
+        for (const char* sql : {
+                 "ALTER TABLE urls ADD COLUMN content_changed INTEGER",
+                 "ALTER TABLE urls ADD COLUMN honest_date TEXT",
+                 "ALTER TABLE urls ADD COLUMN date_source TEXT",
+                 "ALTER TABLE scans ADD COLUMN time INTEGER",
+                 "UPDATE urls SET content_changed=(SELECT CAST(strftime('%s', started) AS INTEGER) FROM scans"
+                 " WHERE scans.id=urls.last_scan) WHERE fingerprint IS NOT NULL",
+             })
+            db.exec(sql);
+    }
+
     enum Flags { kHtml = 1, kNoindex = 2, kNofollow = 4 };
 
     [[noreturn]] void rethrow(const SQLite::Exception& e)
@@ -249,6 +265,8 @@ Project::Project(std::string fileName)
             }
             if (version < 3)
                 addSubmissions(db);
+            if (version < 4)
+                migrateToVersion4(db);
             db.exec("PRAGMA application_id=" + std::to_string(kApplicationId));
             db.exec("PRAGMA user_version=" + std::to_string(kProjectVersion));
             migration.commit();
@@ -306,6 +324,33 @@ std::int64_t Project::startScan(const std::string& root, const std::string& opti
         const std::int64_t id = m_impl->db->getLastInsertRowid();
         commit();
         return id;
+    } catch (const SQLite::Exception& e) {
+        rethrow(e);
+    }
+}
+
+void Project::setScanTime(std::int64_t scan, std::int64_t time)
+{
+    try {
+        write();
+        SQLite::Statement& update = m_impl->use("UPDATE scans SET time=? WHERE id=?");
+        update.bind(1, time);
+        update.bind(2, scan);
+        update.exec();
+        commit();
+    } catch (const SQLite::Exception& e) {
+        rethrow(e);
+    }
+}
+
+std::optional<std::int64_t> Project::scanTime(std::int64_t scan)
+{
+    try {
+        SQLite::Statement& query = m_impl->use("SELECT time FROM scans WHERE id=?");
+        query.bind(1, scan);
+        if (!query.executeStep() || query.getColumn(0).isNull())
+            return std::nullopt;
+        return query.getColumn(0).getInt64();
     } catch (const SQLite::Exception& e) {
         rethrow(e);
     }
@@ -401,8 +446,9 @@ ChangeCounts Project::endScan(std::int64_t scan, bool completed)
 std::optional<RememberedUrl> Project::remembered(const std::string& url)
 {
     try {
-        SQLite::Statement& query = m_impl->use("SELECT first_scan, last_scan, status, etag, last_modified, date,"
-                                               " fingerprint, links, flags, gone FROM urls WHERE url=?");
+        SQLite::Statement& query
+            = m_impl->use("SELECT first_scan, last_scan, status, etag, last_modified, date, fingerprint, links, flags,"
+                          " gone, content_changed, honest_date, date_source FROM urls WHERE url=?");
         query.bind(1, url);
         if (!query.executeStep())
             return std::nullopt;
@@ -424,6 +470,10 @@ std::optional<RememberedUrl> Project::remembered(const std::string& url)
         page.noindex = (flags & kNoindex) != 0;
         page.nofollow = (flags & kNofollow) != 0;
         page.gone = query.getColumn(9).getInt64() != 0;
+        if (!query.getColumn(10).isNull())
+            page.contentChanged = query.getColumn(10).getInt64();
+        page.honestDate = text(query, 11);
+        page.dateSource = text(query, 12);
         return page;
     } catch (const SQLite::Exception& e) {
         rethrow(e);
@@ -438,9 +488,10 @@ void Project::recordPage(
         SQLite::Statement& upsert = m_impl->use(
             "INSERT INTO urls (url, first_scan, last_scan, status, etag, last_modified, date, fingerprint, links, "
             "flags,"
-            " gone) VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0) ON CONFLICT (url) DO UPDATE SET"
-            " first_scan=CASE WHEN first_scan=0 THEN ?2 ELSE first_scan END, last_scan=?2, status=?3, etag=?4,"
-            " last_modified=?5, date=?6, fingerprint=?7, links=?8, flags=?9, gone=0");
+            " gone, content_changed, honest_date, date_source) VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, ?10,"
+            " ?11, ?12) ON CONFLICT (url) DO UPDATE SET first_scan=CASE WHEN first_scan=0 THEN ?2 ELSE first_scan END,"
+            " last_scan=?2, status=?3, etag=?4, last_modified=?5, date=?6, fingerprint=?7, links=?8, flags=?9, gone=0,"
+            " content_changed=?10, honest_date=?11, date_source=?12");
         upsert.bind(1, url);
         upsert.bind(2, scan);
         upsert.bind(3, static_cast<std::int64_t>(page.status));
@@ -456,6 +507,17 @@ void Project::recordPage(
         else
             upsert.bind(8, page.links.data(), static_cast<int>(page.links.size()));
         upsert.bind(9, (page.html ? kHtml : 0) | (page.noindex ? kNoindex : 0) | (page.nofollow ? kNofollow : 0));
+        if (page.contentChanged)
+            upsert.bind(10, *page.contentChanged);
+        else
+            upsert.bind(10);
+        if (page.dateSource.empty()) {
+            upsert.bind(11);
+            upsert.bind(12);
+        } else {
+            upsert.bind(11, page.honestDate);
+            upsert.bind(12, page.dateSource);
+        }
         upsert.exec();
         // The page's place in the scan, counted here rather than in the table at every page.
         if (m_impl->seqScan != scan) {
@@ -649,21 +711,42 @@ RootOutcome Project::rootOutcome(std::int64_t scan)
 std::vector<std::pair<PageChange, std::string>> Project::changes(std::int64_t scan)
 {
     std::vector<std::pair<PageChange, std::string>> out;
+    eachChange(scan, [&](PageChange change, const std::string& url) { out.emplace_back(change, url); });
+    return out;
+}
+
+void Project::eachChange(std::int64_t scan, const std::function<void(PageChange, const std::string&)>& change)
+{
     try {
         SQLite::Statement pages(*m_impl->db,
             "SELECT scan_pages.change, urls.url FROM scan_pages JOIN urls ON urls.id=scan_pages.url_id"
             " WHERE scan_pages.scan=? ORDER BY scan_pages.seq");
         pages.bind(1, scan);
         while (pages.executeStep())
-            out.emplace_back(static_cast<PageChange>(pages.getColumn(0).getInt()), text(pages, 1));
+            change(static_cast<PageChange>(pages.getColumn(0).getInt()), text(pages, 1));
         SQLite::Statement gone(*m_impl->db, "SELECT url FROM urls WHERE gone=? ORDER BY id");
         gone.bind(1, scan);
         while (gone.executeStep())
-            out.emplace_back(PageChange::Gone, text(gone, 0));
+            change(PageChange::Gone, text(gone, 0));
     } catch (const SQLite::Exception& e) {
         rethrow(e);
     }
-    return out;
+}
+
+void Project::eachHonestDate(std::int64_t scan,
+    const std::function<void(const std::string& url, const std::string& date, const std::string& source)>& date)
+{
+    try {
+        SQLite::Statement query(*m_impl->db,
+            "SELECT urls.url, urls.honest_date, urls.date_source FROM scan_pages JOIN urls ON"
+            " urls.id=scan_pages.url_id WHERE scan_pages.scan=? AND urls.date_source IS NOT NULL ORDER BY "
+            "scan_pages.seq");
+        query.bind(1, scan);
+        while (query.executeStep())
+            date(text(query, 0), text(query, 1), text(query, 2));
+    } catch (const SQLite::Exception& e) {
+        rethrow(e);
+    }
 }
 
 std::map<std::string, UrlChoice> Project::choicesFor(const std::vector<std::string>& urls)

@@ -11,6 +11,7 @@
 #include "store/StoreError.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,7 +32,7 @@ public:
 };
 
 // The schema this program writes.
-inline constexpr int kProjectVersion = 3;
+inline constexpr int kProjectVersion = 4;
 
 // What a scan found of one page, beside the store's row.
 enum class PageChange { None = 0, New = 1, Gone = 2, Changed = 3, Unchanged = 4, Failed = 5 };
@@ -53,6 +54,12 @@ struct RememberedUrl {
     bool noindex = false;
     bool nofollow = false;
     bool gone = false;
+    // The time (seconds since the epoch) of the scan in which its fingerprint last changed.
+    std::optional<std::int64_t> contentChanged;
+    // Its honest date as last judged, and the source's word ("page", "server", "content", "none");
+    // both empty when no scan judged it since its content was last read.
+    std::string honestDate;
+    std::string dateSource;
 };
 
 // The owner's choices for a URL, as the advanced sitemap writes them. `frequency` is the protocol's
@@ -109,6 +116,10 @@ public:
 
     // Scans. startScan drops every unfinished scan of the project and begins a new one.
     std::int64_t startScan(const std::string& root, const std::string& options);
+    // The time (seconds since the epoch) a scan judges its pages' dates at, kept so that a resumed
+    // scan dates its pages as the uninterrupted one would; nullopt when not kept.
+    void setScanTime(std::int64_t scan, std::int64_t time);
+    std::optional<std::int64_t> scanTime(std::int64_t scan);
     std::optional<UnfinishedScan> unfinishedScan(const std::string& root);
     // Writes the counts; a completed scan flags the URLs it did not see as gone (the count returned
     // includes them) and forgets the running state of the earlier scans. A scan that did not complete
@@ -138,6 +149,11 @@ public:
 
     // The scan's changes, in URL order of first sight: (change, url); the gone ones last.
     std::vector<std::pair<PageChange, std::string>> changes(std::int64_t scan);
+    // The same, handed over one at a time.
+    void eachChange(std::int64_t scan, const std::function<void(PageChange, const std::string&)>& change);
+    // The honest dates of the pages `scan` handled that have one judged: (url, date, source word).
+    void eachHonestDate(std::int64_t scan,
+        const std::function<void(const std::string& url, const std::string& date, const std::string& source)>& date);
 
     // The owner's choices of `urls` that the project holds (a URL without one is absent).
     std::map<std::string, UrlChoice> choicesFor(const std::vector<std::string>& urls);

@@ -27,6 +27,15 @@ const char* dateSourceWord(DateSource source)
     return "none";
 }
 
+DateSource dateSourceOfWord(std::string_view word)
+{
+    for (const DateSource source : { DateSource::Page, DateSource::Server, DateSource::ContentChange }) {
+        if (word == dateSourceWord(source))
+            return source;
+    }
+    return DateSource::None;
+}
+
 bool plausibleLastModified(
     std::optional<std::int64_t> lastModified, std::optional<std::int64_t> answerDate, std::time_t scanTime)
 {

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillon {
 
@@ -19,6 +20,8 @@ enum class DateSource { Page, Server, ContentChange, None };
 
 // The source's word in the dates file beside the store: "page", "server", "content", "none".
 const char* dateSourceWord(DateSource source);
+// The source a word names, as dateSourceWord writes it; None for any other word.
+DateSource dateSourceOfWord(std::string_view word);
 
 struct HonestDate {
     // As <lastmod> writes it (W3C datetime with its zone, or YYYY-MM-DD); empty with DateSource::None.

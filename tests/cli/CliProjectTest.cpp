@@ -432,25 +432,41 @@ namespace {
             db.exec("CREATE TABLE scan_refused (scan INTEGER NOT NULL, url TEXT NOT NULL, PRIMARY KEY (scan, url))"
                     " WITHOUT ROWID");
             db.exec("CREATE INDEX urls_gone ON urls (gone)");
-            db.exec("INSERT INTO scans (id, root, state) VALUES (1, 'x', 'completed')");
+            db.exec(
+                "INSERT INTO scans (id, started, root, state) VALUES (1, '2026-01-02T03:04:05Z', 'x', 'completed')");
             db.exec("INSERT INTO urls (url, first_scan, last_scan, status) VALUES ('" + site.url("/a.html")
                 + "', 1, 1, 200)");
+            // A page no longer linked, with the fingerprint its last scan read.
+            db.exec("INSERT INTO urls (url, first_scan, last_scan, status, fingerprint) VALUES ('"
+                + site.url("/old.html") + "', 1, 1, 200, 7)");
             db.exec("PRAGMA user_version=1");
         }
-        const CliRun run = runCli({ "--project", "old.quillon", "--changes", "changes.csv", site.url() + "/" },
-            dir.path(), { "LANG=en_US.UTF-8" });
+        const CliRun run
+            = runCli({ "--project", "old.quillon", "--dates", "honest", "--changes", "changes.csv", site.url() + "/" },
+                dir.path(), { "LANG=en_US.UTF-8" });
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        SQLite::Database db(dir.file("old.quillon"), SQLite::OPEN_READONLY);
-        EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), kProjectVersion);
-        // The IndexNow submissions' table came with the migration, empty: nothing was submitted yet.
-        EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM indexnow").getInt(), 0);
-        EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM pragma_table_info('indexnow')"
-                                " WHERE name IN ('url', 'date', 'status', 'fingerprint', 'gone')")
-                      .getInt(),
-            5);
+        {
+            SQLite::Database db(dir.file("old.quillon"), SQLite::OPEN_READONLY);
+            EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), kProjectVersion);
+            // The IndexNow submissions' table came with the migration, empty: nothing was submitted yet.
+            EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM indexnow").getInt(), 0);
+            EXPECT_EQ(db.execAndGet("SELECT COUNT(*) FROM pragma_table_info('indexnow')"
+                                    " WHERE name IN ('url', 'date', 'status', 'fingerprint', 'gone')")
+                          .getInt(),
+                5);
+        }
         // The page known before the migration is no new page.
         EXPECT_EQ(readFile(dir.file("changes.csv")),
-            "change,url\r\nnew," + site.url() + "\r\nchanged," + site.url("/a.html") + "\r\n");
+            "change,url\r\nnew," + site.url() + "\r\nchanged," + site.url("/a.html") + "\r\ngone,"
+                + site.url("/old.html") + "\r\n");
+        Project project(dir.file("old.quillon"));
+        // A fingerprint known before is dated by the scan that read it (2026-01-02T03:04:05Z).
+        EXPECT_EQ(project.remembered(site.url("/old.html"))->contentChanged, 1767323045);
+        // The page read again keeps its honest date and its source for the next scan.
+        const RememberedUrl a = *project.remembered(site.url("/a.html"));
+        EXPECT_EQ(a.dateSource, "content");
+        ASSERT_TRUE(a.contentChanged);
+        EXPECT_FALSE(a.honestDate.empty());
     }
 
     // Choices and rules shape the advanced sitemap with the root first; gone URLs keep their choices.

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quillon {
@@ -93,6 +94,58 @@ namespace {
         const CliRun wrong = runCli({ "--dates", "page", h }, dir.path());
         EXPECT_EQ(wrong.exitCode, 2);
         EXPECT_NE(wrong.err.find("--dates needs server or honest, not \"page\""), std::string::npos) << wrong.err;
+    }
+
+    // The date written for `loc` in `document`, empty when it has none.
+    std::string lastmodOf(const std::string& document, const std::string& loc)
+    {
+        const std::size_t at = document.find("<loc>" + loc + "</loc>");
+        const std::size_t end = document.find("</url>", at);
+        const std::size_t date = document.find("<lastmod>", at);
+        if (at == std::string::npos || date == std::string::npos || date > end)
+            return {};
+        return document.substr(date + 9, document.find("</lastmod>", date) - date - 9);
+    }
+
+    TEST(HonestDatesCli, withAProjectDatesAPageByItsLastContentChange)
+    {
+        FixtureSite site({});
+        FixturePage plain("<main>first text</main><footer>visits: 1</footer>");
+        plain.etag = "\"p1\"";
+        site.setPage("/", { linksPage({ "a.html", "b.html" }) });
+        site.setPage("/a.html", plain);
+        site.setPage("/b.html", { "<p>B</p>", kMay2020 });
+        const std::string h = site.url();
+        TempDir dir;
+        const auto run = [&](const std::string& document) {
+            const CliRun cli
+                = runCli({ "--dates", "honest", "--project", "p.quillon", "--advanced", document, "--quiet", h + "/" },
+                    dir.path());
+            EXPECT_EQ(cli.exitCode, 0) << cli.err;
+            const std::string written = readFile(dir.file(document));
+            EXPECT_EQ(test::schemaErrors(written, test::sitemapSchema()), "");
+            return written;
+        };
+        const std::string first = run("one.xml");
+        const std::string changed = lastmodOf(first, h + "/a.html");
+        // A time with its zone, the root's too; the server's believable date as it is.
+        EXPECT_EQ(changed.size(), 25u) << first;
+        EXPECT_TRUE(changed.ends_with("+00:00")) << changed;
+        EXPECT_EQ(lastmodOf(first, h), changed);
+        EXPECT_EQ(lastmodOf(first, h + "/b.html"), "2020-05-04T10:00:00+00:00");
+        // Later, unchanged but for its footer: the same document.
+        ::usleep(1100 * 1000);
+        plain.body = "<main>first text</main><footer>visits: 2</footer>";
+        site.setPage("/a.html", plain);
+        EXPECT_EQ(run("two.xml"), first);
+        // Its text changed: dated by this scan.
+        plain.body = "<main>second text</main><footer>visits: 3</footer>";
+        plain.etag = "\"p2\"";
+        site.setPage("/a.html", plain);
+        const std::string third = run("three.xml");
+        EXPECT_GT(lastmodOf(third, h + "/a.html"), changed) << third;
+        EXPECT_EQ(lastmodOf(third, h), changed);
+        EXPECT_EQ(lastmodOf(third, h + "/b.html"), "2020-05-04T10:00:00+00:00");
     }
 
     TEST(HonestDatesCli, saysOnceWhenMostDatesAreToday)

@@ -172,29 +172,6 @@ namespace {
         EXPECT_EQ(m_report.brokenCount(), 0);
     }
 
-    TEST(ReportCsv, QuotesAsRfc4180)
-    {
-        struct Case {
-            std::string field;
-            std::string written;
-        };
-        const Case cases[] = {
-            { "plain", "plain" },
-            { "", "" },
-            { "a,b", "\"a,b\"" },
-            { "say \"hi\"", "\"say \"\"hi\"\"\"" },
-            { "two\nlines", "\"two\nlines\"" },
-            { "cr\rhere", "\"cr\rhere\"" },
-            { "caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC",
-                "caf\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC" },
-            { " spaces kept ", " spaces kept " },
-            { "\"", "\"\"\"\"" },
-        };
-        for (const Case& c : cases)
-            EXPECT_EQ(csvField(c.field), c.written) << c.field;
-        EXPECT_EQ(csvRecord({ "a", "b,c", "" }), "a,\"b,c\",\r\n");
-    }
-
     TEST(ReportFile, BesideTheStore)
     {
         EXPECT_EQ(reportFileFor("quillon.s3db"), "quillon-report.s3db");

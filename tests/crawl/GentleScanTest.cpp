@@ -234,9 +234,9 @@ namespace {
         EXPECT_EQ(bounded.counts.traps, 1);
         EXPECT_EQ(bounded.counts.tooDeep, 1);
         EXPECT_EQ(bounded.counts.rewritten, 4);
-        ASSERT_EQ(bounded.summaries.size(), 1u);
-        EXPECT_EQ(bounded.summaries[0],
-            "Links rewritten: 4; traps refused (repeated segments): 1; links beyond the depth limit: 1");
+        // The refusals join the other reasons pages are left out for, in one list.
+        EXPECT_EQ(bounded.summaries,
+            (std::vector<std::string> { "Links rewritten: 4", "Addresses left out: too-deep 1, trap 1" }));
         chargefrancais();
     }
 
@@ -257,7 +257,7 @@ namespace {
         EXPECT_EQ(limited.leftOut, (std::set<std::string> { "/cal.php?month=2", "/p/p/index.html", "/p/index.html" }));
         EXPECT_EQ(limited.counts.unlisted, 1);
         EXPECT_TRUE(limited.stored.contains("/a.html?utm_source=x&id=1"));
-        EXPECT_EQ(limited.summaries, (std::vector<std::string> { "Not listed by pattern: 1" }));
+        EXPECT_EQ(limited.summaries, (std::vector<std::string> { "Addresses left out: not-listed 1, not-handled 2" }));
         chargefrancais();
         EXPECT_EQ(messageLimiteAtteinte(limitePages(4)),
             "Limite atteinte (pages : 4) : le plan du site contient les pages traitées.");
