@@ -241,6 +241,7 @@ void TForm1::ButtonScan1Click()
         for (const std::string& line : project->logLines())
             m_frontEnd.appendLog(line);
     }
+    m_projectFile = project ? project->file() : std::string();
     if (outcome == quillon::Crawler::Outcome::StartFailed) {
         // Said after the reason's message: a dead start page gives nothing to write.
         m_frontEnd.setSitemapsReady(false);
