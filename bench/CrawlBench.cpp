@@ -10,12 +10,12 @@
 #include "store/UrlStore.h"
 #include "texts/Textes.h"
 
+#include "TestServer.h"
+#include "support/CrawlBenchSite.h"
+
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <csignal>
@@ -31,45 +31,8 @@ namespace {
 
 using namespace quillon;
 using Clock = std::chrono::steady_clock;
-
-std::string pageName(long i)
-{
-    return i == 0 ? "index.html" : "p" + std::to_string(i) + ".html";
-}
-
-// Page i links to its ten children in a tree of fan-out ten (past the leaves, to pages spread over
-// the site), to its parent, and to 29 more pages spread over the site: about 40 links a page.
-std::string pageBody(long i, long pages)
-{
-    std::string body = "<html><head><title>Page " + std::to_string(i) + "</title></head><body>\n";
-    for (long k = 1; k <= 39; ++k) {
-        long target = k <= 10 ? i * 10 + k : (i * 7919 + k * 104729) % pages;
-        if (target >= pages)
-            target = (i * 7919 + k * 104729) % pages;
-        body += "<p><a href=\"" + pageName(target) + "\">link " + std::to_string(k) + "</a></p>\n";
-    }
-    if (i > 0)
-        body += "<p><a href=\"" + pageName((i - 1) / 10) + "\">up</a></p>\n";
-    return body + "</body></html>\n";
-}
-
-// The packaged HTTP library listens with a queue of 5: give the socket listening on `port` one as
-// deep as a web server's, so that a crawler's connections opened at once are not retried later.
-void deepenListenQueue(int port)
-{
-    for (int fd = 0; fd < 1024; ++fd) {
-        sockaddr_in address {};
-        socklen_t length = sizeof address;
-        int listening = 0;
-        socklen_t optionLength = sizeof listening;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 && address.sin_family == AF_INET
-            && ntohs(address.sin_port) == port
-            && ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optionLength) == 0 && listening != 0) {
-            ::listen(fd, SOMAXCONN);
-            return;
-        }
-    }
-}
+using bench::pageBody;
+using test::deepenListenQueue;
 
 // Counts the pages as the engine ends them, with the time of each.
 class TimingFrontEnd : public ScanFrontEnd {

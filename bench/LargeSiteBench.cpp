@@ -8,12 +8,11 @@
 //   --serve PORT     only serve on 127.0.0.1:PORT until interrupted (for farm-bench and wget)
 //   -- COMMAND ...   run COMMAND (every "{root}" in its arguments becomes the site's address) and report
 
+#include "TestServer.h"
+
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +30,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using quillon::test::deepenListenQueue;
 
 enum class Shape { Folder, Spread };
 
@@ -77,23 +77,6 @@ std::string rootBody(long pages)
     for (long i = 0; i < std::min(kFront, pages); ++i)
         body += "<p><a href=\"" + pagePath(i) + "\">p</a></p>\n";
     return body + "</body></html>\n";
-}
-
-// The packaged HTTP library listens with a queue of 5: one as deep as a web server's.
-void deepenListenQueue(int port)
-{
-    for (int fd = 0; fd < 1024; ++fd) {
-        sockaddr_in address {};
-        socklen_t length = sizeof address;
-        int listening = 0;
-        socklen_t optionLength = sizeof listening;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 && address.sin_family == AF_INET
-            && ntohs(address.sin_port) == port
-            && ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optionLength) == 0 && listening != 0) {
-            ::listen(fd, SOMAXCONN);
-            return;
-        }
-    }
 }
 
 bool parse(int argc, char** argv, Options& options)

@@ -6,10 +6,10 @@ namespace quillon {
 
 namespace {
 
-    // The set in force, read from one of its texts: the command line loads a set without naming it.
+    // The set in force (the command line loads one without naming it).
     bool french()
     {
-        return txtarreter == "Arrêter";
+        return textesFrancais();
     }
 
 } // namespace

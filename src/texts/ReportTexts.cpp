@@ -9,10 +9,10 @@ namespace quillon {
 
 namespace {
 
-    // The set loaded last, whoever loaded it: the command line loads a set without naming the language.
+    // The set loaded last, whoever loaded it (the command line loads one without naming it).
     bool french()
     {
-        return txtcause == "Cause : ";
+        return textesFrancais();
     }
 
     const std::pair<const char*, const char*>& texts(ReportText id)

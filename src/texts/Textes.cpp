@@ -111,6 +111,16 @@ std::string txtpagesindexables;
 std::string txtlaissesdecote;
 
 std::string langue;
+
+namespace {
+    // Which set was loaded last: the command line loads one without setting `langue`.
+    bool g_francaisCharge = false;
+} // namespace
+
+bool textesFrancais()
+{
+    return g_francaisCharge;
+}
 std::string aideevolue;
 std::string valeurchoisie;
 
@@ -129,6 +139,7 @@ namespace {
 
 void chargefrancais()
 {
+    g_francaisCharge = true;
     txtquitter = "Quitter";
     txtlangage = "Langage";
     txtaide = "Aide";
@@ -260,6 +271,7 @@ void chargefrancais()
 
 void chargeanglais()
 {
+    g_francaisCharge = false;
     txtquitter = "Quit";
     txtlangage = "Language";
     txtaide = "Help";

@@ -160,6 +160,8 @@ std::string messageConnexions(int connections);
 
 // The language in force: "francais" or "english".
 extern std::string langue;
+// Whether the set loaded last is the French one, whoever loaded it (the command line never sets `langue`).
+bool textesFrancais();
 // The advanced editor's help text in the language in force (copied from txtaideevolue by the switch).
 extern std::string aideevolue;
 

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,7 @@ namespace {
                     const std::lock_guard lock(m_mutex);
                     m_times.push_back(Steady::now());
                     m_agents.push_back(req.get_header_value("User-Agent"));
+                    m_targets.push_back(req.target);
                 }
                 std::string body;
                 if (req.path == "/") {
@@ -60,8 +64,15 @@ namespace {
             return m_agents;
         }
 
+        std::vector<std::string> targets()
+        {
+            const std::lock_guard lock(m_mutex);
+            return m_targets;
+        }
+
     private:
         std::mutex m_mutex;
+        std::vector<std::string> m_targets;
         std::vector<Steady::time_point> m_times;
         std::vector<std::string> m_agents;
         // Last, so that it stops before what its handler writes to goes.
@@ -148,6 +159,37 @@ namespace {
         for (std::size_t at = simple.find("<loc>"); at != std::string::npos; at = simple.find("<loc>", at + 1))
             ++locs;
         EXPECT_EQ(locs, 5u);
+    }
+
+    TEST(GentleCli, AScanStoppedByALimitResumesPastItWithALargerOne)
+    {
+        GentleSite site;
+        TempDir dir;
+        const CliRun whole = runCli({ "--max-pages", "12", "--simple", "whole", site.url("/") }, dir.path());
+        ASSERT_EQ(whole.exitCode, 0) << whole.err;
+
+        // One connection: no page is fetched ahead of the limit.
+        const std::string folder = dir.file("cut");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::size_t first = site.targets().size();
+        const CliRun cut = runCli(
+            { "--project", "p.quillon", "--connections", "1", "--max-pages", "5", "--simple", "cut", site.url("/") },
+            folder);
+        ASSERT_EQ(cut.exitCode, 0) << cut.err;
+        const std::size_t second = site.targets().size();
+        const CliRun resumed = runCli({ "--project", "p.quillon", "--connections", "1", "--resume", "--max-pages", "12",
+                                          "--simple", "cut", site.url("/") },
+            folder);
+        ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+        EXPECT_EQ(test::readFile(folder + "/cut.xml"), test::readFile(dir.file("whole.xml")));
+
+        // The pages the limited run handled are not asked for again.
+        const std::vector<std::string> all = site.targets();
+        const std::set<std::string> handled(
+            all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(second));
+        EXPECT_EQ(handled.size(), 5u);
+        for (std::size_t i = second; i < all.size(); ++i)
+            EXPECT_FALSE(handled.contains(all[i])) << all[i] << " was fetched again on resume";
     }
 
 } // namespace

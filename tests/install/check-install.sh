@@ -156,15 +156,17 @@ step_man() {
     grep -q '^\.TH ' <<<"$text" || fail "$page has no title line"
     if grep -q '@[A-Z_]*@' <<<"$text"; then fail "$page still holds a placeholder"; fi
   done
-  # Every option the command line knows is described in its page.
-  local help options option cli_page
+  # Every option the command line knows is described in its page, in both languages.
+  local help options option cli_page cli_page_fr
   cli_page=$(zcat "$QUILLON_STAGE/share/man/man1/quillon-cli.1.gz")
+  cli_page_fr=$(zcat "$QUILLON_STAGE/share/man/fr/man1/quillon-cli.1.gz")
   help=$("$QUILLON_CLI" --help)
   options=$(echo "$help" | grep -oE '(^|[[ ])--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort -u)
   [ -n "$options" ] || fail "quillon-cli --help lists no option"
   for option in $options; do
     # Roff writes the dashes of an option as \-\-.
     grep -qF -- "${option//-/\\-}" <<<"$cli_page" || fail "quillon-cli(1) does not describe $option"
+    grep -qF -- "${option//-/\\-}" <<<"$cli_page_fr" || fail "the French quillon-cli(1) does not describe $option"
   done
   # Rendered without a warning where man is installed.
   if command -v man >/dev/null 2>&1; then
