@@ -1,14 +1,18 @@
 // Loads a large store into the advanced editor offscreen and times the opening, scrolling, sorting
 // and filtering the grid, a bulk edit of half the rows, its undoing and the writing of the sitemap;
 // prints the peak resident memory. The store is filled by a child process, so that the peak is the
-// editor's own. Run by hand: quillon-editor-bench [ROWS [FOLDER]]; prints its figures.
+// editor's own. Run by hand: quillon-editor-bench [ROWS [FOLDER [project]]]; prints its figures.
+// With "project", a site's project holds every URL (one in ten with an owner's choice, two rules)
+// and the editor opens with it, as when the window remembers the site.
 
 #include "base/Settings.h"
+#include "editor/ProjectKeeper.h"
 #include "editor/SitemapGridModel.h"
 #include "editor/TFormChoixFrequence.h"
 #include "editor/TFormChoixPriorite.h"
 #include "editor/TFormSitemapEvolue.h"
 #include "sitemap/SitemapFiles.h"
+#include "store/Project.h"
 #include "store/UrlStore.h"
 #include "texts/Textes.h"
 
@@ -31,6 +35,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +85,24 @@ void fillStore(int rows)
         "UPDATE Urls SET linklastmodified = printf('20%02d-%02d-%02d', 10 + Id % 15, 1 + Id % 12, 1 + Id % 28)");
 }
 
+// The project of the store's site: every URL seen in one scan, one in ten chosen by the owner.
+void fillProject(const std::string& file)
+{
+    {
+        quillon::Project project(file);
+        project.setRules({ "/section1*=weekly,0.7", "/section2*=exclude" });
+    }
+    SQLite::Database database(file, SQLite::OPEN_READWRITE);
+    database.exec("ATTACH DATABASE '" + std::string(quillon::settings::kStoreFile) + "' AS store");
+    database.exec("BEGIN");
+    database.exec("INSERT INTO scans (id, root, state) VALUES (1, 'http://www.example.test/', 'completed')");
+    database.exec("INSERT INTO urls (url, first_scan, last_scan, date) VALUES ('http://www.example.test/', 1, 1, "
+                  "'2024-01-01')");
+    database.exec("INSERT INTO urls (url, first_scan, last_scan, date, owner_set, include, frequency, priority)"
+                  " SELECT Url, 1, 1, linklastmodified, Id % 10 = 0, Id % 3 <> 0, 'daily', '0.9' FROM store.Urls");
+    database.exec("COMMIT");
+}
+
 template <typename Step> void timed(const char* what, Step&& step)
 {
     QElapsedTimer timer;
@@ -95,6 +119,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rows = argc > 1 ? std::atoi(argv[1]) : 50000;
+    const bool withProject = argc > 3 && std::string(argv[3]) == "project";
+    const std::string projectFile = "bench-site.quillon";
 
     // A folder given second keeps the store for the next run, which then skips the filling.
     QTemporaryDir temporary;
@@ -112,6 +138,8 @@ int main(int argc, char** argv)
         std::printf("store of %d rows kept from an earlier run\n", rows);
     } else if (child == 0) {
         fillStore(rows);
+        std::remove(projectFile.c_str());
+        fillProject(projectFile);
         _exit(0);
     } else {
         int status = 0;
@@ -128,6 +156,12 @@ int main(int argc, char** argv)
     TFormChoixPriorite priorite;
     TFormSitemapEvolue editor(&frequence, &priorite);
     QTableView* grid = editor.StringGrid1;
+    std::unique_ptr<quillon::editor::ProjectKeeper> project;
+    if (withProject) {
+        project = std::make_unique<quillon::editor::ProjectKeeper>(projectFile, "http://www.example.test/");
+        editor.setProject(project.get());
+        std::printf("with the site's project\n");
+    }
 
     timer.restart();
     editor.show();
@@ -199,7 +233,9 @@ int main(int argc, char** argv)
     editor.ComboBoxLignes->setCurrentIndex(0);
 
     timed("write the sitemap (streamed)", [&] {
-        const auto source = editor.gridModel()->rowSource();
+        const std::set<std::string> none;
+        const auto source = project ? project->rowSource(quillon::settings::kStoreFile, none, nullptr)
+                                    : editor.gridModel()->rowSource();
         const quillon::SitemapWriteResult written = quillon::writeSitemapEvolue("bench-sitemap.xml", *source, "");
         std::printf("  %zu files\n", written.files);
     });

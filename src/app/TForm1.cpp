@@ -255,6 +255,7 @@ void TForm1::ButtonScan1Click()
     }
     // What Submit changes sends is the last scan's project, if it had one.
     indexNowScanEnded(project && project->scan().scan() != 0 ? project->file() : std::string(), options.https);
+    m_projectFile = project ? project->file() : std::string();
     if (outcome == quillon::Crawler::Outcome::StartFailed) {
         // Said after the reason's message: a dead start page gives nothing to write.
         m_frontEnd.setSitemapsReady(false);

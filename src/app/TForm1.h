@@ -189,6 +189,8 @@ private:
     void ButtonScan1Click();
     void ButtonCreeSitemapClick();
     void ButtonCreeSitemapEvolueClick();
+    // Whether the Options item "Remember this site" is ticked.
+    bool rememberChecked() const;
     void ButtonQuitterClick();
     void MenuItemLangageClick();
     void MenuItemAideClick();
@@ -215,6 +217,8 @@ private:
     std::unique_ptr<quillon::app::WindowIndexNow> m_indexNow;
 
     bool m_scanning = false;
+    // The project the last scan remembered the site in, which the editor opens; empty without one.
+    std::string m_projectFile;
     // Why the store cannot be used (a folder not writable, another window's store): no reset touches
     // it and scans are refused, until a scan click finds it usable.
     std::optional<std::string> m_storeRefusal;

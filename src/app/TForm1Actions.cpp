@@ -6,6 +6,7 @@
 #include "ShellOpen.h"
 #include "TFormApropos.h"
 #include "base/Settings.h"
+#include "editor/ProjectKeeper.h"
 #include "editor/TFormSitemapEvolue.h"
 #include "gui/DisplayText.h"
 #include "gui/MessageBox.h"
@@ -42,7 +43,29 @@ void TForm1::ButtonCreeSitemapEvolueClick()
     m_windows.FormSitemapEvolue->setHonestDates(state().honestDates);
     // The parts of a split sitemap are listed under the site's root.
     m_windows.FormSitemapEvolue->setSiteRoot(state().racinesite);
+    // Remembering the site: the editor keeps its choices in the project the last scan used.
+    std::unique_ptr<quillon::editor::ProjectKeeper> project;
+    if (!m_projectFile.empty() && rememberChecked())
+        project = std::make_unique<quillon::editor::ProjectKeeper>(m_projectFile, state().racinesite);
+    m_windows.FormSitemapEvolue->setProject(project.get());
+    struct Forget {
+        QPointer<TFormSitemapEvolue> editor;
+        ~Forget()
+        {
+            if (editor)
+                editor->setProject(nullptr);
+        }
+    } forget { m_windows.FormSitemapEvolue };
     m_windows.FormSitemapEvolue->exec();
+}
+
+bool TForm1::rememberChecked() const
+{
+    for (std::size_t i = 0; i < quillon::kScanChoices.size(); ++i) {
+        if (quillon::kScanChoices[i].flag == &quillon::ScanOptions::remember)
+            return MenuItemChoices[i]->isChecked();
+    }
+    return false;
 }
 
 void TForm1::ButtonQuitterClick()

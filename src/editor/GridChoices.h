@@ -55,10 +55,22 @@ std::optional<int> fieldFromText(ChoiceField field, std::string_view text);
 class ChoiceKeeper {
 public:
     virtual ~ChoiceKeeper() = default;
-    // The choice kept for `url`, if any.
-    virtual std::optional<Choice> keptChoice(std::string_view url) = 0;
+
+    // What is kept of one URL: the choice it opens with, and whether the last scan found it new or changed.
+    struct Kept {
+        Choice choice = kDefaultChoice;
+        bool changed = false;
+    };
+    // Asked of every row at an opening, in ascending byte order of URL (the order that lets a keeper
+    // answer in one pass), then keptDone once.
+    virtual Kept kept(std::string_view url) = 0;
+    virtual void keptDone() { }
     // Keeps the choices of the rows one edit (or its undoing) changed, as (url, choice) pairs.
     virtual void keep(const std::vector<std::pair<std::string, Choice>>& changes) = 0;
+    // A row shown before the store's (the site's root, which a project lists first): URL and date.
+    virtual std::optional<std::pair<std::string, std::string>> firstRow() { return std::nullopt; }
+    // Whether kept() says which URLs the last scan found new or changed.
+    virtual bool knowsChanges() const { return false; }
 };
 
 } // namespace quillon::editor

@@ -64,9 +64,16 @@ SQLite::Statement& GridStore::statement(std::unique_ptr<SQLite::Statement>& held
     return *held;
 }
 
+void GridStore::setLeadingRow(std::string url, std::string date)
+{
+    m_leading.emplace(std::move(url), std::move(date));
+}
+
 void GridStore::eachRow(bool withUrl, bool withDate,
     const std::function<bool(std::int64_t id, std::string_view url, std::string_view date)>& row)
 {
+    if (m_leading && !row(kLeadingId, m_leading->first, m_leading->second))
+        return;
     guardedSql([&] {
         SQLite::Statement query(database(),
             withDate ? "SELECT Id, Url, linklastmodified FROM Urls ORDER BY Id"
@@ -83,11 +90,40 @@ void GridStore::eachRow(bool withUrl, bool withDate,
 void GridStore::idsByUrl(const std::function<void(std::int64_t id)>& id)
 {
     // SQLite sorts the URLs itself (no index on Url alone): about half a second at a million rows.
-    guardedSql([&] { eachId(database(), "SELECT Id FROM Urls ORDER BY Url, Id", id); });
+    if (m_leading)
+        eachByUrl([&](std::int64_t rowId, std::string_view) {
+            id(rowId);
+            return true;
+        });
+    else
+        guardedSql([&] { eachId(database(), "SELECT Id FROM Urls ORDER BY Url, Id", id); });
+}
+
+void GridStore::eachByUrl(const std::function<bool(std::int64_t id, std::string_view url)>& row)
+{
+    guardedSql([&] {
+        SQLite::Statement query(database(), "SELECT Id, Url FROM Urls ORDER BY Url, Id");
+        bool leadingGiven = !m_leading;
+        while (query.executeStep()) {
+            const std::string_view url = columnText(query, 1);
+            // The leading row takes its place in the order, before an equal Url.
+            if (!leadingGiven && std::string_view(m_leading->first) <= url) {
+                leadingGiven = true;
+                if (!row(kLeadingId, m_leading->first))
+                    return;
+            }
+            if (!row(query.getColumn(0).getInt64(), url))
+                return;
+        }
+        if (!leadingGiven)
+            row(kLeadingId, m_leading->first);
+    });
 }
 
 void GridStore::eachDate(const std::function<void(std::int64_t id, std::string_view date)>& row)
 {
+    if (m_leading)
+        row(kLeadingId, m_leading->second);
     guardedSql([&] {
         SQLite::Statement query(database(), "SELECT Id, linklastmodified FROM Urls ORDER BY Id");
         while (query.executeStep())
@@ -97,6 +133,11 @@ void GridStore::eachDate(const std::function<void(std::int64_t id, std::string_v
 
 bool GridStore::rowTexts(std::int64_t id, std::string& url, std::string& date)
 {
+    if (id == kLeadingId && m_leading) {
+        url = m_leading->first;
+        date = m_leading->second;
+        return true;
+    }
     bool found = false;
     guardedSql([&] {
         SQLite::Statement& query = statement(m_rowTexts, "SELECT Url, linklastmodified FROM Urls WHERE Id=?");
@@ -123,10 +164,18 @@ GridStore::Rows::~Rows() = default;
 void GridStore::Rows::restart()
 {
     m_query.reset();
+    m_leadingGiven = false;
 }
 
 bool GridStore::Rows::next(std::int64_t& id, std::string_view& url, std::string_view& date)
 {
+    if (m_store.m_leading && !m_leadingGiven) {
+        m_leadingGiven = true;
+        id = kLeadingId;
+        url = m_store.m_leading->first;
+        date = m_store.m_leading->second;
+        return true;
+    }
     bool found = false;
     guardedSql([&] {
         if (!m_query) {

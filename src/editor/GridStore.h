@@ -8,19 +8,28 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quillon::editor {
 
 class GridStore {
 public:
+    // The id of the leading row, below every id of the store.
+    static constexpr std::int64_t kLeadingId = std::numeric_limits<std::int64_t>::min();
+
     explicit GridStore(std::string fileName);
     ~GridStore();
     GridStore(const GridStore&) = delete;
     GridStore& operator=(const GridStore&) = delete;
+
+    // A row read before the store's own (the site's root, which a project lists first), with id
+    // kLeadingId, in every reading below; none by default.
+    void setLeadingRow(std::string url, std::string date);
 
     // Every row in Id order: its id, its Url when `withUrl` (else empty), its date when `withDate`
     // (NULL reads as empty). `row` answers false to stop. Throws StoreError.
@@ -28,6 +37,8 @@ public:
         const std::function<bool(std::int64_t id, std::string_view url, std::string_view date)>& row);
     // The ids in byte order of Url (then Id). Throws StoreError.
     void idsByUrl(const std::function<void(std::int64_t id)>& id);
+    // Every row's id and Url in byte order of Url (then Id); `row` answers false to stop. Throws StoreError.
+    void eachByUrl(const std::function<bool(std::int64_t id, std::string_view url)>& row);
     // Every row's id and date (NULL reads as empty), in Id order. Throws StoreError.
     void eachDate(const std::function<void(std::int64_t id, std::string_view date)>& row);
     // The Url and date of row `id`; false when it is gone. Throws StoreError.
@@ -50,6 +61,7 @@ public:
     private:
         GridStore& m_store;
         std::unique_ptr<SQLite::Statement> m_query;
+        bool m_leadingGiven = false;
     };
 
 private:
@@ -59,6 +71,7 @@ private:
     std::string m_fileName;
     std::optional<SQLite::Database> m_database;
     std::unique_ptr<SQLite::Statement> m_rowTexts;
+    std::optional<std::pair<std::string, std::string>> m_leading;
 };
 
 } // namespace quillon::editor

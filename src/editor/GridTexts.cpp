@@ -27,6 +27,20 @@ namespace {
         "Lecture des adresses : %1",
         "Écriture du plan du site : %1 lignes",
         "Arrêter",
+        "Règles…",
+        "Règles",
+        "Une règle par ligne, MOTIF=VALEURS, pour les pages sans choix de votre part : le motif porte sur le "
+        "chemin (comme --exclude), les valeurs sont include ou exclude, une fréquence (always, hourly, daily, "
+        "weekly, monthly, yearly, never) et une priorité de 0.0 à 1.0. Par exemple : /blog/*=weekly,0.6",
+        "Règles, une par ligne",
+        "Erreur dans les règles",
+        "OK",
+        "Annuler",
+        "Source de la date : %1",
+        "la page elle-même",
+        "le serveur (Last-Modified)",
+        "un changement du contenu",
+        "aucune",
     };
     constexpr GridTexts kEnglishTexts {
         "&Search:",
@@ -50,6 +64,20 @@ namespace {
         "Reading the addresses: %1",
         "Writing the sitemap: %1 rows",
         "Stop",
+        "Rules…",
+        "Rules",
+        "One rule a line, GLOB=VALUES, for the pages you have not chosen for: the glob is on the path (as "
+        "--exclude), the values are include or exclude, a frequency (always, hourly, daily, weekly, monthly, "
+        "yearly, never) and a priority from 0.0 to 1.0. For example: /blog/*=weekly,0.6",
+        "Rules, one a line",
+        "Error in the rules",
+        "OK",
+        "Cancel",
+        "Date source: %1",
+        "the page itself",
+        "the server (Last-Modified)",
+        "a content change",
+        "none",
     };
 } // namespace
 

@@ -28,6 +28,18 @@ struct GridTexts {
     const char* loading; // %1 rows read
     const char* writing; // %1 rows written
     const char* stop;
+    const char* rules; // the editor's button (with a project)
+    const char* rulesTitle; // the rules dialog
+    const char* rulesLabel;
+    const char* rulesName; // the rules field's accessible name
+    const char* rulesErrorName;
+    const char* rulesOk;
+    const char* rulesCancel;
+    const char* dateSource; // the date cell's tooltip: %1 the source
+    const char* sourcePage;
+    const char* sourceServer;
+    const char* sourceContent;
+    const char* sourceNone;
 };
 
 // The texts for `langue` ("english" gives English, anything else French).

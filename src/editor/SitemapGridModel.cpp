@@ -1,5 +1,6 @@
 #include "SitemapGridModel.h"
 
+#include "GridTexts.h"
 #include "store/StoreError.h"
 
 #include <algorithm>
@@ -160,6 +161,10 @@ QVariant SitemapGridModel::data(const QModelIndex& index, int role) const
         if (index.column() == ColUrl)
             return m_urlFont;
         return {};
+    case Qt::ToolTipRole:
+        if (index.column() == ColDate && m_honestDates)
+            return dateSourceText(texts(record).url);
+        return {};
     case BytesRole: {
         const std::string value = cellText(record, index.column());
         return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
@@ -194,6 +199,7 @@ void SitemapGridModel::clear()
     m_order = {};
     m_view = {};
     m_matches = {};
+    m_changed = {};
     m_included = 0;
     m_keeper = nullptr;
     for (CachedRow& cached : m_cache)
@@ -216,6 +222,19 @@ std::string_view SitemapGridModel::rowDate(std::string_view url, std::string_vie
     return honest != m_honestDates->end() ? std::string_view(honest->second.date) : std::string_view();
 }
 
+QString SitemapGridModel::dateSourceText(const std::string& url) const
+{
+    const quillon::editor::GridTexts& words = quillon::editor::gridTexts();
+    const auto honest = m_honestDates->find(url);
+    const quillon::DateSource source
+        = honest != m_honestDates->end() ? honest->second.source : quillon::DateSource::None;
+    const char* word = source == quillon::DateSource::Page ? words.sourcePage
+        : source == quillon::DateSource::Server            ? words.sourceServer
+        : source == quillon::DateSource::ContentChange     ? words.sourceContent
+                                                           : words.sourceNone;
+    return QString::fromUtf8(words.dateSource).arg(QString::fromUtf8(word));
+}
+
 void SitemapGridModel::releaseStore()
 {
     if (m_store)
@@ -227,29 +246,50 @@ bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::st
 {
     clear();
     m_store = std::make_unique<quillon::editor::GridStore>(storeFile);
+    if (keeper) {
+        if (auto first = keeper->firstRow(); first && !leftOut.contains(first->first))
+            m_store->setLeadingRow(std::move(first->first), std::move(first->second));
+    }
     std::vector<std::int64_t> ids;
     std::vector<Choice> choices;
+    std::vector<bool> changed;
     bool stopped = false;
+    long long read = 0;
+    const auto going = [&] {
+        if (progress && ++read % kProgressRows == 0 && !progress(read))
+            stopped = true;
+        return !stopped;
+    };
     try {
-        const bool withUrl = !leftOut.empty() || keeper;
-        long long read = 0;
-        m_store->eachRow(withUrl, false, [&](std::int64_t id, std::string_view url, std::string_view) {
-            if (progress && ++read % kProgressRows == 0 && !progress(read)) {
-                stopped = true;
+        m_store->eachRow(!leftOut.empty(), false, [&](std::int64_t id, std::string_view url, std::string_view) {
+            if (!going())
                 return false;
-            }
             if (!leftOut.empty() && leftOut.contains(std::string(url)))
                 return true;
-            Choice choice = quillon::editor::kDefaultChoice;
-            if (keeper) {
-                if (const std::optional<Choice> kept = keeper->keptChoice(url))
-                    choice = *kept;
-            }
             ids.push_back(id);
-            choices.push_back(choice);
             return true;
         });
+        choices.assign(ids.size(), quillon::editor::kDefaultChoice);
+        if (keeper && !stopped) {
+            // In the byte order of URL, which lets the keeper answer in one pass over its file.
+            changed.assign(ids.size(), false);
+            m_store->eachByUrl([&](std::int64_t id, std::string_view url) {
+                if (!going())
+                    return false;
+                const auto found = std::lower_bound(ids.begin(), ids.end(), id);
+                if (found == ids.end() || *found != id)
+                    return true;
+                const quillon::editor::ChoiceKeeper::Kept kept = keeper->kept(url);
+                const auto record = static_cast<std::size_t>(found - ids.begin());
+                choices[record] = kept.choice;
+                changed[record] = kept.changed;
+                return true;
+            });
+            keeper->keptDone();
+        }
     } catch (...) {
+        if (keeper)
+            keeper->keptDone();
         m_store->close();
         throw;
     }
@@ -260,6 +300,7 @@ bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::st
     beginResetModel();
     m_ids = std::move(ids);
     m_choices = std::move(choices);
+    m_changed = std::move(changed);
     m_ids.shrink_to_fit();
     m_choices.shrink_to_fit();
     m_keeper = keeper;
@@ -273,6 +314,27 @@ bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::st
     m_view = m_order;
     endResetModel();
     return true;
+}
+
+void SitemapGridModel::reloadKept()
+{
+    if (!m_keeper || !m_store)
+        return;
+    try {
+        m_store->eachByUrl([&](std::int64_t id, std::string_view url) {
+            const std::uint32_t record = recordOf(id);
+            if (record != UINT32_MAX)
+                m_choices[record] = m_keeper->kept(url).choice;
+            return true;
+        });
+    } catch (...) {
+        m_keeper->keptDone();
+        throw;
+    }
+    m_keeper->keptDone();
+    m_included = std::count_if(m_choices.begin(), m_choices.end(), [](Choice c) { return included(c); });
+    rebuildView();
+    Q_EMIT choicesChanged();
 }
 
 void SitemapGridModel::sort(int column, Qt::SortOrder order)
@@ -390,8 +452,12 @@ void SitemapGridModel::rebuildView()
         for (const std::uint32_t record : m_order) {
             if (!m_matches.empty() && !m_matches[record])
                 continue;
-            if (m_shown != Shown::All && included(m_choices[record]) != (m_shown == Shown::Included))
+            if (m_shown == Shown::Changed) {
+                if (m_changed.empty() || !m_changed[record])
+                    continue;
+            } else if (m_shown != Shown::All && included(m_choices[record]) != (m_shown == Shown::Included)) {
                 continue;
+            }
             m_view.push_back(record);
         }
         m_view.shrink_to_fit();

@@ -43,8 +43,9 @@ public:
     enum Column { ColInclure = 0, ColUrl = 1, ColDate = 2, ColFrequence = 3, ColPriorite = 4, ColumnCount = 5 };
     // The cell's bytes as a QByteArray, for any column.
     static constexpr int BytesRole = Qt::UserRole + 1;
-    // Which rows the filter keeps besides its text.
-    enum class Shown { All, Included, LeftOut };
+    // Which rows the filter keeps besides its text; Changed: those the keeper says the last scan
+    // found new or changed.
+    enum class Shown { All, Included, LeftOut, Changed };
 
     explicit SitemapGridModel(QObject* parent = nullptr);
     ~SitemapGridModel() override;
@@ -58,12 +59,16 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // Empties the grid and reads the store file `storeFile`: every row in Id order, those whose URL is
-    // in `leftOut` excepted, with the choices `keeper` kept (when given) or the defaults. `progress`,
+    // in `leftOut` excepted, with the choices `keeper` kept (when given, its first row before the
+    // store's) or the defaults. `progress`,
     // when given, hears the rows read so far now and then and answers false to stop (the grid then
     // stays empty, and false is answered). Throws StoreError, the grid then empty.
     bool load(const std::string& storeFile, const std::set<std::string>& leftOut,
         quillon::editor::ChoiceKeeper* keeper = nullptr, const std::function<bool(long long)>& progress = nullptr);
     void clear();
+    // Asks the keeper again for every row's choice (after its rules changed).
+    void reloadKept();
+    bool knowsChanges() const { return m_keeper && m_keeper->knowsChanges(); }
     // With `dates` (the last scan's honest dates, which must outlive the model's use of them), a
     // row's date is its honest one, none when the scan did not date it; without, the stored one.
     void setHonestDates(const std::map<std::string, quillon::HonestDate>* dates);
@@ -120,6 +125,8 @@ private:
     std::uint32_t recordOf(std::int64_t id) const;
     const CachedRow& texts(std::uint32_t record) const;
     std::string cellText(std::uint32_t record, int column) const;
+    // The date cell's tooltip with honest dates: where the row's date came from.
+    QString dateSourceText(const std::string& url) const;
     void rebuildView();
     // The date a row shows and writes, from its URL and its stored date.
     std::string_view rowDate(std::string_view url, std::string_view stored) const;
@@ -132,6 +139,8 @@ private:
     // One entry per record, in store (Id) order.
     std::vector<std::int64_t> m_ids;
     std::vector<quillon::editor::Choice> m_choices;
+    // Whether the last scan found each record new or changed; empty without a keeper.
+    std::vector<bool> m_changed;
     long long m_included = 0;
     // Every record in the sort's order, and those shown.
     std::vector<std::uint32_t> m_order;

@@ -2,9 +2,11 @@
 
 #include "GridTexts.h"
 #include "IncludeCheckDelegate.h"
+#include "ProjectKeeper.h"
 #include "SitemapGridModel.h"
 #include "TFormChoixFrequence.h"
 #include "TFormChoixPriorite.h"
+#include "TFormRegles.h"
 #include "base/Settings.h"
 #include "gui/DisplayText.h"
 #include "gui/Guarded.h"
@@ -234,8 +236,11 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     ButtonAnnulerModif->setObjectName(QStringLiteral("ButtonAnnulerModif"));
     ButtonRetablir = new QPushButton(this);
     ButtonRetablir->setObjectName(QStringLiteral("ButtonRetablir"));
+    ButtonRegles = new QPushButton(this);
+    ButtonRegles->setObjectName(QStringLiteral("ButtonRegles"));
+    ButtonRegles->setVisible(false);
     for (QPushButton* button :
-        { ButtonEnregistreSitemapEvolue, ButtonAnnulerModif, ButtonRetablir, ButtonAide, ButtonQuitte })
+        { ButtonEnregistreSitemapEvolue, ButtonAnnulerModif, ButtonRetablir, ButtonRegles, ButtonAide, ButtonQuitte })
         button->setAutoDefault(false);
     ButtonAnnulerModif->setEnabled(false);
     ButtonRetablir->setEnabled(false);
@@ -252,6 +257,7 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     connect(ButtonEnregistreSitemapEvolue, &QPushButton::clicked, this,
         guarded([this] { ButtonEnregistreSitemapEvolueClick(); }));
     connect(ButtonAide, &QPushButton::clicked, this, guarded([this] { ButtonAideClick(); }));
+    connect(ButtonRegles, &QPushButton::clicked, this, guarded([this] { ButtonReglesClick(); }));
     connect(ButtonQuitte, &QPushButton::clicked, this, guarded([this] { ButtonQuitteClick(); }));
 
     auto* search = new QHBoxLayout;
@@ -263,6 +269,7 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     buttons->addWidget(ButtonEnregistreSitemapEvolue);
     buttons->addWidget(ButtonAnnulerModif);
     buttons->addWidget(ButtonRetablir);
+    buttons->addWidget(ButtonRegles);
     buttons->addStretch();
     buttons->addWidget(ButtonAide);
     buttons->addWidget(ButtonQuitte);
@@ -279,7 +286,8 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     setTabOrder(LabelEtat, ButtonEnregistreSitemapEvolue);
     setTabOrder(ButtonEnregistreSitemapEvolue, ButtonAnnulerModif);
     setTabOrder(ButtonAnnulerModif, ButtonRetablir);
-    setTabOrder(ButtonRetablir, ButtonAide);
+    setTabOrder(ButtonRetablir, ButtonRegles);
+    setTabOrder(ButtonRegles, ButtonAide);
     setTabOrder(ButtonAide, ButtonQuitte);
 
     applyTexts();
@@ -320,6 +328,9 @@ void TFormSitemapEvolue::applyTexts()
     const char* const shown[] = { texts.allRows, texts.includedRows, texts.leftOutRows };
     for (int item = 0; item < 3; ++item)
         ComboBoxLignes->setItemText(item, QString::fromUtf8(shown[item]));
+    if (ComboBoxLignes->count() > 3)
+        ComboBoxLignes->setItemText(3, QString::fromUtf8(texts.changedRows));
+    ButtonRegles->setText(QString::fromUtf8(texts.rules));
     StringGrid1->setAccessibleName(QString::fromUtf8(texts.gridName));
     StringGrid1->setAccessibleDescription(QString::fromUtf8(texts.gridDescription));
     LabelEtat->setAccessibleName(QString::fromUtf8(texts.statusName));
@@ -392,6 +403,7 @@ void TFormSitemapEvolue::FormShow()
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
     }
+    offerChangedRows();
     LabelNbreFichiers->setText(
         QString::number(m_model->recordCount()) + QLatin1Char(' ') + quillon::gui::displayText(quillon::txtfichiers));
     // A keeper holds choices as they were last edited, so they are as saved as they will ever be.
@@ -540,6 +552,7 @@ void TFormSitemapEvolue::applyFilter()
         m_model->setFilter(EditRecherche->text(),
             shown == 1       ? SitemapGridModel::Shown::Included
                 : shown == 2 ? SitemapGridModel::Shown::LeftOut
+                : shown == 3 ? SitemapGridModel::Shown::Changed
                              : SitemapGridModel::Shown::All);
     } catch (...) {
         QApplication::restoreOverrideCursor();
@@ -685,6 +698,40 @@ bool TFormSitemapEvolue::gridKey(QKeyEvent* event)
     }
 }
 
+void TFormSitemapEvolue::setProject(quillon::editor::ProjectKeeper* project)
+{
+    m_project = project;
+    m_keeper = project;
+    ButtonRegles->setVisible(project != nullptr);
+}
+
+void TFormSitemapEvolue::offerChangedRows()
+{
+    const QSignalBlocker quiet(ComboBoxLignes);
+    if (m_model->knowsChanges() && ComboBoxLignes->count() == 3)
+        ComboBoxLignes->addItem(QString::fromUtf8(quillon::editor::gridTexts().changedRows));
+    else if (!m_model->knowsChanges() && ComboBoxLignes->count() > 3)
+        ComboBoxLignes->removeItem(3);
+}
+
+void TFormSitemapEvolue::ButtonReglesClick()
+{
+    if (!m_project)
+        return;
+    TFormRegles rules(m_project->choices(), this);
+    if (rules.exec() != QDialog::Accepted)
+        return;
+    // The rows without an owner's choice follow the new rules; the owner's choices stay.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_model->reloadKept();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
 void TFormSitemapEvolue::setPickers(TFormChoixFrequence* frequence, TFormChoixPriorite* priorite)
 {
     m_frequence = frequence;
@@ -709,7 +756,9 @@ void TFormSitemapEvolue::ButtonEnregistreSitemapEvolueClick()
             [this](const std::string& fileName) {
                 // Every row in store order, whatever the sort and the filter show: the rows come from
                 // the store one at a time with their choices.
-                const std::unique_ptr<quillon::SitemapRowSource> rows = m_model->rowSource();
+                const std::unique_ptr<quillon::SitemapRowSource> rows = m_project
+                    ? m_project->rowSource(m_storeFile, m_leftOut, m_honestDates ? &*m_honestDates : nullptr)
+                    : m_model->rowSource();
                 m_progressClock.start();
                 ProgressRows shown(
                     *rows, [this](long long done) { return progressing(quillon::editor::gridTexts().writing, done); });

@@ -35,6 +35,9 @@ class QTableView;
 class TFormChoixFrequence;
 class TFormChoixPriorite;
 class SitemapGridModel;
+namespace quillon::editor {
+class ProjectKeeper;
+}
 
 class TFormSitemapEvolue : public QDialog {
     Q_OBJECT
@@ -58,6 +61,8 @@ public:
     QLabel* LabelEtat = nullptr;
     QPushButton* ButtonAnnulerModif = nullptr;
     QPushButton* ButtonRetablir = nullptr;
+    // With a project: its rules for the pages not chosen yet (TFormRegles).
+    QPushButton* ButtonRegles = nullptr;
     // The grid's context menu: include, leave out, frequency..., priority... on the selected rows.
     QMenu* MenuGrille = nullptr;
     // Shown while the store is read or the sitemap written, once that lasts `progressDelayMs`; its
@@ -88,6 +93,10 @@ public:
     // Where the editor keeps its choices between openings; none (the default) starts each opening
     // from the defaults. Not owned.
     void setChoiceKeeper(quillon::editor::ChoiceKeeper* keeper) { m_keeper = keeper; }
+    // The site's project for the next showings, or none: its choices kept, its root first, its rules
+    // editable, its last scan's changes a choice of rows, and the sitemap written as the command line
+    // writes it with the project. Not owned.
+    void setProject(quillon::editor::ProjectKeeper* project);
 
     // Puts the loaded texts on the caption, the count label, the three buttons and the column titles.
     void applyTexts();
@@ -108,6 +117,8 @@ public:
     // Writes the advanced sitemap of the grid. Throws FileWriteError when the file cannot be written.
     void ButtonEnregistreSitemapEvolueClick();
     void ButtonAideClick();
+    // Opens the project's rules; saved ones apply at once to the rows without an owner's choice.
+    void ButtonReglesClick();
     void ButtonQuitteClick();
     // True when the grid changed since it was loaded or last saved.
     bool hasUnsavedChanges() const { return !m_undo.isClean(); }
@@ -145,6 +156,8 @@ private:
     void layOutColumns();
     void updateStatus();
     void headerClicked(int column);
+    // The choice of rows offers the changed ones only with a keeper that knows them.
+    void offerChangedRows();
 
     // Sibling windows: the editor does not own them and may outlive them.
     QPointer<TFormChoixFrequence> m_frequence;
@@ -155,6 +168,7 @@ private:
     std::optional<std::map<std::string, quillon::HonestDate>> m_honestDates;
     std::string m_siteRoot;
     quillon::editor::ChoiceKeeper* m_keeper = nullptr;
+    quillon::editor::ProjectKeeper* m_project = nullptr;
     QUndoStack m_undo;
     // A click on a title sorts once the double-click time has passed without a second click.
     QTimer m_sortTimer;

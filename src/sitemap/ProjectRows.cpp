@@ -5,6 +5,8 @@
 #include "texts/Textes.h"
 #include "web/RobotsRules.h"
 
+#include <algorithm>
+
 namespace quillon {
 
 namespace {
@@ -130,14 +132,40 @@ ProjectChoices::ProjectChoices(Project& project)
 
 std::vector<UrlChoice> ProjectChoices::choicesFor(const std::vector<std::string>& urls)
 {
-    const std::map<std::string, UrlChoice> owner = m_project.choicesFor(urls);
-    std::vector<UrlChoice> choices;
-    choices.reserve(urls.size());
-    for (const std::string& url : urls) {
-        const auto it = owner.find(url);
-        choices.push_back(chosenFor(url, it == owner.end() ? std::nullopt : std::optional(it->second), m_rules));
-    }
+    std::vector<std::size_t> order(urls.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return urls[a] < urls[b]; });
+    std::vector<UrlChoice> choices(urls.size());
+    Walk walk(*this);
+    for (const std::size_t i : order)
+        choices[i] = walk.choiceOf(urls[i]);
     return choices;
+}
+
+ProjectChoices::Walk::Walk(ProjectChoices& choices, std::int64_t scan)
+    : m_choices(choices)
+    , m_walk(choices.m_project, scan)
+{
+}
+
+UrlChoice ProjectChoices::Walk::choiceOf(std::string_view url)
+{
+    Project::UrlFacts facts;
+    return choiceOf(url, facts);
+}
+
+UrlChoice ProjectChoices::Walk::choiceOf(std::string_view url, Project::UrlFacts& facts)
+{
+    facts = m_walk.factsOf(url);
+    return chosenFor(url, facts.owner, m_choices.m_rules);
+}
+
+void ProjectChoices::setChoices(std::vector<std::pair<std::string, UrlChoice>> choices)
+{
+    for (auto& [url, choice] : choices)
+        choice.ownerSet = true;
+    m_project.setChoices(choices);
 }
 
 void ProjectChoices::setChoice(const std::string& url, UrlChoice choice)
@@ -164,6 +192,7 @@ ProjectRowSource::ProjectRowSource(UrlStore& store, ProjectChoices& choices, std
     const std::map<std::string, HonestDate>* honestDates)
     : m_cursor(store)
     , m_choices(choices)
+    , m_walk(choices)
     , m_root(std::move(root))
     , m_leftOut(leftOut)
     , m_beforeRow(std::move(beforeRow))
@@ -179,11 +208,11 @@ void ProjectRowSource::restart()
 
 const AdvancedRow* ProjectRowSource::rowOf(std::string url, std::string date)
 {
+    const UrlChoice choice = m_walk.choiceOf(url);
     if (m_honestDates) {
         const auto honest = m_honestDates->find(url);
         date = honest != m_honestDates->end() ? honest->second.date : std::string();
     }
-    const UrlChoice choice = m_choices.choicesFor({ url }).front();
     m_row = advancedRowOf(std::move(url), std::move(date), choice);
     return &m_row;
 }
@@ -196,7 +225,7 @@ const AdvancedRow* ProjectRowSource::next()
         m_rootGiven = true;
         if (!m_leftOut.contains(m_root)) {
             const std::optional<RememberedUrl> root = m_choices.project().remembered(m_root);
-            if (root && root->lastScan > 0)
+            if (root && root->lastScan > 0 && !root->gone)
                 return rowOf(m_root, root->date);
         }
     }

@@ -7,7 +7,6 @@
 #include "sitemap/SitemapFiles.h"
 #include "store/Project.h"
 #include "store/UrlStore.h"
-
 #include "web/HonestDate.h"
 
 #include <functional>
@@ -55,10 +54,30 @@ public:
     // `project` must outlive this. Throws RuleError for a stored rule that no longer parses.
     explicit ProjectChoices(Project& project);
 
-    // The choice of each URL, in order: the owner's, else what the rules make of the defaults.
+    // The choice of each URL, in order: the owner's, else what the rules make of the defaults. One
+    // walk over the project in byte order of URL, whatever the order asked.
     std::vector<UrlChoice> choicesFor(const std::vector<std::string>& urls);
     // The owner's choice for `url`, saved at once; rules apply to it no more.
     void setChoice(const std::string& url, UrlChoice choice);
+    // The owner's choices of many URLs, saved at once in one transaction.
+    void setChoices(std::vector<std::pair<std::string, UrlChoice>> choices);
+
+    // The choices of URLs asked one by one: one pass over the project when they come in ascending
+    // byte order (a search each otherwise). Must not outlive the ProjectChoices.
+    class Walk {
+    public:
+        // `scan`: the scan whose changes factsOf reports (0: none).
+        explicit Walk(ProjectChoices& choices, std::int64_t scan = 0);
+        // What `url` gets, as choicesFor says. Throws StoreError.
+        UrlChoice choiceOf(std::string_view url);
+        // The same with the project's facts of it (gone, the scan's change). Throws StoreError.
+        UrlChoice choiceOf(std::string_view url, Project::UrlFacts& facts);
+        void finish() { m_walk.finish(); }
+
+    private:
+        ProjectChoices& m_choices;
+        Project::Walk m_walk;
+    };
     // The rules, as given; setRules checks and saves them at once (throws RuleError, saving nothing).
     const std::vector<std::string>& rules() const { return m_texts; }
     void setRules(const std::vector<std::string>& rules);
@@ -71,9 +90,9 @@ private:
 };
 
 // The advanced sitemap's rows with a project, read one at a time: the root first (with the date the
-// project keeps for it), then every stored URL in store order, each with its choice; the URLs in
+// project keeps for it, unless it is gone), then every stored URL in store order, each with its choice; the URLs in
 // `leftOut` excepted. `beforeRow`, when given, runs before each row is read (a stop may throw from it).
-// With `honestDates`, each row has its honest date instead (none when the scan judged it none).
+// With `honestDates` (which must outlive it), a row's date is its honest one, none when not dated.
 class ProjectRowSource : public SitemapRowSource {
 public:
     ProjectRowSource(UrlStore& store, ProjectChoices& choices, std::string root, const std::set<std::string>& leftOut,
@@ -86,6 +105,7 @@ private:
 
     UrlStore::RowCursor m_cursor;
     ProjectChoices& m_choices;
+    ProjectChoices::Walk m_walk;
     std::string m_root;
     const std::set<std::string>& m_leftOut;
     std::function<void()> m_beforeRow;

@@ -774,21 +774,135 @@ std::map<std::string, UrlChoice> Project::choicesFor(const std::vector<std::stri
 
 void Project::setChoice(const std::string& url, const UrlChoice& choice)
 {
+    setChoices({ { url, choice } });
+}
+
+void Project::setChoices(const std::vector<std::pair<std::string, UrlChoice>>& choices)
+{
     try {
         write();
-        SQLite::Statement& upsert
-            = m_impl->use("INSERT INTO urls (url, include, frequency, priority, owner_set) VALUES (?1, ?2, ?3, ?4, ?5)"
-                          " ON CONFLICT (url) DO UPDATE SET include=?2, frequency=?3, priority=?4, owner_set=?5");
-        upsert.bind(1, url);
-        upsert.bind(2, choice.include ? 1 : 0);
-        upsert.bind(3, choice.frequency);
-        upsert.bind(4, choice.priority);
-        upsert.bind(5, choice.ownerSet ? 1 : 0);
-        upsert.exec();
+        for (const auto& [url, choice] : choices) {
+            SQLite::Statement& upsert = m_impl->use(
+                "INSERT INTO urls (url, include, frequency, priority, owner_set) VALUES (?1, ?2, ?3, ?4, ?5)"
+                " ON CONFLICT (url) DO UPDATE SET include=?2, frequency=?3, priority=?4, owner_set=?5");
+            upsert.bind(1, url);
+            upsert.bind(2, choice.include ? 1 : 0);
+            upsert.bind(3, choice.frequency);
+            upsert.bind(4, choice.priority);
+            upsert.bind(5, choice.ownerSet ? 1 : 0);
+            upsert.exec();
+        }
         commit();
+    } catch (const SQLite::Exception& e) {
+        if (m_impl->transaction)
+            m_impl->transaction.reset();
+        rethrow(e);
+    }
+}
+
+std::int64_t Project::lastScan()
+{
+    try {
+        SQLite::Statement& query = m_impl->use("SELECT COALESCE(MAX(id), 0) FROM scans WHERE state<>'dropped'");
+        query.executeStep();
+        const std::int64_t scan = query.getColumn(0).getInt64();
+        query.reset();
+        return scan;
     } catch (const SQLite::Exception& e) {
         rethrow(e);
     }
+}
+
+struct Project::Walk::Query {
+    SQLite::Statement statement;
+};
+
+namespace {
+
+    // Past this many steps forward, a search is cheaper than walking on.
+    constexpr int kWalkSteps = 16;
+
+} // namespace
+
+Project::Walk::Walk(Project& project, std::int64_t scan)
+    : m_project(project)
+    , m_scan(scan)
+{
+}
+
+Project::Walk::~Walk() = default;
+
+void Project::Walk::finish()
+{
+    m_query.reset();
+    m_valid = false;
+}
+
+void Project::Walk::seek(std::string_view url)
+{
+    try {
+        if (!m_query) {
+            m_query.reset(new Query { SQLite::Statement(*m_project.m_impl->db,
+                "SELECT url, owner_set, include, frequency, priority, gone,"
+                " (SELECT change FROM scan_pages WHERE scan=?1 AND url_id=urls.id) FROM urls WHERE url>=?2"
+                " ORDER BY url") });
+        }
+        SQLite::Statement& query = m_query->statement;
+        query.reset();
+        query.bind(1, m_scan);
+        query.bind(2, std::string(url));
+    } catch (const SQLite::Exception& e) {
+        rethrow(e);
+    }
+    step();
+}
+
+void Project::Walk::step()
+{
+    try {
+        SQLite::Statement& query = m_query->statement;
+        m_valid = query.executeStep();
+        if (!m_valid)
+            return;
+        m_url = text(query, 0);
+        m_facts = UrlFacts();
+        if (query.getColumn(1).getInt() != 0) {
+            UrlChoice choice;
+            choice.include = query.getColumn(2).getInt() != 0;
+            choice.frequency = text(query, 3);
+            choice.priority = text(query, 4);
+            choice.ownerSet = true;
+            m_facts.owner = std::move(choice);
+        }
+        m_facts.gone = query.getColumn(5).getInt64() != 0;
+        if (!query.getColumn(6).isNull())
+            m_facts.change = static_cast<PageChange>(query.getColumn(6).getInt());
+    } catch (const SQLite::Exception& e) {
+        m_valid = false;
+        rethrow(e);
+    }
+}
+
+Project::UrlFacts Project::Walk::factsOf(std::string_view url)
+{
+    // The walk stands on the first URL not below the last one asked: a URL further on is reached by
+    // stepping, a few steps at most; one before it needs a search.
+    if (!m_query || url < m_asked) {
+        seek(url);
+    } else {
+        int steps = 0;
+        while (m_valid && std::string_view(m_url) < url) {
+            if (++steps > kWalkSteps) {
+                seek(url);
+                break;
+            }
+            step();
+        }
+    }
+    m_asked.assign(url);
+    if (m_valid && m_url == url)
+        return m_facts;
+    return {};
 }
 
 std::vector<std::string> Project::rules()

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace SQLite {
@@ -159,6 +160,43 @@ public:
     std::map<std::string, UrlChoice> choicesFor(const std::vector<std::string>& urls);
     // One choice, saved at once (a URL not known yet is added, not seen in any scan).
     void setChoice(const std::string& url, const UrlChoice& choice);
+    // Many choices, saved at once in one transaction.
+    void setChoices(const std::vector<std::pair<std::string, UrlChoice>>& choices);
+    // The latest scan not dropped (running or completed), or 0 when there is none.
+    std::int64_t lastScan();
+
+    // What the project holds of one URL for the editor: the owner's choice and the last scan's change.
+    struct UrlFacts {
+        std::optional<UrlChoice> owner;
+        PageChange change = PageChange::None;
+        bool gone = false;
+    };
+    // The URLs in byte order, read forward from a point: URLs asked in ascending order cost one pass
+    // over the file, any other order a search each. `scan` is the scan whose changes are read.
+    class Walk {
+    public:
+        Walk(Project& project, std::int64_t scan);
+        ~Walk();
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        // What the project holds of `url` (nothing known: the defaults). Throws StoreError.
+        UrlFacts factsOf(std::string_view url);
+        // Lets the statement go (it holds a read lock while it steps).
+        void finish();
+
+    private:
+        struct Query;
+        // Places the walk on the first URL not below `url`.
+        void seek(std::string_view url);
+        void step();
+        Project& m_project;
+        std::int64_t m_scan;
+        std::unique_ptr<Query> m_query;
+        bool m_valid = false;
+        std::string m_url;
+        UrlFacts m_facts;
+        std::string m_asked;
+    };
     // The rules as the owner gave them ("GLOB=VALUES"), in order; setRules replaces them, at once.
     std::vector<std::string> rules();
     void setRules(const std::vector<std::string>& rules);

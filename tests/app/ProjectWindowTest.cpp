@@ -3,7 +3,9 @@
 
 #include "AppTestSupport.h"
 
+#include "SchemaCheck.h"
 #include "crawl/ProjectScan.h"
+#include "editor/TFormSitemapEvolue.h"
 #include "store/Project.h"
 #include "texts/ProjectTexts.h"
 
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -116,6 +120,85 @@ namespace {
             // Resumed: every page was done, nothing is fetched again.
             EXPECT_EQ(site.requested().empty(), std::string(c.button) == "ResumeButton") << c.button;
         }
+    }
+
+    TEST_F(ProjectWindowTest, TheEditorKeepsTheChoicesAcrossOpeningsAndScansAndAGonePageGetsThemBack)
+    {
+        SmallSite site;
+        startApp();
+        rememberItem()->trigger();
+        scan(site.root() + "/");
+        const std::string page = site.url("/c.htm");
+        // Opens the editor, hands it to `look`, writes the sitemap and closes it.
+        int openings = 0;
+        const auto inEditor = [&](const std::function<void(TFormSitemapEvolue&)>& look) {
+            const std::string name = "plan" + std::to_string(++openings) + ".xml";
+            SaveDialog::setAnswerForTesting(
+                [this, name](const SaveDialog&) { return QString::fromStdString(m_dir.file(name)); });
+            m_modals.setAnswer([&](QWidget* modal) {
+                auto* editor = qobject_cast<TFormSitemapEvolue*>(modal);
+                if (!editor) {
+                    m_modals.answerMessage(modal);
+                    return;
+                }
+                look(*editor);
+                editor->ButtonEnregistreSitemapEvolue->click();
+                editor->ButtonQuitte->click();
+            });
+            const int before = m_modals.answered;
+            form().ButtonCreeSitemapEvolue->click();
+            EXPECT_EQ(m_modals.answered, before + 1);
+            m_modals.setAnswer(nullptr);
+            return fileBytes(name);
+        };
+        const auto rowOf = [](TFormSitemapEvolue& editor, const std::string& url) {
+            for (int row = 1; row < editor.rowCount(); ++row) {
+                if (editor.cellBytes(1, row) == url)
+                    return row;
+            }
+            return 0;
+        };
+
+        std::string written = inEditor([&](TFormSitemapEvolue& editor) {
+            EXPECT_TRUE(editor.ButtonRegles->isVisible());
+            EXPECT_EQ(editor.cellBytes(1, 1), site.root());
+            const int row = rowOf(editor, page);
+            ASSERT_GT(row, 0);
+            editor.StringGrid1->setCurrentIndex(editor.StringGrid1->model()->index(row - 1, 1));
+            QTest::keyClick(editor.StringGrid1, Qt::Key_Space);
+            editor.setOnSelection(editor::ChoiceField::Priority, 9);
+        });
+        EXPECT_EQ(schemaErrors(written, sitemapSchema()), "");
+        EXPECT_EQ(written.find(page), std::string::npos);
+        EXPECT_NE(written.find("<loc>" + site.root() + "</loc>"), std::string::npos);
+
+        // Opened again, and after a re-scan: the choices are the project's.
+        const auto kept = [&](TFormSitemapEvolue& editor) {
+            const int row = rowOf(editor, page);
+            ASSERT_GT(row, 0);
+            EXPECT_EQ(editor.cellBytes(0, row), kNon);
+            EXPECT_EQ(editor.cellBytes(4, row), "0.9");
+        };
+        inEditor(kept);
+        scan(site.root() + "/");
+        inEditor(kept);
+
+        // The page no longer linked is gone from the grid; linked again, it comes back with its choices.
+        site.setPage("/a.html", { "<a HREF=\"sub/b.php\">B</a>" });
+        scan(site.root() + "/");
+        inEditor([&](TFormSitemapEvolue& editor) { EXPECT_EQ(rowOf(editor, page), 0); });
+        site.setPage("/a.html", { "<a HREF=\"sub/b.php\">B</a><a href=\"c.htm\">C</a>" });
+        scan(site.root() + "/");
+        inEditor(kept);
+
+        // Without remembering, the editor opens with the defaults as before.
+        rememberItem()->trigger();
+        scan(site.root() + "/");
+        inEditor([&](TFormSitemapEvolue& editor) {
+            EXPECT_FALSE(editor.ButtonRegles->isVisible());
+            EXPECT_EQ(editor.cellBytes(0, rowOf(editor, page)), kOui);
+            EXPECT_NE(editor.cellBytes(1, 1), site.root());
+        });
     }
 
 } // namespace

@@ -507,25 +507,30 @@ namespace {
     // Keeps the choices in a map, as a project's file would.
     class MapKeeper : public editor::ChoiceKeeper {
     public:
-        std::optional<editor::Choice> keptChoice(std::string_view url) override
+        Kept kept(std::string_view url) override
         {
-            const auto found = kept.find(std::string(url));
-            return found == kept.end() ? std::nullopt : std::optional<editor::Choice>(found->second);
+            // The grid asks in byte order of URL, which lets a project answer in one pass.
+            EXPECT_LT(asked, url);
+            asked = url;
+            const auto found = choices.find(std::string(url));
+            return { found == choices.end() ? editor::kDefaultChoice : found->second, false };
         }
+        void keptDone() override { asked.clear(); }
         void keep(const std::vector<std::pair<std::string, editor::Choice>>& changes) override
         {
             ++calls;
             for (const auto& [url, choice] : changes)
-                kept[url] = choice;
+                choices[url] = choice;
         }
-        std::map<std::string, editor::Choice> kept;
+        std::map<std::string, editor::Choice> choices;
+        std::string asked;
         int calls = 0;
     };
 
     TEST_F(GridTest, AKeeperHoldsTheChoicesBetweenOpeningsUndoneStateIncluded)
     {
         MapKeeper keeper;
-        keeper.kept[kGuide] = editor::makeChoice(false, 0, 10);
+        keeper.choices[kGuide] = editor::makeChoice(false, 0, 10);
         editor.close();
         editor.setChoiceKeeper(&keeper);
         windows.open();
@@ -542,8 +547,8 @@ namespace {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
         QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(keeper.calls, 3);
-        EXPECT_FALSE(editor::included(keeper.kept.at(kTutoA)));
-        EXPECT_TRUE(editor::included(keeper.kept.at(kTutoB)));
+        EXPECT_FALSE(editor::included(keeper.choices.at(kTutoA)));
+        EXPECT_TRUE(editor::included(keeper.choices.at(kTutoB)));
         // Closed without writing the sitemap: the keeper still holds the edits for the next opening.
         onModal(
             &editor, [&] { editor.close(); },

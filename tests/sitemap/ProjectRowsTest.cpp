@@ -3,6 +3,8 @@
 #include "sitemap/ProjectRows.h"
 #include "texts/Textes.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -90,6 +92,21 @@ namespace {
         choice = { true, "hourly", "0.9", true };
         EXPECT_EQ(choiceOfRow(advancedRowOf("http://s/a", "", choice)), choice);
         chargefrancais();
+    }
+
+    TEST(ProjectRules, ChoicesForManyUrlsInAnyOrderAreEachUrlsOwn)
+    {
+        test::TempDir dir;
+        Project project(dir.file("p.quillon"));
+        const UrlChoice owned { false, "never", "0.1", true };
+        project.setChoice("http://s/blog/b", owned);
+        project.setRules({ "/blog/*=weekly,0.6" });
+        ProjectChoices choices(project);
+        const std::vector<std::string> urls { "http://s/z", "http://s/blog/b", "http://s/a", "http://s/blog/a",
+            "http://s/blog/b" };
+        const std::vector<UrlChoice> got = choices.choicesFor(urls);
+        const UrlChoice blog { true, "weekly", "0.6", false };
+        EXPECT_EQ(got, (std::vector<UrlChoice> { UrlChoice(), owned, UrlChoice(), blog, owned }));
     }
 
 } // namespace

@@ -103,5 +103,37 @@ namespace {
         EXPECT_EQ(project.rules(), (std::vector<std::string> { "/blog/*=weekly", "/tmp/*=exclude" }));
     }
 
+    TEST(ProjectFile, AWalkAnswersInAnyOrderAndManyChoicesAreSavedTogether)
+    {
+        TempDir dir;
+        Project project(dir.file("p.quillon"));
+        UrlChoice chosen;
+        chosen.include = false;
+        chosen.ownerSet = true;
+        std::vector<std::pair<std::string, UrlChoice>> many;
+        for (int i = 0; i < 100; i += 2)
+            many.emplace_back("http://s/" + std::to_string(100 + i), chosen);
+        project.setChoices(many);
+        const std::int64_t scan = project.startScan("http://s/", "");
+        project.recordPage(scan, "http://s/101", RememberedUrl(), PageChange::Changed, false);
+        project.recordPage(scan, "http://s/102", RememberedUrl(), PageChange::New, false);
+        EXPECT_EQ(project.lastScan(), scan);
+
+        // Ascending, then backwards, then far ahead: each answer is the point query's.
+        Project::Walk walk(project, scan);
+        for (const int i : { 100, 101, 102, 103, 150, 104, 100, 199, 198, 120, 121, 300 }) {
+            const std::string url = "http://s/" + std::to_string(i);
+            const Project::UrlFacts facts = walk.factsOf(url);
+            EXPECT_EQ(facts.owner.has_value(), i % 2 == 0 && i < 200) << url;
+            EXPECT_EQ(facts.owner, (project.choicesFor({ url }).count(url) ? std::optional(chosen) : std::nullopt));
+            EXPECT_EQ(facts.change,
+                i == 101       ? PageChange::Changed
+                    : i == 102 ? PageChange::New
+                               : PageChange::None)
+                << url;
+        }
+        walk.finish();
+    }
+
 } // namespace
 } // namespace quillon
