@@ -98,8 +98,10 @@ void fillProject(const std::string& file)
     database.exec("INSERT INTO scans (id, root, state) VALUES (1, 'http://www.example.test/', 'completed')");
     database.exec("INSERT INTO urls (url, first_scan, last_scan, date) VALUES ('http://www.example.test/', 1, 1, "
                   "'2024-01-01')");
-    database.exec("INSERT INTO urls (url, first_scan, last_scan, date, owner_set, include, frequency, priority)"
-                  " SELECT Url, 1, 1, linklastmodified, Id % 10 = 0, Id % 3 <> 0, 'daily', '0.9' FROM store.Urls");
+    database.exec("INSERT INTO urls (url, first_scan, last_scan, date, owner_set, include, frequency, priority,"
+                  " status, etag, fingerprint, links)"
+                  " SELECT Url, 1, 1, linklastmodified, Id % 10 = 0, Id % 3 <> 0, 'daily', '0.9', 200,"
+                  " printf('\"%x\"', Id * 2654435761), Id * 2654435761, randomblob(400) FROM store.Urls");
     database.exec("COMMIT");
 }
 

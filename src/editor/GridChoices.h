@@ -60,13 +60,26 @@ public:
     struct Kept {
         Choice choice = kDefaultChoice;
         bool changed = false;
+        // Whether the choice is the owner's own rather than the defaults as the rules shape them.
+        bool owned = false;
+        // The keeper's handle of the URL, given back with its changes; 0 when it has none.
+        std::int64_t key = 0;
     };
     // Asked of every row at an opening, in ascending byte order of URL (the order that lets a keeper
     // answer in one pass), then keptDone once.
     virtual Kept kept(std::string_view url) = 0;
     virtual void keptDone() { }
-    // Keeps the choices of the rows one edit (or its undoing) changed, as (url, choice) pairs.
-    virtual void keep(const std::vector<std::pair<std::string, Choice>>& changes) = 0;
+    // One row's choice to keep: the key kept() gave (0: none, `url` then says which row), the choice,
+    // and whether it is the owner's; false gives the row back to the defaults and the rules.
+    struct Change {
+        std::int64_t key = 0;
+        std::string url;
+        Choice choice = kDefaultChoice;
+        bool owned = true;
+    };
+    // Keeps the choices of the rows one edit (or its undoing) changed, and fills in the keys of the
+    // rows that had none.
+    virtual void keep(std::vector<Change>& changes) = 0;
     // A row shown before the store's (the site's root, which a project lists first): URL and date.
     virtual std::optional<std::pair<std::string, std::string>> firstRow() { return std::nullopt; }
     // Whether kept() says which URLs the last scan found new or changed.

@@ -1,5 +1,6 @@
 #include "ProjectKeeper.h"
 
+#include "store/ProjectChoiceSaves.h"
 #include "store/UrlStore.h"
 
 #include <algorithm>
@@ -69,7 +70,8 @@ ChoiceKeeper::Kept ProjectKeeper::kept(std::string_view url)
         m_walk = std::make_unique<ProjectChoices::Walk>(m_choices, m_lastScan);
     Project::UrlFacts facts;
     const UrlChoice choice = m_walk->choiceOf(url, facts);
-    return { gridChoiceOf(choice), facts.change == PageChange::New || facts.change == PageChange::Changed };
+    return { gridChoiceOf(choice), facts.change == PageChange::New || facts.change == PageChange::Changed,
+        facts.owner.has_value(), facts.id };
 }
 
 void ProjectKeeper::keptDone()
@@ -78,14 +80,23 @@ void ProjectKeeper::keptDone()
     m_walk.reset();
 }
 
-void ProjectKeeper::keep(const std::vector<std::pair<std::string, Choice>>& changes)
+void ProjectKeeper::keep(std::vector<Change>& changes)
 {
     keptDone();
-    std::vector<std::pair<std::string, UrlChoice>> choices;
-    choices.reserve(changes.size());
-    for (const auto& [url, choice] : changes)
-        choices.emplace_back(url, urlChoiceOf(choice));
-    m_choices.setChoices(std::move(choices));
+    // By the project's row ids the opening read: a large edit reads no URL back.
+    std::vector<ChoiceSave> saves;
+    saves.reserve(changes.size());
+    for (Change& change : changes) {
+        ChoiceSave& save = saves.emplace_back();
+        save.id = change.key;
+        if (change.key <= 0)
+            save.url = std::move(change.url);
+        save.choice = urlChoiceOf(change.choice);
+        save.choice.ownerSet = change.owned;
+    }
+    saveChoices(m_choices.project(), saves);
+    for (std::size_t i = 0; i < saves.size(); ++i)
+        changes[i].key = saves[i].id;
 }
 
 std::optional<std::pair<std::string, std::string>> ProjectKeeper::firstRow()

@@ -29,7 +29,7 @@ public:
 
     Kept kept(std::string_view url) override;
     void keptDone() override;
-    void keep(const std::vector<std::pair<std::string, Choice>>& changes) override;
+    void keep(std::vector<Change>& changes) override;
     std::optional<std::pair<std::string, std::string>> firstRow() override;
     bool knowsChanges() const override { return true; }
 

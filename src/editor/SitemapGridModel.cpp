@@ -193,6 +193,7 @@ Qt::ItemFlags SitemapGridModel::flags(const QModelIndex& index) const
 
 void SitemapGridModel::clear()
 {
+    keepEdits();
     beginResetModel();
     m_ids = {};
     m_choices = {};
@@ -200,6 +201,9 @@ void SitemapGridModel::clear()
     m_view = {};
     m_matches = {};
     m_changed = {};
+    m_owned = {};
+    m_keys = {};
+    m_waiting = {};
     m_included = 0;
     m_keeper = nullptr;
     for (CachedRow& cached : m_cache)
@@ -237,6 +241,7 @@ QString SitemapGridModel::dateSourceText(const std::string& url) const
 
 void SitemapGridModel::releaseStore()
 {
+    keepEdits();
     if (m_store)
         m_store->close();
 }
@@ -244,6 +249,7 @@ void SitemapGridModel::releaseStore()
 bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::string>& leftOut,
     quillon::editor::ChoiceKeeper* keeper, const std::function<bool(long long)>& progress)
 {
+    keepEdits();
     clear();
     m_store = std::make_unique<quillon::editor::GridStore>(storeFile);
     if (keeper) {
@@ -253,6 +259,8 @@ bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::st
     std::vector<std::int64_t> ids;
     std::vector<Choice> choices;
     std::vector<bool> changed;
+    std::vector<bool> owned;
+    std::vector<std::int64_t> keys;
     bool stopped = false;
     long long read = 0;
     const auto going = [&] {
@@ -273,6 +281,8 @@ bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::st
         if (keeper && !stopped) {
             // In the byte order of URL, which lets the keeper answer in one pass over its file.
             changed.assign(ids.size(), false);
+            owned.assign(ids.size(), false);
+            keys.assign(ids.size(), 0);
             m_store->eachByUrl([&](std::int64_t id, std::string_view url) {
                 if (!going())
                     return false;
@@ -283,6 +293,8 @@ bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::st
                 const auto record = static_cast<std::size_t>(found - ids.begin());
                 choices[record] = kept.choice;
                 changed[record] = kept.changed;
+                owned[record] = kept.owned;
+                keys[record] = kept.key;
                 return true;
             });
             keeper->keptDone();
@@ -301,6 +313,9 @@ bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::st
     m_ids = std::move(ids);
     m_choices = std::move(choices);
     m_changed = std::move(changed);
+    m_owned = std::move(owned);
+    m_keys = std::move(keys);
+    m_keys.shrink_to_fit();
     m_ids.shrink_to_fit();
     m_choices.shrink_to_fit();
     m_keeper = keeper;
@@ -320,11 +335,15 @@ void SitemapGridModel::reloadKept()
 {
     if (!m_keeper || !m_store)
         return;
+    keepEdits();
     try {
         m_store->eachByUrl([&](std::int64_t id, std::string_view url) {
             const std::uint32_t record = recordOf(id);
-            if (record != UINT32_MAX)
-                m_choices[record] = m_keeper->kept(url).choice;
+            if (record != UINT32_MAX) {
+                const quillon::editor::ChoiceKeeper::Kept kept = m_keeper->kept(url);
+                m_choices[record] = kept.choice;
+                setOwned(record, kept.owned);
+            }
             return true;
         });
     } catch (...) {
@@ -332,6 +351,7 @@ void SitemapGridModel::reloadKept()
         throw;
     }
     m_keeper->keptDone();
+    ++m_rulesRound;
     m_included = std::count_if(m_choices.begin(), m_choices.end(), [](Choice c) { return included(c); });
     rebuildView();
     Q_EMIT choicesChanged();
@@ -488,11 +508,19 @@ void SitemapGridModel::setChoice(std::uint32_t record, Choice value)
     m_choices[record] = value;
 }
 
+void SitemapGridModel::setOwned(std::uint32_t record, bool owned)
+{
+    if (!m_owned.empty())
+        m_owned[record] = owned;
+}
+
 ChoiceEdit SitemapGridModel::setField(const std::vector<std::uint32_t>& records, ChoiceField field, int value)
 {
+    keepEdits();
     ChoiceEdit edit;
     edit.field = field;
     edit.value = value;
+    edit.rulesRound = m_rulesRound;
     std::vector<std::uint32_t> sorted = records;
     std::sort(sorted.begin(), sorted.end());
     for (const std::uint32_t record : sorted) {
@@ -500,12 +528,14 @@ ChoiceEdit SitemapGridModel::setField(const std::vector<std::uint32_t>& records,
         const Choice after = quillon::editor::withField(before, field, value);
         if (after == before)
             continue;
-        if (!edit.runs.empty() && edit.runs.back().before == before
+        const bool wasOwned = owned(record);
+        if (!edit.runs.empty() && edit.runs.back().before == before && edit.runs.back().beforeOwned == wasOwned
             && edit.runs.back().first + edit.runs.back().count == record)
             ++edit.runs.back().count;
         else
-            edit.runs.push_back({ record, 1, before });
+            edit.runs.push_back({ record, 1, before, wasOwned });
         setChoice(record, after);
+        setOwned(record, true);
     }
     if (!edit.runs.empty())
         choicesEdited(edit);
@@ -514,36 +544,72 @@ ChoiceEdit SitemapGridModel::setField(const std::vector<std::uint32_t>& records,
 
 void SitemapGridModel::undo(const ChoiceEdit& edit)
 {
+    keepEdits();
+    bool toRules = false;
     for (const ChoiceEdit::Run& run : edit.runs) {
-        for (std::uint32_t record = run.first; record < run.first + run.count; ++record)
+        toRules = toRules || !run.beforeOwned;
+        for (std::uint32_t record = run.first; record < run.first + run.count; ++record) {
             setChoice(record, run.before);
+            setOwned(record, run.beforeOwned);
+        }
     }
     choicesEdited(edit);
+    // Rows given back to rules that changed since the edit take what the rules now make of them.
+    if (toRules && m_keeper && edit.rulesRound != m_rulesRound)
+        reloadKept();
 }
 
 void SitemapGridModel::redo(const ChoiceEdit& edit)
 {
+    keepEdits();
     for (const ChoiceEdit::Run& run : edit.runs) {
-        for (std::uint32_t record = run.first; record < run.first + run.count; ++record)
+        for (std::uint32_t record = run.first; record < run.first + run.count; ++record) {
             setChoice(record, quillon::editor::withField(run.before, edit.field, edit.value));
+            setOwned(record, true);
+        }
     }
     choicesEdited(edit);
 }
 
+void SitemapGridModel::keepEdits()
+{
+    if (m_waiting.empty())
+        return;
+    std::sort(m_waiting.begin(), m_waiting.end());
+    m_waiting.erase(std::unique(m_waiting.begin(), m_waiting.end()), m_waiting.end());
+    std::vector<quillon::editor::ChoiceKeeper::Change> changes;
+    std::vector<std::uint32_t> records;
+    changes.reserve(m_waiting.size());
+    records.reserve(m_waiting.size());
+    std::string date;
+    for (const std::uint32_t record : m_waiting) {
+        quillon::editor::ChoiceKeeper::Change& change = changes.emplace_back();
+        change.key = m_keys.empty() ? 0 : m_keys[record];
+        // Only a row the keeper has no key for is named by its URL, read from the store.
+        if (change.key == 0 && !m_store->rowTexts(m_ids[record], change.url, date)) {
+            changes.pop_back();
+            continue;
+        }
+        change.choice = m_choices[record];
+        change.owned = m_owned.empty() || m_owned[record];
+        records.push_back(record);
+    }
+    m_keeper->keep(changes);
+    m_waiting = {};
+    if (!m_keys.empty()) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            m_keys[records[i]] = changes[i].key;
+    }
+}
+
 void SitemapGridModel::choicesEdited(const ChoiceEdit& edit)
 {
+    // The kept state follows every edit, its undoing and its redoing, as the records stand when kept.
     if (m_keeper) {
-        // The kept state follows every edit, its undoing and its redoing.
-        std::vector<std::pair<std::string, Choice>> changes;
-        std::string url;
-        std::string date;
         for (const ChoiceEdit::Run& run : edit.runs) {
-            for (std::uint32_t record = run.first; record < run.first + run.count; ++record) {
-                if (m_store->rowTexts(m_ids[record], url, date))
-                    changes.emplace_back(url, m_choices[record]);
-            }
+            for (std::uint32_t record = run.first; record < run.first + run.count; ++record)
+                m_waiting.push_back(record);
         }
-        m_keeper->keep(changes);
     }
     // The rows drawn are few: every shown row of the choice columns is marked, the view repaints those it shows.
     if (!m_view.empty())
@@ -553,6 +619,7 @@ void SitemapGridModel::choicesEdited(const ChoiceEdit& edit)
 
 std::unique_ptr<quillon::SitemapRowSource> SitemapGridModel::rowSource()
 {
+    keepEdits();
     if (!m_store)
         m_store = std::make_unique<quillon::editor::GridStore>(std::string());
     return std::make_unique<RowSource>(*this);

@@ -25,16 +25,20 @@
 #include <string>
 #include <vector>
 
-// What one edit changed: the records in runs of equal earlier choices, the field and its new value.
+// What one edit changed: the records in runs of equal earlier choices (and, with a keeper, of equal
+// ownership: whether the owner had chosen them or the rules did), the field and its new value.
 struct ChoiceEdit {
     struct Run {
         std::uint32_t first;
         std::uint32_t count;
         quillon::editor::Choice before;
+        bool beforeOwned = false;
     };
     std::vector<Run> runs;
     quillon::editor::ChoiceField field = quillon::editor::ChoiceField::Include;
     int value = 0;
+    // The keeper's rules as they were when the edit was made (see SitemapGridModel::reloadKept).
+    std::uint64_t rulesRound = 0;
 };
 
 class SitemapGridModel : public QAbstractTableModel {
@@ -72,7 +76,7 @@ public:
     // With `dates` (the last scan's honest dates, which must outlive the model's use of them), a
     // row's date is its honest one, none when the scan did not date it; without, the stored one.
     void setHonestDates(const std::map<std::string, quillon::HonestDate>* dates);
-    // Lets the store file go until the next reading.
+    // Keeps the edits waiting, then lets the store file go until the next reading.
     void releaseStore();
 
     // Shows the records whose URL `text` matches (see UrlFilter) among those `shown` keeps. Throws StoreError.
@@ -99,6 +103,11 @@ public:
     // Puts back the choices an edit found, or makes it again.
     void undo(const ChoiceEdit& edit);
     void redo(const ChoiceEdit& edit);
+    // With a keeper, the choices an edit, its undoing or its redoing changed wait for keepEdits, so
+    // that the grid can answer first; every other step of the model keeps them before it goes on.
+    // Throws StoreError, the choices then still waiting.
+    void keepEdits();
+    bool editsWaiting() const { return !m_waiting.empty(); }
 
     // Every record in store order, as the advanced writer reads rows; the model must outlive it.
     std::unique_ptr<quillon::SitemapRowSource> rowSource();
@@ -131,6 +140,8 @@ private:
     // The date a row shows and writes, from its URL and its stored date.
     std::string_view rowDate(std::string_view url, std::string_view stored) const;
     void setChoice(std::uint32_t record, quillon::editor::Choice value);
+    bool owned(std::uint32_t record) const { return !m_owned.empty() && m_owned[record]; }
+    void setOwned(std::uint32_t record, bool owned);
     void choicesEdited(const ChoiceEdit& edit);
 
     std::unique_ptr<quillon::editor::GridStore> m_store;
@@ -139,8 +150,15 @@ private:
     // One entry per record, in store (Id) order.
     std::vector<std::int64_t> m_ids;
     std::vector<quillon::editor::Choice> m_choices;
-    // Whether the last scan found each record new or changed; empty without a keeper.
+    // Whether the last scan found each record new or changed, whether its choice is the owner's, and
+    // the keeper's key of it; all empty without a keeper.
     std::vector<bool> m_changed;
+    std::vector<bool> m_owned;
+    std::vector<std::int64_t> m_keys;
+    // Counts the keeper's rule changes (reloadKept).
+    std::uint64_t m_rulesRound = 0;
+    // The records whose choices the keeper has yet to keep.
+    std::vector<std::uint32_t> m_waiting;
     long long m_included = 0;
     // Every record in the sort's order, and those shown.
     std::vector<std::uint32_t> m_order;

@@ -244,6 +244,9 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
         button->setAutoDefault(false);
     ButtonAnnulerModif->setEnabled(false);
     ButtonRetablir->setEnabled(false);
+    // The grid answers an edit, its undoing or its redoing first; the choices are kept right after,
+    // before anything else can happen.
+    connect(&m_undo, &QUndoStack::indexChanged, this, guarded([this] { answerThenKeep(); }));
     connect(&m_undo, &QUndoStack::canUndoChanged, ButtonAnnulerModif, &QWidget::setEnabled);
     connect(&m_undo, &QUndoStack::canRedoChanged, ButtonRetablir, &QWidget::setEnabled);
     connect(ButtonAnnulerModif, &QPushButton::clicked, &m_undo, &QUndoStack::undo);
@@ -366,7 +369,7 @@ void TFormSitemapEvolue::hideEvent(QHideEvent* event)
 {
     // The store is the main window's between two openings: no connection of the editor stays on it.
     if (!event->spontaneous())
-        m_model->releaseStore();
+        quillon::gui::runGuarded([this] { m_model->releaseStore(); });
     QDialog::hideEvent(event);
 }
 
@@ -747,8 +750,18 @@ std::string TFormSitemapEvolue::askPicker(QDialog* picker, QPoint at)
     return quillon::valeurchoisie;
 }
 
+void TFormSitemapEvolue::answerThenKeep()
+{
+    if (!m_model->editsWaiting())
+        return;
+    if (isVisible())
+        repaint();
+    m_model->keepEdits();
+}
+
 void TFormSitemapEvolue::ButtonEnregistreSitemapEvolueClick()
 {
+    m_model->keepEdits();
     bool saved = false;
     try {
         saved = saveSitemap(
@@ -791,6 +804,14 @@ void TFormSitemapEvolue::ButtonQuitteClick()
 
 void TFormSitemapEvolue::reject()
 {
+    bool kept = true;
+    quillon::gui::runGuarded([&] {
+        kept = false;
+        m_model->keepEdits();
+        kept = true;
+    });
+    if (!kept)
+        return;
     if (hasUnsavedChanges()) {
         using quillon::gui::displayText;
         QMessageBox box(QMessageBox::Question, QString::fromUtf8(quillon::gui::kMessageTitle),

@@ -158,6 +158,8 @@ private:
     void headerClicked(int column);
     // The choice of rows offers the changed ones only with a keeper that knows them.
     void offerChangedRows();
+    // Paints the grid as an edit left it, then keeps the edit's choices.
+    void answerThenKeep();
 
     // Sibling windows: the editor does not own them and may outlive them.
     QPointer<TFormChoixFrequence> m_frequence;

@@ -844,7 +844,7 @@ void Project::Walk::seek(std::string_view url)
         if (!m_query) {
             m_query.reset(new Query { SQLite::Statement(*m_project.m_impl->db,
                 "SELECT url, owner_set, include, frequency, priority, gone,"
-                " (SELECT change FROM scan_pages WHERE scan=?1 AND url_id=urls.id) FROM urls WHERE url>=?2"
+                " (SELECT change FROM scan_pages WHERE scan=?1 AND url_id=urls.id), id FROM urls WHERE url>=?2"
                 " ORDER BY url") });
         }
         SQLite::Statement& query = m_query->statement;
@@ -877,6 +877,7 @@ void Project::Walk::step()
         m_facts.gone = query.getColumn(5).getInt64() != 0;
         if (!query.getColumn(6).isNull())
             m_facts.change = static_cast<PageChange>(query.getColumn(6).getInt());
+        m_facts.id = query.getColumn(7).getInt64();
     } catch (const SQLite::Exception& e) {
         m_valid = false;
         rethrow(e);

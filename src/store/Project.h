@@ -170,6 +170,8 @@ public:
         std::optional<UrlChoice> owner;
         PageChange change = PageChange::None;
         bool gone = false;
+        // The URL's row in the project (see ProjectChoiceSaves.h); 0 when it holds none.
+        std::int64_t id = 0;
     };
     // The URLs in byte order, read forward from a point: URLs asked in ascending order cost one pass
     // over the file, any other order a search each. `scan` is the scan whose changes are read.

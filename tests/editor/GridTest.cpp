@@ -516,11 +516,12 @@ namespace {
             return { found == choices.end() ? editor::kDefaultChoice : found->second, false };
         }
         void keptDone() override { asked.clear(); }
-        void keep(const std::vector<std::pair<std::string, editor::Choice>>& changes) override
+        void keep(std::vector<Change>& changes) override
         {
             ++calls;
-            for (const auto& [url, choice] : changes)
-                choices[url] = choice;
+            // No keys given: every row comes by its URL.
+            for (const Change& change : changes)
+                choices[change.url] = change.choice;
         }
         std::map<std::string, editor::Choice> choices;
         std::string asked;

@@ -37,6 +37,14 @@ namespace {
         return choice;
     }
 
+    // What the rules make of a URL without an owner's choice.
+    UrlChoice ruled(bool include, const char* frequency, const char* priority)
+    {
+        UrlChoice choice = owner(include, frequency, priority);
+        choice.ownerSet = false;
+        return choice;
+    }
+
     class ProjectEditorTest : public EditorTest {
     protected:
         void SetUp() override
@@ -107,6 +115,25 @@ namespace {
                 QItemSelection(grid->index(first, 0), grid->index(last, 4)), QItemSelectionModel::ClearAndSelect);
         }
 
+        // The rules given through the editor's dialog.
+        void setRules(const QString& lines)
+        {
+            onModal(
+                &editor, [&] { QTest::mouseClick(editor.ButtonRegles, Qt::LeftButton); },
+                [&](QWidget* modal) {
+                    auto* rules = qobject_cast<TFormRegles*>(modal);
+                    ASSERT_NE(rules, nullptr);
+                    rules->MemoRegles->setPlainText(lines);
+                    QTest::mouseClick(rules->ButtonOk, Qt::LeftButton);
+                });
+        }
+        // The frequency and priority the grid shows on `row`.
+        std::pair<std::string, std::string> shown(int row)
+        {
+            return { windows.column(SitemapGridModel::ColFrequence)[static_cast<std::size_t>(row)],
+                windows.column(SitemapGridModel::ColPriorite)[static_cast<std::size_t>(row)] };
+        }
+
         std::string projectFile = dir.file("site.quillon");
         std::unique_ptr<editor::ProjectKeeper> keeper;
     };
@@ -139,7 +166,7 @@ namespace {
         editor.undoStack().undo();
         EXPECT_EQ(stored(kTutoB), owner(true, "weekly", "0.9"));
         editor.undoStack().undo();
-        EXPECT_EQ(stored(kTutoB), owner(true, "weekly", "0.8"));
+        EXPECT_EQ(stored(kTutoB), ruled(true, "weekly", "0.8"));
         EXPECT_EQ(stored(kGuide), owner(false, "yearly", "0.3"));
         editor.undoStack().redo();
         EXPECT_EQ(stored(kRoot), owner(true, "monthly", "0.9"));
@@ -147,6 +174,41 @@ namespace {
         reopen();
         EXPECT_EQ(windows.column(SitemapGridModel::ColInclure), (Column { kOui, kNon, kNon, kOui, kOui }));
         EXPECT_EQ(windows.column(SitemapGridModel::ColPriorite), (Column { "0.9", "0.9", "0.9", "0.9", "0.9" }));
+    }
+
+    TEST_F(ProjectEditorTest, UndoGivesARowWithoutAnOwnersChoiceBackToTheRules)
+    {
+        // The first tutorial page has no owner's choice: the rules give it weekly and 0.8.
+        selectRows(3, 3);
+        editor.setOnSelection(ChoiceField::Priority, 3);
+        EXPECT_EQ(stored(kTutoA), owner(true, "weekly", "0.3"));
+        editor.undoStack().undo();
+        EXPECT_EQ(stored(kTutoA), ruled(true, "weekly", "0.8"));
+        EXPECT_EQ(shown(3), std::make_pair(std::string("Toutes les semaines"), std::string("0.8")));
+
+        setRules("/tutorial/*=daily,0.6");
+        EXPECT_EQ(stored(kTutoA), ruled(true, "daily", "0.6"));
+        EXPECT_EQ(shown(3), std::make_pair(std::string("Tous les jours"), std::string("0.6")));
+        // Redone, the owner's choice is back as it was made, and later rules leave it alone.
+        editor.undoStack().redo();
+        EXPECT_EQ(stored(kTutoA), owner(true, "weekly", "0.3"));
+        setRules("/tutorial/*=yearly,0.1");
+        EXPECT_EQ(shown(3), std::make_pair(std::string("Toutes les semaines"), std::string("0.3")));
+        // Undone after the rules changed: the row takes what the rules make of it now.
+        editor.undoStack().undo();
+        EXPECT_EQ(stored(kTutoA), ruled(true, "yearly", "0.1"));
+        EXPECT_EQ(shown(3), std::make_pair(std::string("Tous les ans"), std::string("0.1")));
+        // The guide's own choice, undone, is the owner's choice it was before.
+        selectRows(1, 1);
+        editor.setOnSelection(ChoiceField::Include, 1);
+        editor.undoStack().undo();
+        EXPECT_EQ(stored(kGuide), owner(false, "yearly", "0.3"));
+
+        // Every edit undone: the editor closes without a question and opens with what was kept.
+        editor.close();
+        windows.open();
+        EXPECT_EQ(shown(3), std::make_pair(std::string("Tous les ans"), std::string("0.1")));
+        EXPECT_EQ(shown(1), std::make_pair(std::string("Tous les ans"), std::string("0.3")));
     }
 
     TEST_F(ProjectEditorTest, TheSitemapWrittenIsTheOneTheCommandLineWritesWithTheProject)

@@ -1,7 +1,8 @@
 // The project file on its own: links kept as blobs, pages recorded and flagged gone, choices
-// saved at once, a damaged file refused.
+// saved at once (by URL or by the row a walk found), a damaged file refused.
 
 #include "store/Project.h"
+#include "store/ProjectChoiceSaves.h"
 
 #include "TempDir.h"
 
@@ -133,6 +134,62 @@ namespace {
                 << url;
         }
         walk.finish();
+    }
+
+    TEST(ProjectFile, ChoicesSavedByTheWalksRowsOrByUrlAndGivenBackToTheRules)
+    {
+        TempDir dir;
+        Project project(dir.file("p.quillon"));
+        UrlChoice chosen;
+        chosen.include = false;
+        chosen.frequency = "yearly";
+        chosen.priority = "0.25";
+        chosen.ownerSet = true;
+        UrlChoice back = chosen;
+        back.ownerSet = false;
+        const std::int64_t scan = project.startScan("http://s/", "");
+        for (const char* url : { "http://s/a", "http://s/b", "http://s/c" })
+            project.recordPage(scan, url, RememberedUrl(), PageChange::New, false);
+        project.endScan(scan, true);
+        project.setChoice("http://s/c", chosen);
+        Project::Walk walk(project, scan);
+        const std::int64_t a = walk.factsOf("http://s/a").id;
+        const std::int64_t c = walk.factsOf("http://s/c").id;
+        EXPECT_EQ(walk.factsOf("http://s/new").id, 0);
+        walk.finish();
+        ASSERT_GT(a, 0);
+        ASSERT_GT(c, 0);
+
+        struct Case {
+            std::int64_t id;
+            const char* url;
+            UrlChoice choice;
+            bool owned; // the owner's choice afterwards
+            bool hasId; // a row in the project afterwards
+        };
+        const Case cases[] = {
+            { a, "http://s/a", chosen, true, true }, // by its row, no URL given
+            { 0, "http://s/b", chosen, true, true }, // by its URL, its row found
+            { 0, "http://s/new", chosen, true, true }, // a URL the project did not hold, added
+            { c, "http://s/c", back, false, true }, // given back to the rules
+            { 0, "http://s/never", back, false, false }, // nothing to give back: no row added
+        };
+        std::vector<ChoiceSave> saves;
+        for (const Case& test : cases)
+            saves.push_back({ test.id, test.id > 0 ? std::string() : test.url, test.choice });
+        saveChoices(project, saves);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const std::string url = cases[i].url;
+            EXPECT_EQ(saves[i].id > 0, cases[i].hasId) << url;
+            const auto owner = project.choicesFor({ url });
+            EXPECT_EQ(owner.count(url) == 1, cases[i].owned) << url;
+            EXPECT_EQ(owner.count(url) ? owner.at(url) : back, cases[i].owned ? chosen : back) << url;
+        }
+        // The row given back keeps no values of the owner's, as one never chosen.
+        Project::Walk again(project, scan);
+        EXPECT_FALSE(again.factsOf("http://s/c").owner);
+        EXPECT_EQ(again.factsOf("http://s/new").id, saves[2].id);
+        EXPECT_FALSE(project.remembered("http://s/never"));
     }
 
 } // namespace
