@@ -2,8 +2,9 @@
 // and filtering the grid, a bulk edit of half the rows, its undoing and the writing of the sitemap;
 // prints the peak resident memory. The store is filled by a child process, so that the peak is the
 // editor's own. Run by hand: quillon-editor-bench [ROWS [FOLDER [project]]]; prints its figures.
-// With "project", a site's project holds every URL (one in ten with an owner's choice, two rules)
-// and the editor opens with it, as when the window remembers the site.
+// With "project", a site's project holds every URL (one in ten with an owner's choice, two rules,
+// each row with validators and 400 bytes of links as a scan leaves them) and the editor opens with
+// it, as when the window remembers the site. An edit's two times are the grid painted and the edit kept.
 
 #include "base/Settings.h"
 #include "editor/ProjectKeeper.h"
@@ -114,6 +115,48 @@ template <typename Step> void timed(const char* what, Step&& step)
     std::printf("%-36s %9.1f ms\n", what, elapsedMs(timer));
 }
 
+// Notes when the grid's rows are first painted after the model's choices changed.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* viewport, SitemapGridModel* model)
+    {
+        viewport->installEventFilter(this);
+        QObject::connect(model, &SitemapGridModel::choicesChanged, this, [this] { m_changed = true; });
+    }
+    void arm(const QElapsedTimer& since)
+    {
+        m_since = &since;
+        m_changed = false;
+        m_paintedMs = -1;
+    }
+    double paintedMs() const { return m_paintedMs; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_since && m_changed && m_paintedMs < 0)
+            m_paintedMs = elapsedMs(*m_since);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const QElapsedTimer* m_since = nullptr;
+    bool m_changed = false;
+    double m_paintedMs = -1;
+};
+
+// An edit timed twice: until the grid shows it (its rows painted), and until it is kept as well.
+template <typename Step> void timedEdit(PaintWatch& watch, const char* what, Step&& step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    watch.arm(timer);
+    step();
+    QCoreApplication::processEvents();
+    const double total = elapsedMs(timer);
+    std::printf("%-36s %9.1f ms, painted at %.1f ms\n", what, total, watch.paintedMs() < 0 ? total : watch.paintedMs());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,22 +178,25 @@ int main(int argc, char** argv)
     timer.start();
     const bool filled = argc > 2 && QFile::exists(QString::fromUtf8(quillon::settings::kStoreFile))
         && quillon::UrlStore(quillon::settings::kStoreFile).countAll() == rows;
-    const pid_t child = filled ? 0 : fork();
-    if (filled) {
+    if (filled)
         std::printf("store of %d rows kept from an earlier run\n", rows);
-    } else if (child == 0) {
-        fillStore(rows);
-        std::remove(projectFile.c_str());
+    // The project is made afresh at every run: the edits of an earlier run would leave this run's
+    // edits nothing to change.
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!filled)
+            fillStore(rows);
+        for (const char* end : { "", "-wal", "-shm" })
+            std::remove((projectFile + end).c_str());
         fillProject(projectFile);
         _exit(0);
-    } else {
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "cannot fill the store\n");
-            return 1;
-        }
-        std::printf("fill store, %d rows (child):  %9.1f ms\n", rows, elapsedMs(timer));
     }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "cannot fill the store\n");
+        return 1;
+    }
+    std::printf("fill store and project, %d rows (child): %9.1f ms\n", rows, elapsedMs(timer));
 
     QApplication app(argc, argv);
     quillon::chargefrancais();
@@ -224,12 +270,14 @@ int main(int argc, char** argv)
             QItemSelectionModel::ClearAndSelect);
     });
     std::printf("  %zu rows selected\n", editor.selectedRows().size());
-    timed("bulk edit: priority on the selection",
+    // With a project the grid answers first and the project keeps the edit right after: both times.
+    PaintWatch watch(grid->viewport(), editor.gridModel());
+    timedEdit(watch, "bulk edit: priority on the selection",
         [&] { editor.setOnSelection(quillon::editor::ChoiceField::Priority, 8); });
-    timed(
-        "bulk edit: leave out the selection", [&] { editor.setOnSelection(quillon::editor::ChoiceField::Include, 0); });
-    timed("undo", [&] { editor.undoStack().undo(); });
-    timed("redo", [&] { editor.undoStack().redo(); });
+    timedEdit(watch, "bulk edit: leave out the selection",
+        [&] { editor.setOnSelection(quillon::editor::ChoiceField::Include, 0); });
+    timedEdit(watch, "undo", [&] { editor.undoStack().undo(); });
+    timedEdit(watch, "redo", [&] { editor.undoStack().redo(); });
     timed("show the left-out rows", [&] { editor.ComboBoxLignes->setCurrentIndex(2); });
     std::printf("  %d rows shown\n", editor.rowCount() - 1);
     editor.ComboBoxLignes->setCurrentIndex(0);
