@@ -12,14 +12,17 @@
 
 namespace quillon::editor {
 
-// Bits 0-3: the priority's place in the picker (0.0 to 1.0, then do-not-specify); bits 4-6: the
-// frequency's place in kChangeFrequencies; bit 7: included.
+// Bits 0-3: the priority's place in the picker (0.0 to 1.0, then do-not-specify), or
+// kPriorityOwn; bits 4-6: the frequency's place in kChangeFrequencies; bit 7: included.
 using Choice = std::uint8_t;
 
 enum class ChoiceField { Include, Frequency, Priority };
 
 inline constexpr int kPriorityCount = 12;
 inline constexpr int kPriorityNotSpecified = 11;
+// A priority written otherwise than the picker's steps ("0.75", "1" from a rule): the grid keeps its
+// text beside the byte and shows and writes it as it stands.
+inline constexpr int kPriorityOwn = 12;
 inline constexpr int kFrequencyMonthly = 4;
 inline constexpr int kDefaultPriority = 5; // "0.5"
 
@@ -64,6 +67,8 @@ public:
         bool owned = false;
         // The keeper's handle of the URL, given back with its changes; 0 when it has none.
         std::int64_t key = 0;
+        // The priority's text when the choice's is kPriorityOwn.
+        std::string priority;
     };
     // Asked of every row at an opening, in ascending byte order of URL (the order that lets a keeper
     // answer in one pass), then keptDone once.
@@ -76,6 +81,8 @@ public:
         std::string url;
         Choice choice = kDefaultChoice;
         bool owned = true;
+        // The priority's text when the choice's is kPriorityOwn.
+        std::string priority;
     };
     // Keeps the choices of the rows one edit (or its undoing) changed, and fills in the keys of the
     // rows that had none.

@@ -16,11 +16,12 @@ Choice gridChoiceOf(const UrlChoice& choice)
         if (kChangeFrequencies[i].keyword != nullptr && choice.frequency == kChangeFrequencies[i].keyword)
             frequency = static_cast<int>(i);
     }
-    int priority = kPriorityNotSpecified;
-    if (!choice.priority.empty()) {
-        // The rules accept 0.0 to 1.0 with up to four decimals; the picker has tenths.
-        const double value = std::strtod(choice.priority.c_str(), nullptr);
-        priority = std::clamp(static_cast<int>(std::lround(value * 10)), 0, 10);
+    // The rules accept 0.0 to 1.0 with up to four decimals; the picker has "0.0" to "1.0". Any other
+    // text is shown and written as it stands.
+    int priority = choice.priority.empty() ? kPriorityNotSpecified : kPriorityOwn;
+    for (int step = 0; step <= 10 && priority == kPriorityOwn; ++step) {
+        if (choice.priority == fieldText(makeChoice(true, 0, step), ChoiceField::Priority))
+            priority = step;
     }
     return makeChoice(choice.include, frequency, priority);
 }
@@ -32,6 +33,7 @@ UrlChoice urlChoiceOf(Choice choice)
     const char* keyword = kChangeFrequencies[static_cast<std::size_t>(frequencyOf(choice))].keyword;
     out.frequency = keyword != nullptr ? keyword : "";
     const int priority = priorityOf(choice);
+    // kPriorityOwn's text is the caller's.
     out.priority = priority >= kPriorityNotSpecified
         ? std::string()
         : std::to_string(priority / 10) + '.' + std::to_string(priority % 10);
@@ -70,8 +72,9 @@ ChoiceKeeper::Kept ProjectKeeper::kept(std::string_view url)
         m_walk = std::make_unique<ProjectChoices::Walk>(m_choices, m_lastScan);
     Project::UrlFacts facts;
     const UrlChoice choice = m_walk->choiceOf(url, facts);
-    return { gridChoiceOf(choice), facts.change == PageChange::New || facts.change == PageChange::Changed,
-        facts.owner.has_value(), facts.id };
+    const Choice grid = gridChoiceOf(choice);
+    return { grid, facts.change == PageChange::New || facts.change == PageChange::Changed, facts.owner.has_value(),
+        facts.id, priorityOf(grid) == kPriorityOwn ? choice.priority : std::string() };
 }
 
 void ProjectKeeper::keptDone()
@@ -92,6 +95,8 @@ void ProjectKeeper::keep(std::vector<Change>& changes)
         if (change.key <= 0)
             save.url = std::move(change.url);
         save.choice = urlChoiceOf(change.choice);
+        if (priorityOf(change.choice) == kPriorityOwn)
+            save.choice.priority = change.priority;
         save.choice.ownerSet = change.owned;
     }
     saveChoices(m_choices.project(), saves);

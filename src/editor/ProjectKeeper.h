@@ -17,8 +17,8 @@
 
 namespace quillon::editor {
 
-// The grid's byte of a project's choice (a priority between two steps of the picker goes to the
-// nearest), and back.
+// The grid's byte of a project's choice (a priority not written as one of the picker's steps is
+// kPriorityOwn, its text kept by the caller), and back.
 Choice gridChoiceOf(const UrlChoice& choice);
 UrlChoice urlChoiceOf(Choice choice);
 

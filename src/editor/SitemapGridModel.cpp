@@ -4,6 +4,8 @@
 #include "store/StoreError.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_map>
@@ -63,12 +65,12 @@ public:
             // Rows the grid does not hold (left out) are passed over; both sides are in Id order.
             if (id != m_model.m_ids[m_next])
                 continue;
-            const Choice choice = m_model.m_choices[m_next++];
-            m_row.inclure = fieldText(choice, ChoiceField::Include);
+            const auto record = static_cast<std::uint32_t>(m_next++);
+            m_row.inclure = m_model.choiceText(record, ChoiceField::Include);
             m_row.url.assign(url);
             m_row.date.assign(m_model.rowDate(url, date));
-            m_row.frequence = fieldText(choice, ChoiceField::Frequency);
-            m_row.priorite = fieldText(choice, ChoiceField::Priority);
+            m_row.frequence = m_model.choiceText(record, ChoiceField::Frequency);
+            m_row.priorite = m_model.choiceText(record, ChoiceField::Priority);
             return &m_row;
         }
         return nullptr;
@@ -133,9 +135,44 @@ const SitemapGridModel::CachedRow& SitemapGridModel::texts(std::uint32_t record)
 std::string SitemapGridModel::cellText(std::uint32_t record, int column) const
 {
     if (isChoiceColumn(column))
-        return fieldText(m_choices[record], fieldOf(column));
+        return choiceText(record, fieldOf(column));
     const CachedRow& row = texts(record);
     return column == ColUrl ? row.url : row.date;
+}
+
+std::string SitemapGridModel::choiceText(std::uint32_t record, ChoiceField field) const
+{
+    if (field == ChoiceField::Priority
+        && quillon::editor::priorityOf(m_choices[record]) == quillon::editor::kPriorityOwn) {
+        const auto own = m_ownPriorities.find(record);
+        return own != m_ownPriorities.end() ? own->second : std::string();
+    }
+    return fieldText(m_choices[record], field);
+}
+
+void SitemapGridModel::setOwnPriority(std::uint32_t record, Choice choice, std::string text)
+{
+    if (quillon::editor::priorityOf(choice) == quillon::editor::kPriorityOwn)
+        m_ownPriorities[record] = std::move(text);
+}
+
+std::vector<std::uint32_t> SitemapGridModel::byPriorityValue() const
+{
+    // In ten-thousandths, the rules' finest; do-not-specify after 1.0, as the picker lists it.
+    std::vector<std::uint32_t> value(m_choices.size());
+    for (std::uint32_t record = 0; record < m_choices.size(); ++record) {
+        const int priority = quillon::editor::priorityOf(m_choices[record]);
+        if (priority == quillon::editor::kPriorityOwn)
+            value[record] = static_cast<std::uint32_t>(
+                std::lround(std::strtod(choiceText(record, ChoiceField::Priority).c_str(), nullptr) * 10000));
+        else
+            value[record] = static_cast<std::uint32_t>(priority) * 1000;
+    }
+    std::vector<std::uint32_t> sorted(m_choices.size());
+    std::iota(sorted.begin(), sorted.end(), 0u);
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) { return value[a] < value[b]; });
+    return sorted;
 }
 
 QVariant SitemapGridModel::data(const QModelIndex& index, int role) const
@@ -204,6 +241,7 @@ void SitemapGridModel::clear()
     m_owned = {};
     m_keys = {};
     m_waiting = {};
+    m_ownPriorities = {};
     m_included = 0;
     m_keeper = nullptr;
     for (CachedRow& cached : m_cache)
@@ -261,6 +299,7 @@ bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::st
     std::vector<bool> changed;
     std::vector<bool> owned;
     std::vector<std::int64_t> keys;
+    std::unordered_map<std::uint32_t, std::string> ownPriorities;
     bool stopped = false;
     long long read = 0;
     const auto going = [&] {
@@ -292,6 +331,8 @@ bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::st
                 const quillon::editor::ChoiceKeeper::Kept kept = keeper->kept(url);
                 const auto record = static_cast<std::size_t>(found - ids.begin());
                 choices[record] = kept.choice;
+                if (quillon::editor::priorityOf(kept.choice) == quillon::editor::kPriorityOwn)
+                    ownPriorities[static_cast<std::uint32_t>(record)] = kept.priority;
                 changed[record] = kept.changed;
                 owned[record] = kept.owned;
                 keys[record] = kept.key;
@@ -316,6 +357,7 @@ bool SitemapGridModel::load(const std::string& storeFile, const std::set<std::st
     m_owned = std::move(owned);
     m_keys = std::move(keys);
     m_keys.shrink_to_fit();
+    m_ownPriorities = std::move(ownPriorities);
     m_ids.shrink_to_fit();
     m_choices.shrink_to_fit();
     m_keeper = keeper;
@@ -342,6 +384,7 @@ void SitemapGridModel::reloadKept()
             if (record != UINT32_MAX) {
                 const quillon::editor::ChoiceKeeper::Kept kept = m_keeper->kept(url);
                 m_choices[record] = kept.choice;
+                setOwnPriority(record, kept.choice, kept.priority);
                 setOwned(record, kept.owned);
             }
             return true;
@@ -364,7 +407,9 @@ void SitemapGridModel::sort(int column, Qt::SortOrder order)
     const std::size_t n = m_ids.size();
     std::vector<std::uint32_t> sorted;
     sorted.reserve(n);
-    if (isChoiceColumn(column)) {
+    if (column == ColPriorite && !m_ownPriorities.empty()) {
+        sorted = byPriorityValue();
+    } else if (isChoiceColumn(column)) {
         // A counting sort on the field's few values keeps ties in store order.
         const ChoiceField field = fieldOf(column);
         std::array<std::size_t, 17> starts {};
@@ -592,6 +637,8 @@ void SitemapGridModel::keepEdits()
         }
         change.choice = m_choices[record];
         change.owned = m_owned.empty() || m_owned[record];
+        if (quillon::editor::priorityOf(change.choice) == quillon::editor::kPriorityOwn)
+            change.priority = choiceText(record, ChoiceField::Priority);
         records.push_back(record);
     }
     m_keeper->keep(changes);
@@ -631,9 +678,8 @@ std::vector<AdvancedRow> SitemapGridModel::shownRows() const
     rows.reserve(m_view.size());
     for (const std::uint32_t record : m_view) {
         const CachedRow& row = texts(record);
-        const Choice c = m_choices[record];
-        rows.push_back({ fieldText(c, ChoiceField::Include), row.url, row.date, fieldText(c, ChoiceField::Frequency),
-            fieldText(c, ChoiceField::Priority) });
+        rows.push_back({ choiceText(record, ChoiceField::Include), row.url, row.date,
+            choiceText(record, ChoiceField::Frequency), choiceText(record, ChoiceField::Priority) });
     }
     return rows;
 }

@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // What one edit changed: the records in runs of equal earlier choices (and, with a keeper, of equal
@@ -134,6 +135,12 @@ private:
     std::uint32_t recordOf(std::int64_t id) const;
     const CachedRow& texts(std::uint32_t record) const;
     std::string cellText(std::uint32_t record, int column) const;
+    // The text of a choice field of `record`, its own priority's included.
+    std::string choiceText(std::uint32_t record, quillon::editor::ChoiceField field) const;
+    // Notes the text of a priority kept as kPriorityOwn.
+    void setOwnPriority(std::uint32_t record, quillon::editor::Choice choice, std::string text);
+    // The records in the order of their priorities' values, ties in store order.
+    std::vector<std::uint32_t> byPriorityValue() const;
     // The date cell's tooltip with honest dates: where the row's date came from.
     QString dateSourceText(const std::string& url) const;
     void rebuildView();
@@ -159,6 +166,9 @@ private:
     std::uint64_t m_rulesRound = 0;
     // The records whose choices the keeper has yet to keep.
     std::vector<std::uint32_t> m_waiting;
+    // The texts of the priorities a keeper gave that are none of the picker's steps. An edit to a step
+    // leaves the text here, so that its undoing finds it again.
+    std::unordered_map<std::uint32_t, std::string> m_ownPriorities;
     long long m_included = 0;
     // Every record in the sort's order, and those shown.
     std::vector<std::uint32_t> m_order;

@@ -63,9 +63,28 @@ bool TFormChoixPriorite::eventFilter(QObject* watched, QEvent* event)
 
 void TFormChoixPriorite::showEvent(QShowEvent* event)
 {
+    // A priority between the steps is shown as it stands, where its value falls among them.
+    const QString start = QString::fromStdString(m_startValue);
+    bool number = false;
+    const double value = start.toDouble(&number);
+    if (number && value >= 0 && value <= 1 && ListBoxPriorite->findItems(start, Qt::MatchExactly).isEmpty()) {
+        int row = 0;
+        while (row <= 10 && ListBoxPriorite->item(row)->text().toDouble() < value)
+            ++row;
+        m_ownItem = new QListWidgetItem(start);
+        ListBoxPriorite->insertItem(row, m_ownItem);
+    }
     pickers::startShowing(ListBoxPriorite, m_startValue);
     m_startValue.clear();
     QDialog::showEvent(event);
+}
+
+void TFormChoixPriorite::hideEvent(QHideEvent* event)
+{
+    // The list is the steps again, do-not-specify in its place for a change of language.
+    delete m_ownItem;
+    m_ownItem = nullptr;
+    QDialog::hideEvent(event);
 }
 
 void TFormChoixPriorite::ListBoxPrioriteDblClick(QListWidgetItem* item)

@@ -513,7 +513,9 @@ namespace {
             EXPECT_LT(asked, url);
             asked = url;
             const auto found = choices.find(std::string(url));
-            return { found == choices.end() ? editor::kDefaultChoice : found->second, false };
+            Kept kept;
+            kept.choice = found == choices.end() ? editor::kDefaultChoice : found->second;
+            return kept;
         }
         void keptDone() override { asked.clear(); }
         void keep(std::vector<Change>& changes) override

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 namespace quillon::test {
@@ -209,6 +210,39 @@ namespace {
         windows.open();
         EXPECT_EQ(shown(3), std::make_pair(std::string("Tous les ans"), std::string("0.1")));
         EXPECT_EQ(shown(1), std::make_pair(std::string("Tous les ans"), std::string("0.3")));
+    }
+
+    TEST_F(ProjectEditorTest, APriorityBetweenThePickersStepsIsShownAsTheSitemapWritesIt)
+    {
+        setRules("/tutorial/a*=0.75\n/tutorial/b*=1");
+        EXPECT_EQ(windows.column(SitemapGridModel::ColPriorite), (Column { "0.5", "0.3", "0.5", "0.75", "1" }));
+        const std::string written = save("plan.xml");
+        EXPECT_EQ(schemaErrors(written, sitemapSchema()), "");
+        EXPECT_NE(written.find("<priority>0.75</priority>"), std::string::npos);
+        EXPECT_NE(written.find("<priority>1</priority>"), std::string::npos);
+        editor.sortByColumn(SitemapGridModel::ColPriorite, Qt::AscendingOrder);
+        EXPECT_EQ(windows.column(SitemapGridModel::ColUrl), (Column { kGuide, kRoot, kIndex, kTutoA, kTutoB }));
+        editor.sortByColumn(SitemapGridModel::ColUrl, Qt::AscendingOrder);
+
+        // The picker opens on the value as it stands, at its place among the steps.
+        onModal(
+            &editor, [&] { windows.doubleClickCell(SitemapGridModel::ColPriorite, 4); },
+            [&](QWidget*) {
+                QListWidget* list = windows.priorite.ListBoxPriorite;
+                ASSERT_EQ(list->count(), 13);
+                EXPECT_EQ(list->currentRow(), 8);
+                EXPECT_EQ(list->currentItem()->text(), "0.75");
+                clickItem(list, 3);
+            });
+        EXPECT_EQ(windows.priorite.ListBoxPriorite->count(), 12);
+        EXPECT_EQ(windows.column(SitemapGridModel::ColPriorite)[3], "0.3");
+        editor.undoStack().undo();
+        EXPECT_EQ(windows.column(SitemapGridModel::ColPriorite)[3], "0.75");
+        EXPECT_EQ(stored(kTutoA), ruled(true, "monthly", "0.75"));
+        // Another field chosen: the owner's choice keeps the priority as it stood.
+        selectRows(3, 3);
+        editor.setOnSelection(ChoiceField::Include, 0);
+        EXPECT_EQ(stored(kTutoA), owner(false, "monthly", "0.75"));
     }
 
     TEST_F(ProjectEditorTest, TheSitemapWrittenIsTheOneTheCommandLineWritesWithTheProject)
