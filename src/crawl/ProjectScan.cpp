@@ -1,6 +1,7 @@
 #include "crawl/ProjectScan.h"
 
 #include "base/UrlText.h"
+#include "store/ProjectDepths.h"
 #include "web/ContentFingerprint.h"
 #include "web/PageFetch.h"
 
@@ -266,6 +267,16 @@ void ProjectScan::eachChange(const std::function<void(const char* change, const 
         if (what == PageChange::New || what == PageChange::Gone || what == PageChange::Changed)
             change(changeWord(what), url);
     });
+}
+
+void ProjectScan::linksAdmitted(const LinkList& links, int depth)
+{
+    recordDepths(m_project, m_scan, links, depth);
+}
+
+void ProjectScan::eachDepth(const std::function<void(const std::string& url, int depth)>& depth)
+{
+    quillon::eachDepth(m_project, m_scan, depth);
 }
 
 void ProjectScan::scanEnded(bool completed)

@@ -69,6 +69,14 @@ namespace {
             db.exec(sql);
     }
 
+    // Version 5: the depth of each link a running scan admitted, for a resume under a depth limit. An
+    // older scan has none: its pending pages count as depth 0, as they did.
+    void addDepths(SQLite::Database& db)
+    {
+        db.exec("CREATE TABLE scan_depths (scan INTEGER NOT NULL, url TEXT NOT NULL, depth INTEGER NOT NULL,"
+                " PRIMARY KEY (scan, url)) WITHOUT ROWID");
+    }
+
     enum Flags { kHtml = 1, kNoindex = 2, kNofollow = 4 };
 
     [[noreturn]] void rethrow(const SQLite::Exception& e)
@@ -267,6 +275,8 @@ Project::Project(std::string fileName)
                 addSubmissions(db);
             if (version < 4)
                 migrateToVersion4(db);
+            if (version < 5)
+                addDepths(db);
             db.exec("PRAGMA application_id=" + std::to_string(kApplicationId));
             db.exec("PRAGMA user_version=" + std::to_string(kProjectVersion));
             migration.commit();
@@ -435,6 +445,8 @@ ChangeCounts Project::endScan(std::int64_t scan, bool completed)
                 prune.bind(1, scan);
                 prune.exec();
             }
+            // Depths serve only a resume.
+            db.exec("DELETE FROM scan_depths");
         }
         commit();
         return counts;
