@@ -1,12 +1,12 @@
 #include "store/Project.h"
 
+#include "base/UtcNow.h"
 #include "texts/ProjectTexts.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <zlib.h>
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <utility>
 
@@ -88,16 +88,6 @@ namespace {
     {
         const SQLite::Column column = statement.getColumn(index);
         return column.isNull() ? std::string() : column.getString();
-    }
-
-    std::string now()
-    {
-        const std::time_t t = std::time(nullptr);
-        std::tm utc {};
-        gmtime_r(&t, &utc);
-        char out[32];
-        std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", &utc);
-        return out;
     }
 
     // What the first bytes of every SQLite file are.
@@ -327,7 +317,7 @@ std::int64_t Project::startScan(const std::string& root, const std::string& opti
         m_impl->use("UPDATE scans SET state='dropped' WHERE state='running'").exec();
         SQLite::Statement& insert
             = m_impl->use("INSERT INTO scans (started, root, options, state) VALUES (?, ?, ?, 'running')");
-        insert.bind(1, now());
+        insert.bind(1, utcNow());
         insert.bind(2, root);
         insert.bind(3, options);
         insert.exec();
@@ -427,7 +417,7 @@ ChangeCounts Project::endScan(std::int64_t scan, bool completed)
         SQLite::Statement update(db,
             "UPDATE scans SET ended=?, state=?, pages=(SELECT COUNT(*) FROM scan_pages WHERE scan=?), added=?, gone=?,"
             " changed=?, unchanged=?, failed=? WHERE id=?");
-        update.bind(1, now());
+        update.bind(1, utcNow());
         update.bind(2, completed ? "completed" : "running");
         update.bind(3, scan);
         update.bind(4, counts.added);
