@@ -440,7 +440,7 @@ Crawler::Outcome Crawler::stopped()
 {
     takePagesInFlight();
     if (m_journal != nullptr)
-        m_journal->scanEnded(false);
+        m_journal->scanEnded(m_state, false);
     reportChanges();
     const std::vector<std::string> leftBehind = m_fetcher.failuresLeftBehind();
     if (m_stop != Stop::Interrupt)
@@ -515,7 +515,7 @@ Crawler::Outcome Crawler::scan2()
     const Outcome outcome = reportStart();
     // A start page that failed says nothing of the site's other pages: none is taken for gone.
     if (m_journal != nullptr)
-        m_journal->scanEnded(outcome == Outcome::Completed);
+        m_journal->scanEnded(m_state, outcome == Outcome::Completed);
     reportChanges();
     return outcome;
 }

@@ -69,12 +69,17 @@ namespace {
             db.exec(sql);
     }
 
-    // Version 5: the depth of each link a running scan admitted, for a resume under a depth limit. An
-    // older scan has none: its pending pages count as depth 0, as they did.
-    void addDepths(SQLite::Database& db)
+    // Version 5: what a resume needs besides the pages: the depth of each link a running scan admitted,
+    // for a depth limit, and what a stopped scan had left out and counted. An older scan has none: its
+    // pending pages count as depth 0, as they did.
+    void migrateToVersion5(SQLite::Database& db)
     {
         db.exec("CREATE TABLE scan_depths (scan INTEGER NOT NULL, url TEXT NOT NULL, depth INTEGER NOT NULL,"
                 " PRIMARY KEY (scan, url)) WITHOUT ROWID");
+        db.exec("CREATE TABLE scan_left_out (scan INTEGER NOT NULL, url TEXT NOT NULL, reason TEXT NOT NULL,"
+                " target TEXT NOT NULL, PRIMARY KEY (scan, url)) WITHOUT ROWID");
+        db.exec("CREATE TABLE scan_counts (scan INTEGER PRIMARY KEY, rewritten INTEGER NOT NULL, traps INTEGER"
+                " NOT NULL, too_deep INTEGER NOT NULL, unlisted INTEGER NOT NULL)");
     }
 
     enum Flags { kHtml = 1, kNoindex = 2, kNofollow = 4 };
@@ -266,7 +271,7 @@ Project::Project(std::string fileName)
             if (version < 4)
                 migrateToVersion4(db);
             if (version < 5)
-                addDepths(db);
+                migrateToVersion5(db);
             db.exec("PRAGMA application_id=" + std::to_string(kApplicationId));
             db.exec("PRAGMA user_version=" + std::to_string(kProjectVersion));
             migration.commit();
@@ -435,8 +440,10 @@ ChangeCounts Project::endScan(std::int64_t scan, bool completed)
                 prune.bind(1, scan);
                 prune.exec();
             }
-            // Depths serve only a resume.
-            db.exec("DELETE FROM scan_depths");
+            // These serve only a resume.
+            for (const char* sql :
+                { "DELETE FROM scan_depths", "DELETE FROM scan_left_out", "DELETE FROM scan_counts" })
+                db.exec(sql);
         }
         commit();
         return counts;

@@ -52,11 +52,13 @@ namespace {
     struct Documents {
         std::string simple;
         std::string advanced;
+        std::string leftOut;
     };
 
     Documents documents(const test::TempDir& dir)
     {
-        Documents docs { test::readFile(dir.file("s.xml")), test::readFile(dir.file("a.xml")) };
+        Documents docs { test::readFile(dir.file("s.xml")), test::readFile(dir.file("a.xml")),
+            test::readFile(dir.file("left-out.csv")) };
         EXPECT_EQ(test::schemaErrors(docs.simple, test::sitemapSchema()), "");
         EXPECT_EQ(test::schemaErrors(docs.advanced, test::sitemapSchema()), "");
         return docs;
@@ -81,7 +83,7 @@ namespace {
             SCOPED_TRACE("max-depth " + std::to_string(c.maxDepth) + ", cut at " + std::to_string(c.cuts.front()));
             const std::string depth = std::to_string(c.maxDepth);
             const Texts common = { "--quiet", "--max-depth", depth, "--connections", c.connections, "--simple", "s",
-                "--advanced", "a", "--project", "p.quillon" };
+                "--advanced", "a", "--left-out", "left-out.csv", "--project", "p.quillon" };
             test::FixtureSite site(treeSite());
 
             test::TempDir wholeDir;
@@ -114,6 +116,8 @@ namespace {
             const Documents resumed = documents(dir);
             EXPECT_EQ(resumed.simple, expected.simple);
             EXPECT_EQ(resumed.advanced, expected.advanced);
+            // The links the limit refused before the cut are counted as after it.
+            EXPECT_EQ(resumed.leftOut, expected.leftOut);
         }
     }
 

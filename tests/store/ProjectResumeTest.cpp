@@ -1,7 +1,8 @@
-// The depths a running scan keeps in its project: written at once, the first depth of a link kept,
-// forgotten when the scan completes; an older project's unfinished scan stays resumable without them.
+// What a running scan keeps in its project for a resume: the depths, written at once with the first
+// depth of a link kept; what a stop left out and counted, replaced at each stop. All forgotten when the
+// scan completes; an older project's unfinished scan stays resumable without them.
 
-#include "store/ProjectDepths.h"
+#include "store/ProjectResume.h"
 
 #include "TempDir.h"
 
@@ -10,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -31,7 +33,7 @@ namespace {
         return list;
     }
 
-    TEST(ProjectDepths, AreKeptForAResumeAndForgottenWhenTheScanCompletes)
+    TEST(ProjectResume, DepthsAndLeftOutAreKeptForAResumeAndForgottenWhenTheScanCompletes)
     {
         TempDir dir;
         const std::string file = dir.file("p.quillon");
@@ -45,7 +47,8 @@ namespace {
         }
         {
             SQLite::Database db(file, SQLite::OPEN_READWRITE);
-            db.exec("DROP TABLE scan_depths");
+            for (const char* table : { "scan_depths", "scan_left_out", "scan_counts" })
+                db.exec(std::string("DROP TABLE ") + table);
             db.exec("PRAGMA user_version=4");
         }
         Project project(file);
@@ -73,10 +76,29 @@ namespace {
         // Another scan's depths are its own.
         EXPECT_TRUE(depthsOf(project, scan + 1).empty());
 
+        // What a stop left out and counted replaces what an earlier stop kept.
+        keepLeftOut(project, scan, { { "http://s/x.html", "trap", "" } }, { 1, 2, 3, 4 });
+        keepLeftOut(project, scan,
+            { { "http://s/d.html", "too-deep", "" }, { "http://s/r.html", "redirect", "http://s/a.html" } },
+            { 5, 0, 7, 0 });
+        std::vector<std::string> rows;
+        const auto read = [&] {
+            rows.clear();
+            return eachLeftOut(project, scan,
+                [&](LeftOutRow&& row) { rows.push_back(row.reason + " " + row.url + " " + row.target); });
+        };
+        const RefusalCounts counts = read();
+        EXPECT_EQ(rows,
+            (std::vector<std::string> { "too-deep http://s/d.html ", "redirect http://s/r.html http://s/a.html" }));
+        EXPECT_EQ(std::vector<long long>({ counts.rewritten, counts.traps, counts.tooDeep, counts.unlisted }),
+            std::vector<long long>({ 5, 0, 7, 0 }));
+
         project.endScan(scan, false);
         EXPECT_EQ(depthsOf(project, scan), expected);
         project.endScan(scan, true);
         EXPECT_TRUE(depthsOf(project, scan).empty());
+        EXPECT_EQ(read().tooDeep, 0);
+        EXPECT_TRUE(rows.empty());
     }
 
 } // namespace
