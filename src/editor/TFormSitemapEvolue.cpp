@@ -249,8 +249,9 @@ TFormSitemapEvolue::TFormSitemapEvolue(TFormChoixFrequence* frequence, TFormChoi
     connect(&m_undo, &QUndoStack::indexChanged, this, guarded([this] { answerThenKeep(); }));
     connect(&m_undo, &QUndoStack::canUndoChanged, ButtonAnnulerModif, &QWidget::setEnabled);
     connect(&m_undo, &QUndoStack::canRedoChanged, ButtonRetablir, &QWidget::setEnabled);
-    connect(ButtonAnnulerModif, &QPushButton::clicked, &m_undo, &QUndoStack::undo);
-    connect(ButtonRetablir, &QPushButton::clicked, &m_undo, &QUndoStack::redo);
+    // Guarded: with a project, an undo or a redo writes to its file.
+    connect(ButtonAnnulerModif, &QPushButton::clicked, this, guarded([this] { m_undo.undo(); }));
+    connect(ButtonRetablir, &QPushButton::clicked, this, guarded([this] { m_undo.redo(); }));
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     connect(undo, &QShortcut::activated, this, guarded([this] { m_undo.undo(); }));
     auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
