@@ -11,6 +11,8 @@
 #include "sitemap/ProjectRows.h"
 #include "texts/ProjectTexts.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -210,6 +212,28 @@ namespace {
         windows.open();
         EXPECT_EQ(shown(3), std::make_pair(std::string("Tous les ans"), std::string("0.1")));
         EXPECT_EQ(shown(1), std::make_pair(std::string("Tous les ans"), std::string("0.3")));
+    }
+
+    TEST_F(ProjectEditorTest, ARowTheProjectDidNotHoldIsSavedByItsUrlThenByTheRowItGot)
+    {
+        editor.hide();
+        {
+            SQLite::Database database(projectFile, SQLite::OPEN_READWRITE);
+            database.exec("DELETE FROM urls WHERE url='" + kIndex + "'");
+        }
+        windows.open();
+        selectRows(2, 2);
+        editor.setOnSelection(ChoiceField::Priority, 2);
+        EXPECT_EQ(stored(kIndex), owner(true, "monthly", "0.2"));
+        editor.setOnSelection(ChoiceField::Priority, 4);
+        EXPECT_EQ(stored(kIndex), owner(true, "monthly", "0.4"));
+        editor.undoStack().undo();
+        editor.undoStack().undo();
+        EXPECT_EQ(stored(kIndex), ruled(true, "monthly", "0.5"));
+        // No other row was touched on the way.
+        EXPECT_EQ(stored(kGuide), owner(false, "yearly", "0.3"));
+        for (const std::string& url : { kRoot, kTutoA, kTutoB })
+            EXPECT_FALSE(stored(url).ownerSet) << url;
     }
 
     TEST_F(ProjectEditorTest, APriorityBetweenThePickersStepsIsShownAsTheSitemapWritesIt)
