@@ -12,13 +12,13 @@
 
 #include "TestServer.h"
 #include "support/CrawlBenchSite.h"
+#include "support/ServeSite.h"
 
 #include <httplib.h>
 
 #include <sys/resource.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +32,7 @@ namespace {
 using namespace quillon;
 using Clock = std::chrono::steady_clock;
 using bench::pageBody;
+using bench::serveUntilSignal;
 using test::deepenListenQueue;
 
 // Counts the pages as the engine ends them, with the time of each.
@@ -74,14 +75,6 @@ double rate(long pages, Clock::time_point from, Clock::time_point to)
     return seconds > 0 ? static_cast<double>(pages) / seconds : 0.0;
 }
 
-httplib::Server* servedSite = nullptr;
-
-extern "C" void stopServing(int)
-{
-    if (servedSite != nullptr)
-        servedSite->stop();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,17 +110,8 @@ int main(int argc, char** argv)
         [&](const httplib::Request& req, httplib::Response& res) { serve(std::stol(req.matches[1]), res); });
 
     if (options.servePort > 0) {
-        if (!server.bind_to_port("127.0.0.1", options.servePort)) {
-            std::fprintf(stderr, "cannot bind 127.0.0.1:%d\n", options.servePort);
+        if (!serveUntilSignal(server, options.servePort, pages))
             return 1;
-        }
-        deepenListenQueue(options.servePort);
-        servedSite = &server;
-        std::signal(SIGINT, stopServing);
-        std::signal(SIGTERM, stopServing);
-        std::printf("serving %ld pages on http://127.0.0.1:%d/\n", pages, options.servePort);
-        std::fflush(stdout);
-        server.listen_after_bind();
         return 0;
     }
 

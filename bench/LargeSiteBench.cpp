@@ -9,6 +9,7 @@
 //   -- COMMAND ...   run COMMAND (every "{root}" in its arguments becomes the site's address) and report
 
 #include "TestServer.h"
+#include "support/ServeSite.h"
 
 #include <httplib.h>
 
@@ -18,7 +19,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +30,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using quillon::bench::serveUntilSignal;
 using quillon::test::deepenListenQueue;
 
 enum class Shape { Folder, Spread };
@@ -104,14 +105,6 @@ bool parse(int argc, char** argv, Options& options)
         && (options.servePort > 0) != !options.command.empty();
 }
 
-httplib::Server* servedSite = nullptr;
-
-extern "C" void stopServing(int)
-{
-    if (servedSite != nullptr)
-        servedSite->stop();
-}
-
 double seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
@@ -160,17 +153,8 @@ int main(int argc, char** argv)
     });
 
     if (options.servePort > 0) {
-        if (!server.bind_to_port("127.0.0.1", options.servePort)) {
-            std::fprintf(stderr, "cannot bind 127.0.0.1:%d\n", options.servePort);
+        if (!serveUntilSignal(server, options.servePort, pages))
             return 1;
-        }
-        deepenListenQueue(options.servePort);
-        servedSite = &server;
-        std::signal(SIGINT, stopServing);
-        std::signal(SIGTERM, stopServing);
-        std::printf("serving %ld pages on http://127.0.0.1:%d/\n", pages, options.servePort);
-        std::fflush(stdout);
-        server.listen_after_bind();
         std::printf("page requests: %zu\n", served.load());
         return 0;
     }

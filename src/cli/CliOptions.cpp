@@ -7,7 +7,6 @@
 #include "texts/IndexNowTexts.h"
 #include "texts/Textes.h"
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string_view>
@@ -17,20 +16,20 @@ namespace quillon::cli {
 
 namespace {
 
-    // A whole decimal number from `low` to `high`, nothing else.
+    UsageError numberError(const std::string& name, const std::string& text, long long low, long long high)
+    {
+        return UsageError(name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
+            + ", not \"" + text + "\"");
+    }
+
+    // A whole decimal number from `low` to `high` of three digits at most, nothing else.
     int parseCount(const std::string& name, const std::string& text, int low, int high)
     {
-        int value = 0;
-        bool valid = !text.empty() && text.size() <= 3;
-        for (const char c : text) {
-            valid = valid && c >= '0' && c <= '9';
-            if (valid)
-                value = value * 10 + (c - '0');
-        }
-        if (!valid || value < low || value > high)
-            throw UsageError(name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
-                + ", not \"" + text + "\"");
-        return value;
+        const std::optional<long long> value
+            = text.size() <= 3 ? parseWholeNumber(text, low, high) : std::optional<long long>();
+        if (!value)
+            throw numberError(name, text, low, high);
+        return static_cast<int>(*value);
     }
 
     // A decimal number of requests a second ("0.5", "2", "10"), above 0 and at most 1000.
@@ -50,8 +49,7 @@ namespace {
     {
         if (const std::optional<long long> value = parseWholeNumber(text, low, high))
             return *value;
-        throw UsageError(name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
-            + ", not \"" + text + "\"");
+        throw numberError(name, text, low, high);
     }
 
     // A duration: a whole number followed by s, m or h ("90s", "30m", "2h"); seconds without a unit.
@@ -67,7 +65,9 @@ namespace {
     {
         if (pattern.empty())
             throw UsageError(name + " needs a pattern");
-        if (!pattern.starts_with('/') && !pattern.starts_with('*'))
+        // A pattern is matched from the path's first "/": without a leading "/" or "*" it would
+        // silently match nothing.
+        if (!validPathPattern(pattern))
             throw UsageError(txtmotifexclusion + pattern);
     }
 
@@ -303,19 +303,12 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.retries = parseCount(name, value(), 0, kMaxRetries);
             } else if (name == "--strip-params") {
                 const std::string list = value();
-                std::size_t at = 0;
-                for (;;) {
-                    const std::size_t comma = list.find(',', at);
-                    const std::string param
-                        = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-                    if (param.empty() || param == "*")
-                        throw UsageError(
-                            "--strip-params needs parameter names or prefixes ending in *, not \"" + list + "\"");
-                    options.scan.policy.stripParams.push_back(param);
-                    if (comma == std::string::npos)
-                        break;
-                    at = comma + 1;
-                }
+                const std::optional<std::vector<std::string>> params = parseParamList(list);
+                if (!params)
+                    throw UsageError(
+                        "--strip-params needs parameter names or prefixes ending in *, not \"" + list + "\"");
+                std::vector<std::string>& stripped = options.scan.policy.stripParams;
+                stripped.insert(stripped.end(), params->begin(), params->end());
             } else if (name == "--strip-tracking") {
                 noValue();
                 options.scan.policy.stripTracking = true;
@@ -338,9 +331,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                 options.scan.policy.maxRepeats = static_cast<int>(parseLong(name, value(), 1, 1'000'000));
             } else if (name == "--user-agent") {
                 options.userAgent = value();
-                const bool control = std::any_of(options.userAgent.begin(), options.userAgent.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-                if (options.userAgent.empty() || control)
+                if (!validUserAgent(options.userAgent))
                     throw UsageError("--user-agent needs a text of one line");
             } else if (name == "--dates") {
                 const std::string rule = value();
@@ -356,13 +347,7 @@ CliOptions parseCliOptions(const std::vector<std::string>& args)
                     throw UsageError("--cacert needs a file name");
             } else if (name == "--exclude") {
                 options.scan.exclusions.push_back(value());
-                const std::string& pattern = options.scan.exclusions.back();
-                if (pattern.empty())
-                    throw UsageError("--exclude needs a pattern");
-                // A pattern is matched from the path's first "/": without a leading "/" or "*" it would
-                // silently match nothing.
-                if (!pattern.starts_with('/') && !pattern.starts_with('*'))
-                    throw UsageError(txtmotifexclusion + pattern);
+                checkPattern(name, options.scan.exclusions.back());
             } else if (name == "--project") {
                 options.project = value();
                 if (options.project.empty())

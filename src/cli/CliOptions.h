@@ -3,8 +3,7 @@
 // The command line of quillon-cli.
 
 #include "crawl/FileTypes.h"
-#include "crawl/PrefetchingFetcher.h"
-#include "crawl/ScanOptions.h"
+#include "crawl/ScanSetup.h"
 #include "web/IndexNow.h"
 
 #include <optional>
@@ -20,20 +19,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct CliOptions {
+// The scan's choices and its requests' politeness, agent, certificates and connections (the setup the
+// window's scan options make too), then the command line's own.
+struct CliOptions : ScanSetup {
     FileTypes types = kDefaultFileTypes;
     bool errors = false;
     std::optional<std::string> simple;
     std::optional<std::string> advanced;
     std::string store;
-    // The scan's choices: https roots, robots rules, exclusions.
-    ScanOptions scan;
-    // A certificate authority trusted besides the system's store; empty for none.
-    std::string cacert;
     // Where --left-out writes the URLs left out of the documents and why; none when not given.
     std::optional<std::string> leftOut;
     bool quiet = false;
-    int connections = kDefaultConnections;
     // A site's project: the file named, or the site's own (--remember); --resume continues its
     // unfinished scan, --rule adds rules, --changes writes the scan's changes.
     std::string project;
@@ -43,11 +39,6 @@ struct CliOptions {
     // With a project, the changes are submitted to IndexNow's `indexNowEndpoint` under this key; none when empty.
     std::string indexNowKey;
     std::string indexNowEndpoint = kIndexNowEndpoint;
-    // Requests a second at most (0: no cap) and retries of an overloaded server's answers.
-    double maxRate = 0;
-    int retries = 0;
-    // Sent instead of the default user agent; empty for the default.
-    std::string userAgent;
     // The folder of the crawl report's CSV files; none without --report.
     std::optional<std::string> report;
     // Exit with kBrokenLinksStatus when the scan completed with broken links.

@@ -17,14 +17,15 @@
 #include "crawl/LeftOutAtWrite.h"
 #include "crawl/PrefetchingFetcher.h"
 #include "crawl/ScanSession.h"
+#include "crawl/ScanSetup.h"
 #include "sitemap/AdvancedRows.h"
+#include "sitemap/SitemapAnnouncement.h"
 #include "sitemap/SitemapDocument.h"
 #include "sitemap/SitemapFiles.h"
 #include "store/UrlStore.h"
 #include "texts/LanguageFile.h"
 #include "texts/ProjectTexts.h"
 #include "texts/Textes.h"
-#include "web/HttpClient.h"
 
 #include "BuildInfo.h"
 
@@ -197,8 +198,8 @@ Written writeSitemaps(const cli::CliOptions& options, const ScanState& state, Ur
         count(*c.name, result.files, result.tooLong);
         // The file named is the document, or the index of its parts: the one robots.txt names.
         if (result.files > 0)
-            written.announced.push_back("Sitemap: "
-                + partLocation(state.racinesite, std::filesystem::path(completeXmlName(*c.name)).filename().string()));
+            written.announced.push_back(
+                sitemapLine(state.racinesite, std::filesystem::path(completeXmlName(*c.name)).filename().string()));
     }
     for (const Chosen& c : chosen) {
         if (!c.name || *c.name != cli::kStandardOutput)
@@ -258,9 +259,8 @@ int run(const cli::CliOptions& options)
         printMessage(refused);
         return 2;
     }
-    setUserAgent(options.userAgent);
     try {
-        setExtraCertificateAuthority(options.cacert);
+        applyRequestChoices(options);
     } catch (const std::exception& e) {
         printError(e.what());
         return 1;
@@ -284,10 +284,8 @@ int run(const cli::CliOptions& options)
     // Failed requests are always recorded, for the summary; they are printed only with --errors.
     cli::CliFrontEnd frontEnd(true, options.quiet, terminal, width);
     // A stop signal ends a wait for a page within 50 ms, and aborts the requests in flight.
-    Politeness politeness;
-    politeness.maxRate = options.maxRate;
-    politeness.retries = options.retries;
-    auto ownedFetcher = std::make_unique<PrefetchingFetcher>(options.connections, std::move(politeness));
+    // The same requests as the window's for the same choices.
+    auto ownedFetcher = std::make_unique<PrefetchingFetcher>(options.connections, politenessOf(options));
     // Kept to read, at the end, the connections the site allowed.
     const PrefetchingFetcher& fetcher = *ownedFetcher;
     ScanSession session(options.store, std::move(ownedFetcher), frontEnd);

@@ -398,6 +398,8 @@ void Crawler::restoreScan()
     m_rootFailure = root.failure;
     m_rootFailureReason = root.failureReason;
     m_state.listeurls.push_back(m_state.racinesite);
+    if (m_options.limits.maxDepth >= 0)
+        m_journal->eachDepth([this](const std::string& url, int depth) { m_depths.emplace(url, depth); });
     if (!m_state.addressesInStore) {
         for (StoredUrl& row : m_store.allRows())
             m_state.listeurls.push_back(row.url);
@@ -439,7 +441,7 @@ Crawler::Outcome Crawler::stopped()
 {
     takePagesInFlight();
     if (m_journal != nullptr)
-        m_journal->scanEnded(false);
+        m_journal->scanEnded(m_state, false);
     reportChanges();
     const std::vector<std::string> leftBehind = m_fetcher.failuresLeftBehind();
     if (m_stop != Stop::Interrupt)
@@ -514,7 +516,7 @@ Crawler::Outcome Crawler::scan2()
     const Outcome outcome = reportStart();
     // A start page that failed says nothing of the site's other pages: none is taken for gone.
     if (m_journal != nullptr)
-        m_journal->scanEnded(outcome == Outcome::Completed);
+        m_journal->scanEnded(m_state, outcome == Outcome::Completed);
     reportChanges();
     return outcome;
 }
@@ -797,6 +799,8 @@ bool Crawler::handlePage(const PageKind& page)
     if (m_options.limits.maxDepth >= 0) {
         for (const std::string_view link : links)
             m_depths.emplace(link, depth + 1);
+        if (m_journal != nullptr)
+            m_journal->linksAdmitted(links, depth + 1);
     }
 
     if (page.logsSiteFirst) {

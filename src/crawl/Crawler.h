@@ -169,7 +169,7 @@ private:
     ScanOptions m_options;
     std::optional<RobotsRules> m_robots;
     UrlPolicy m_policy;
-    // With a depth limit, the depth of every admitted link.
+    // With a depth limit, the depth of every admitted link (a resumed scan gets them back from its journal).
     std::unordered_map<std::string, int> m_depths;
     std::chrono::steady_clock::time_point m_launched;
     // With addressesInStore, the admitted links of the page in hand, between their log and their insert.

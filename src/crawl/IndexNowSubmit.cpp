@@ -1,10 +1,9 @@
 #include "crawl/IndexNowSubmit.h"
 
+#include "base/UtcNow.h"
 #include "store/ProjectSubmissions.h"
 #include "texts/IndexNowTexts.h"
 #include "web/SiteScope.h"
-
-#include <ctime>
 
 namespace quillon {
 
@@ -12,16 +11,6 @@ namespace {
 
     // The rows read from the project at a time while the batches are gathered.
     constexpr std::size_t kRowsAtATime = 2000;
-
-    std::string utcNow()
-    {
-        const std::time_t t = std::time(nullptr);
-        std::tm utc {};
-        gmtime_r(&t, &utc);
-        char out[32];
-        std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", &utc);
-        return out;
-    }
 
     // What a row's URL is to a search engine now: a page to index, a page no longer there, or neither
     // for sure (a server error, a failed request), which waits for a later scan.

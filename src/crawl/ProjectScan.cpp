@@ -1,10 +1,14 @@
 #include "crawl/ProjectScan.h"
 
 #include "base/UrlText.h"
+#include "crawl/Indexability.h"
+#include "store/ProjectResume.h"
 #include "web/ContentFingerprint.h"
 #include "web/PageFetch.h"
 
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 namespace quillon {
 
@@ -16,6 +20,17 @@ namespace {
         for (const auto& [key, group] : variants)
             n += group.size() + 1;
         return n;
+    }
+
+    // The reason whose word is `word`; none for a word this program does not know.
+    std::optional<LeftOutReason> leftOutReasonOf(std::string_view word)
+    {
+        // NotHandled is the last reason.
+        for (int i = 0; i <= static_cast<int>(LeftOutReason::NotHandled); ++i) {
+            if (word == leftOutWord(static_cast<LeftOutReason>(i)))
+                return static_cast<LeftOutReason>(i);
+        }
+        return std::nullopt;
     }
 
     // The bytes of a file name: letters, digits, "-" and "." kept, anything else "_".
@@ -192,6 +207,11 @@ ScanJournal::Root ProjectScan::resumed(ScanState& state)
     for (std::string& url : m_project.refused(m_scan))
         state.refusedByRobots.insert(std::move(url));
     state.caseVariants = m_project.caseVariants(m_scan);
+    const RefusalCounts counts = eachLeftOut(m_project, m_scan, [&](LeftOutRow&& row) {
+        if (const std::optional<LeftOutReason> reason = leftOutReasonOf(row.reason))
+            state.leftOutReasons.emplace(std::move(row.url), LeftOut { *reason, std::move(row.target) });
+    });
+    state.policyCounts = { counts.rewritten, counts.traps, counts.tooDeep, counts.unlisted };
     // The pages of the uninterrupted part are dated as they were, their changes at its time.
     m_scanTime = m_project.scanTime(m_scan).value_or(static_cast<std::int64_t>(currentTime()));
     if (state.honestDates) {
@@ -268,9 +288,28 @@ void ProjectScan::eachChange(const std::function<void(const char* change, const 
     });
 }
 
-void ProjectScan::scanEnded(bool completed)
+void ProjectScan::linksAdmitted(const LinkList& links, int depth)
+{
+    recordDepths(m_project, m_scan, links, depth);
+}
+
+void ProjectScan::eachDepth(const std::function<void(const std::string& url, int depth)>& depth)
+{
+    quillon::eachDepth(m_project, m_scan, depth);
+}
+
+void ProjectScan::scanEnded(const ScanState& state, bool completed)
 {
     m_taken.reset();
+    // A stopped scan's reasons come back with its resume; the pages a stop leaves pending are not yet among them.
+    if (!completed && m_scan != 0) {
+        std::vector<LeftOutRow> rows;
+        rows.reserve(state.leftOutReasons.size());
+        for (const auto& [url, leftOut] : state.leftOutReasons)
+            rows.push_back({ url, leftOutWord(leftOut.reason), leftOut.target });
+        const PolicyCounts& policy = state.policyCounts;
+        keepLeftOut(m_project, m_scan, rows, { policy.rewritten, policy.traps, policy.tooDeep, policy.unlisted });
+    }
     if (m_scan != 0)
         m_counts = m_project.endScan(m_scan, completed);
 }

@@ -46,7 +46,9 @@ public:
     Root resumed(ScanState& state) override;
     bool handled(const std::string& url) override;
     void pageHandled(const std::string& url, const ScanState& state, const Root* root) override;
-    void scanEnded(bool completed) override;
+    void linksAdmitted(const LinkList& links, int depth) override;
+    void eachDepth(const std::function<void(const std::string& url, int depth)>& depth) override;
+    void scanEnded(const ScanState& state, bool completed) override;
     HonestDate honestDate(const std::string& url, const FetchedPage& page, std::time_t scanTime) override;
     void eachChange(const std::function<void(const char* change, const std::string& url)>& change) override;
 

@@ -35,8 +35,14 @@ public:
     // A page is handled, just before the store marks it done; `root` for the root page. What the
     // page left in the state (error lines, refusals, left-out) is written down with it.
     virtual void pageHandled(const std::string& url, const ScanState& state, const Root* root) = 0;
-    // The scan ended: ran to its end (`completed`), or stopped and can be resumed.
-    virtual void scanEnded(bool completed) = 0;
+    // Under a depth limit: the links a page admitted, each at `depth`, written down before the store
+    // holds them.
+    virtual void linksAdmitted(const LinkList& links, int depth) = 0;
+    // The depths the scan being continued wrote down, one link at a time.
+    virtual void eachDepth(const std::function<void(const std::string& url, int depth)>& depth) = 0;
+    // The scan ended: ran to its end (`completed`), or stopped and can be resumed, with what it left
+    // out and counted so far in `state`.
+    virtual void scanEnded(const ScanState& state, bool completed) = 0;
     // The honest date of the page `url` just fetched as `page`, judged at `scanTime` with what the
     // project remembers of it (the time its content last changed; a 304's date as last judged), and
     // kept with the page.

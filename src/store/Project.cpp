@@ -1,12 +1,12 @@
 #include "store/Project.h"
 
+#include "base/UtcNow.h"
 #include "texts/ProjectTexts.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <zlib.h>
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <utility>
 
@@ -69,6 +69,19 @@ namespace {
             db.exec(sql);
     }
 
+    // Version 5: what a resume needs besides the pages: the depth of each link a running scan admitted,
+    // for a depth limit, and what a stopped scan had left out and counted. An older scan has none: its
+    // pending pages count as depth 0, as they did.
+    void migrateToVersion5(SQLite::Database& db)
+    {
+        db.exec("CREATE TABLE scan_depths (scan INTEGER NOT NULL, url TEXT NOT NULL, depth INTEGER NOT NULL,"
+                " PRIMARY KEY (scan, url)) WITHOUT ROWID");
+        db.exec("CREATE TABLE scan_left_out (scan INTEGER NOT NULL, url TEXT NOT NULL, reason TEXT NOT NULL,"
+                " target TEXT NOT NULL, PRIMARY KEY (scan, url)) WITHOUT ROWID");
+        db.exec("CREATE TABLE scan_counts (scan INTEGER PRIMARY KEY, rewritten INTEGER NOT NULL, traps INTEGER"
+                " NOT NULL, too_deep INTEGER NOT NULL, unlisted INTEGER NOT NULL)");
+    }
+
     enum Flags { kHtml = 1, kNoindex = 2, kNofollow = 4 };
 
     [[noreturn]] void rethrow(const SQLite::Exception& e)
@@ -80,16 +93,6 @@ namespace {
     {
         const SQLite::Column column = statement.getColumn(index);
         return column.isNull() ? std::string() : column.getString();
-    }
-
-    std::string now()
-    {
-        const std::time_t t = std::time(nullptr);
-        std::tm utc {};
-        gmtime_r(&t, &utc);
-        char out[32];
-        std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%SZ", &utc);
-        return out;
     }
 
     // What the first bytes of every SQLite file are.
@@ -267,6 +270,8 @@ Project::Project(std::string fileName)
                 addSubmissions(db);
             if (version < 4)
                 migrateToVersion4(db);
+            if (version < 5)
+                migrateToVersion5(db);
             db.exec("PRAGMA application_id=" + std::to_string(kApplicationId));
             db.exec("PRAGMA user_version=" + std::to_string(kProjectVersion));
             migration.commit();
@@ -317,7 +322,7 @@ std::int64_t Project::startScan(const std::string& root, const std::string& opti
         m_impl->use("UPDATE scans SET state='dropped' WHERE state='running'").exec();
         SQLite::Statement& insert
             = m_impl->use("INSERT INTO scans (started, root, options, state) VALUES (?, ?, ?, 'running')");
-        insert.bind(1, now());
+        insert.bind(1, utcNow());
         insert.bind(2, root);
         insert.bind(3, options);
         insert.exec();
@@ -417,7 +422,7 @@ ChangeCounts Project::endScan(std::int64_t scan, bool completed)
         SQLite::Statement update(db,
             "UPDATE scans SET ended=?, state=?, pages=(SELECT COUNT(*) FROM scan_pages WHERE scan=?), added=?, gone=?,"
             " changed=?, unchanged=?, failed=? WHERE id=?");
-        update.bind(1, now());
+        update.bind(1, utcNow());
         update.bind(2, completed ? "completed" : "running");
         update.bind(3, scan);
         update.bind(4, counts.added);
@@ -435,6 +440,10 @@ ChangeCounts Project::endScan(std::int64_t scan, bool completed)
                 prune.bind(1, scan);
                 prune.exec();
             }
+            // These serve only a resume.
+            for (const char* sql :
+                { "DELETE FROM scan_depths", "DELETE FROM scan_left_out", "DELETE FROM scan_counts" })
+                db.exec(sql);
         }
         commit();
         return counts;

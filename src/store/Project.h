@@ -33,7 +33,7 @@ public:
 };
 
 // The schema this program writes.
-inline constexpr int kProjectVersion = 4;
+inline constexpr int kProjectVersion = 5;
 
 // What a scan found of one page, beside the store's row.
 enum class PageChange { None = 0, New = 1, Gone = 2, Changed = 3, Unchanged = 4, Failed = 5 };

@@ -37,17 +37,6 @@ namespace {
         return page;
     }
 
-    Urls postedUrls(const IndexNowEndpoint& endpoint)
-    {
-        Urls urls;
-        for (const IndexNowEndpoint::Post& post : endpoint.posts()) {
-            const nlohmann::json body = nlohmann::json::parse(post.body);
-            for (const auto& url : body.at("urlList"))
-                urls.insert(url.get<std::string>());
-        }
-        return urls;
-    }
-
     struct Fixture {
         TempDir dir;
         FixtureSite site { std::map<std::string, FixturePage> {
@@ -84,7 +73,7 @@ namespace {
         EXPECT_EQ(body.at("host"), "127.0.0.1");
         EXPECT_EQ(body.at("key"), kKey);
         EXPECT_EQ(body.at("keyLocation"), f.site.url("/" + std::string(kKey) + ".txt"));
-        EXPECT_EQ(postedUrls(f.endpoint), (Urls { root, root + "/a.html", root + "/b.html" }));
+        EXPECT_EQ(f.endpoint.postedUrls(), (Urls { root, root + "/a.html", root + "/b.html" }));
 
         // The same site again: nothing is sent, nor the key file read.
         f.endpoint.clear();
@@ -102,7 +91,7 @@ namespace {
         run = f.run({ "--quiet" });
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(postedUrls(f.endpoint), (Urls { root + "/b.html" }));
+        EXPECT_EQ(f.endpoint.postedUrls(), (Urls { root + "/b.html" }));
 
         // One page no longer linked: it goes as gone, once.
         f.endpoint.clear();
@@ -111,7 +100,7 @@ namespace {
             run = f.run({ "--quiet" });
             ASSERT_EQ(run.exitCode, 0) << run.err;
         }
-        EXPECT_EQ(postedUrls(f.endpoint), (Urls { root, root + "/a.html" }));
+        EXPECT_EQ(f.endpoint.postedUrls(), (Urls { root, root + "/a.html" }));
     }
 
     TEST(IndexNowCli, AKeyFileMissingOrWrongExitsWithFiveAndSendsNothing)
@@ -159,7 +148,7 @@ namespace {
         f.endpoint.clear();
         run = f.run({ "--quiet" });
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(postedUrls(f.endpoint).size(), 3u);
+        EXPECT_EQ(f.endpoint.postedUrls().size(), 3u);
     }
 
     TEST(IndexNowCli, RefusesCommandLinesThatCannotSubmit)

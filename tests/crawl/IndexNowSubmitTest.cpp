@@ -99,18 +99,6 @@ namespace {
         return choices;
     }
 
-    // The URLs of every post, all together.
-    Urls postedUrls(const IndexNowEndpoint& endpoint)
-    {
-        Urls urls;
-        for (const IndexNowEndpoint::Post& post : endpoint.posts()) {
-            const nlohmann::json body = nlohmann::json::parse(post.body);
-            for (const auto& url : body.at("urlList"))
-                urls.insert(url.get<std::string>());
-        }
-        return urls;
-    }
-
     struct Fixture {
         TempDir dir;
         Project project { dir.file("site.quillon") };
@@ -178,7 +166,7 @@ namespace {
         const IndexNowResult first = submitChanges(f.project, root, choicesFor(f.endpoint));
         ASSERT_EQ(first.outcome, IndexNowResult::Outcome::Submitted) << first.reason;
         // Every page answered 2xx on the site; neither the 404 nor another host's page.
-        EXPECT_EQ(postedUrls(f.endpoint),
+        EXPECT_EQ(f.endpoint.postedUrls(),
             (Urls { root, root + "/same.html", root + "/changed.html", root + "/removed.html", root + "/now404.html",
                 root + "/now410.html", root + "/now503.html", root + "/nowleftout.html" }));
 
@@ -189,7 +177,7 @@ namespace {
                 { "/new404.html", 404 }, { "http://other.test/page.html", 200, 2 } });
         const IndexNowResult second = submitChanges(f.project, root, choicesFor(f.endpoint));
         ASSERT_EQ(second.outcome, IndexNowResult::Outcome::Submitted) << second.reason;
-        EXPECT_EQ(postedUrls(f.endpoint),
+        EXPECT_EQ(f.endpoint.postedUrls(),
             (Urls { root + "/changed.html", root + "/removed.html", root + "/now404.html", root + "/now410.html",
                 root + "/nowleftout.html", root + "/new.html" }));
         EXPECT_EQ(second.submitted, 6);
@@ -201,7 +189,7 @@ namespace {
                 { "/now503.html", 200 }, { "/nowleftout.html", 200, 1, true }, { "/was404.html", 404 }, { "/new.html" },
                 { "/removed.html" } });
         const IndexNowResult third = submitChanges(f.project, root, choicesFor(f.endpoint));
-        EXPECT_EQ(postedUrls(f.endpoint), (Urls { root + "/removed.html" }));
+        EXPECT_EQ(f.endpoint.postedUrls(), (Urls { root + "/removed.html" }));
         EXPECT_EQ(third.submitted, 1);
     }
 
@@ -256,7 +244,7 @@ namespace {
         f.endpoint.clear();
         const IndexNowResult second = submitChanges(f.project, f.site.root(), choicesFor(f.endpoint));
         EXPECT_EQ(second.outcome, IndexNowResult::Outcome::Submitted);
-        EXPECT_EQ(postedUrls(f.endpoint), (Urls { f.site.url("/p10000.html"), f.site.url("/p10001.html") }));
+        EXPECT_EQ(f.endpoint.postedUrls(), (Urls { f.site.url("/p10000.html"), f.site.url("/p10001.html") }));
     }
 
     TEST(IndexNowSubmit, NeedsAValidKeyAndACompletedScan)

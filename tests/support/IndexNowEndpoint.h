@@ -5,8 +5,11 @@
 
 #include "TestServer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +59,17 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         return m_posts;
+    }
+    // The URLs of every post, all together.
+    std::set<std::string> postedUrls() const
+    {
+        std::set<std::string> urls;
+        for (const Post& post : posts()) {
+            const nlohmann::json body = nlohmann::json::parse(post.body);
+            for (const auto& url : body.at("urlList"))
+                urls.insert(url.get<std::string>());
+        }
+        return urls;
     }
     void clear()
     {

@@ -1,29 +1,17 @@
 #include "SmallServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "LoopbackSocket.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <string_view>
 
 namespace quillon::test {
 
 namespace {
-
-    bool sendAll(int socket, std::string_view bytes)
-    {
-        while (!bytes.empty()) {
-            const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (sent <= 0)
-                return false;
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
-        }
-        return true;
-    }
 
     // Closes with a reset rather than an orderly end.
     void reset(int socket)
@@ -50,16 +38,7 @@ SmallServer::SmallServer(int served, TurnAway how, int dropAfter)
     , m_how(how)
     , m_dropAfter(dropAfter)
 {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(m_listener, SOMAXCONN) != 0
-        || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("small server: cannot listen on loopback");
-    m_port = ntohs(address.sin_port);
+    m_listener = listenOnLoopback(m_port, SOMAXCONN, "small server");
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
@@ -88,10 +67,7 @@ std::vector<std::string> SmallServer::pages() const
 void SmallServer::acceptLoop()
 {
     while (!m_stop) {
-        pollfd waiting { m_listener, POLLIN, 0 };
-        if (::poll(&waiting, 1, 20) <= 0)
-            continue;
-        const int socket = ::accept(m_listener, nullptr, nullptr);
+        const int socket = acceptWithin(m_listener, 20);
         if (socket < 0)
             continue;
         // Counted here, before the next accept, so that the limit holds whatever the threads' pace.

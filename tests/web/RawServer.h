@@ -3,6 +3,8 @@
 // A loopback TCP server that answers every connection with whatever bytes the test writes,
 // for responses a well-behaved HTTP server never sends (cut-short bodies, no status line).
 
+#include "LoopbackSocket.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -27,7 +29,7 @@ public:
     int connections() const { return m_connections; }
 
     // Writes all of `bytes`; false once the peer has gone away.
-    static bool sendAll(int socket, std::string_view bytes);
+    static bool sendAll(int socket, std::string_view bytes) { return test::sendAll(socket, bytes); }
 
 private:
     void serve();
