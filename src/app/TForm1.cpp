@@ -261,5 +261,6 @@ void TForm1::ButtonScan1Click()
         m_frontEnd.setSitemapsReady(false);
         m_frontEnd.showCurrentUrl(quillon::gui::windowTexts().scanFailed);
     }
+    reportLeftOutAtWrite(nullptr);
     reportScanEnded();
 }

@@ -43,6 +43,7 @@ class TFormOptionsParcours;
 class TFormRapport;
 namespace quillon {
 class CrawlReport;
+class ProjectChoices;
 namespace app {
     class WindowIndexNow;
 }
@@ -157,6 +158,9 @@ private:
     // The crawl report's file, menu entry, status-bar notice and window (TForm1Report.cpp).
     void buildReport();
     void reportScanEnded();
+    // What only the writing of the sitemaps leaves out joins the report: too long at the end of a scan,
+    // and after the editor with a project (`choices`), what its rules and choices leave out.
+    void reportLeftOutAtWrite(quillon::ProjectChoices* choices);
     void applyReportTexts();
     void showReport();
     // IndexNow's menu items and their state (TForm1IndexNow.cpp).

@@ -57,6 +57,8 @@ void TForm1::ButtonCreeSitemapEvolueClick()
         }
     } forget { m_windows.FormSitemapEvolue };
     m_windows.FormSitemapEvolue->exec();
+    if (project)
+        reportLeftOutAtWrite(&project->choices());
 }
 
 bool TForm1::rememberChecked() const

@@ -5,6 +5,7 @@
 #include "TForm1.h"
 
 #include "ReportWindow.h"
+#include "crawl/LeftOutAtWrite.h"
 #include "gui/Guarded.h"
 #include "texts/ReportTexts.h"
 
@@ -56,6 +57,17 @@ void TForm1::reportScanEnded()
     LabelEchecs->show();
     ButtonRapport->show();
     if (FormRapport && FormRapport->isVisible())
+        FormRapport->load(*m_report);
+}
+
+void TForm1::reportLeftOutAtWrite(quillon::ProjectChoices* choices)
+{
+    // Only when there are sitemaps to write, as on the command line.
+    if (!m_report || !ButtonCreeSitemap->isVisibleTo(this))
+        return;
+    quillon::addLeftOutAtWrite(m_session.store(), state(), choices, m_report.get());
+    // At the end of a scan, reportScanEnded() shows the report again.
+    if (choices != nullptr && FormRapport && FormRapport->isVisible())
         FormRapport->load(*m_report);
 }
 

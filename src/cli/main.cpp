@@ -5,7 +5,6 @@
 #include "CliOptions.h"
 #include "CliOutput.h"
 #include "CliProject.h"
-#include "LeftOutAtWrite.h"
 #include "ReportFiles.h"
 #include "StopSignals.h"
 #include "StoredAddressList.h"
@@ -15,6 +14,7 @@
 #include "base/StagedWrite.h"
 #include "crawl/Crawler.h"
 #include "crawl/Indexability.h"
+#include "crawl/LeftOutAtWrite.h"
 #include "crawl/PrefetchingFetcher.h"
 #include "crawl/ScanSession.h"
 #include "crawl/ScanSetup.h"
@@ -365,7 +365,7 @@ int run(const cli::CliOptions& options)
         try {
             // Read before the sitemaps, which leave them out as they are written.
             if (options.leftOut || options.report) {
-                cli::addLeftOutAtWrite(session.store(), session.state(),
+                addLeftOutAtWrite(session.store(), session.state(),
                     project && options.advanced ? &project->choices() : nullptr, report ? &*report : nullptr,
                     checkStop);
             }

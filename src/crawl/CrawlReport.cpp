@@ -345,6 +345,18 @@ void CrawlReport::recordLeftOut(const std::string& reason, const std::string& ur
     }
 }
 
+void CrawlReport::forgetLeftOut(const std::string& reason)
+{
+    try {
+        SQLite::Statement& s = m_impl->statement("DELETE FROM LeftOut WHERE Reason=?");
+        s.bind(1, reason);
+        s.exec();
+        m_impl->wrote();
+    } catch (const SQLite::Exception& e) {
+        rethrow(e);
+    }
+}
+
 void CrawlReport::recordChange(const std::string& change, const std::string& url)
 {
     try {

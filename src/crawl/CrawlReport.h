@@ -63,6 +63,8 @@ public:
     // with its reason (and the address it points to, if any), a page new, gone or changed since the last scan.
     void recordLeftOut(const std::string& reason, const std::string& url, const std::string& target);
     void recordChange(const std::string& change, const std::string& url);
+    // Withdraws the pages left out for `reason`, to be judged again.
+    void forgetLeftOut(const std::string& reason);
     // The scan is over: the clock stopped and everything written to the file.
     void finish();
 

@@ -7,6 +7,7 @@
 #include "crawl/Indexability.h"
 #include "texts/GentleTexts.h"
 #include "texts/Textes.h"
+#include "texts/TrustTexts.h"
 #include "web/PageFetch.h"
 #include "web/SiteCredentials.h"
 #include "web/SiteScope.h"
@@ -558,6 +559,8 @@ void Crawler::reportLeftOut()
         m_frontEnd.showSummary(txtlaissesdecote + counts);
     else if (m_options.indexable)
         m_frontEnd.showNotice(txtlaissesdecote + (counts.empty() ? "0" : counts));
+    if (!m_options.indexable && m_unindexable > 0)
+        m_frontEnd.showNotice(messageNonIndexables(m_unindexable));
     if (m_report) {
         eachLeftOut(m_state.leftOutReasons, m_state.refusedByRobots,
             [this](LeftOutReason reason, const std::string& url, const std::string& target) {
@@ -752,6 +755,9 @@ bool Crawler::handlePage(const PageKind& page)
     LinkList links = std::move(fetched->links);
     if (!page.admitsItself)
         applyIndexable(*fetched, links);
+    // Listed, yet search engines index it not: counted once the page is handled, said at the end.
+    const bool unindexable = !page.admitsItself && !m_options.indexable && !m_state.leftOut.contains(url)
+        && (!fetched->failure.empty() || fetched->finalUrl != url);
     if (page.decidesStart) {
         m_rootFinalUrl = fetched->finalUrl;
         m_rootFailure = fetched->failure;
@@ -818,6 +824,8 @@ bool Crawler::handlePage(const PageKind& page)
         m_journal->pageHandled(url, m_state, page.decidesStart ? &root : nullptr);
     }
     m_store.markDone(url);
+    if (unindexable)
+        ++m_unindexable;
     if (page.countsTotals) {
         m_state.nbretotal = m_store.countAll();
         m_state.nbrefaits = m_store.countDone();

@@ -12,7 +12,7 @@ std::string messageNonIndexables(long long count)
         ? "Adresses listées qui échouent ou redirigent : " + n
             + ". Les moteurs de recherche ne les indexent pas ; l'option « " + txtpagesindexables
             + " » (--indexable) les écarte."
-        : "Listed addresses that failed or redirect: " + n + ". Search engines do not index them; the option \""
+        : "Listed addresses that failed or redirected: " + n + ". Search engines do not index them; the option \""
             + txtpagesindexables + "\" (--indexable) leaves them out.";
 }
 

@@ -7,7 +7,7 @@
 
 namespace quillon {
 
-// After a scan without "Indexable pages only": `count` listed addresses failed or redirect, which
+// After a scan without "Indexable pages only": `count` listed addresses failed or redirected, which
 // search engines do not index, and the option that leaves them out.
 std::string messageNonIndexables(long long count);
 

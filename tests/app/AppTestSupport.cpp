@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "texts/Textes.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -115,6 +117,24 @@ SmallSite::SmallSite()
 std::vector<std::string> SmallSite::expectedUrls() const
 {
     return { root(), url("/a.html"), url("/c.htm"), url("/missing.html"), url("/sub/b.php"), url("/sub/d.py") };
+}
+
+std::vector<std::string> SmallSite::expectedLog() const
+{
+    std::vector<std::string> lines = expectedUrls();
+    lines.push_back(nonIndexablesNotice(1));
+    return lines;
+}
+
+std::string nonIndexablesNotice(int count)
+{
+    const std::string n = std::to_string(count);
+    if (textesFrancais())
+        return "Adresses listées qui échouent ou redirigent : " + n
+            + ". Les moteurs de recherche ne les indexent pas ; l'option « Seulement les pages indexables » "
+              "(--indexable) les écarte.";
+    return "Listed addresses that failed or redirected: " + n
+        + ". Search engines do not index them; the option \"Indexable pages only\" (--indexable) leaves them out.";
 }
 
 } // namespace quillon::test

@@ -86,12 +86,18 @@ QStringList linesOf(const QString& text);
 // A site of five pages and one missing link, served on loopback:
 // /  -> a.html, sub/b.php, missing.html, a mail link and a style sheet
 // /a.html -> sub/b.php, c.htm;  /sub/b.php -> ../a.html, d.py;  /c.htm, /sub/d.py -> nothing
+// The notice of `count` listed addresses that failed or redirected, in the language in force.
+std::string nonIndexablesNotice(int count);
+
 class SmallSite : public FixtureSite {
 public:
     SmallSite();
     std::string root() const { return url(); }
     // Every URL a full scan finds, sorted as the log shows them at the end.
     std::vector<std::string> expectedUrls() const;
+    // The log at the end of a full scan: those URLs, then the notice of the listed page that
+    // failed (the missing one), which search engines do not index.
+    std::vector<std::string> expectedLog() const;
 };
 
 } // namespace quillon::test

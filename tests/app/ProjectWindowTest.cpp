@@ -116,7 +116,11 @@ namespace {
             QStringList lines = memoLines();
             lines.removeLast();
             lines.removeLast();
-            EXPECT_EQ(lines, whole.mid(0, whole.size() - 2)) << c.button;
+            QStringList expected = whole.mid(0, whole.size() - 2);
+            // The missing page was handled before the interruption: a resume counts the pages it handles.
+            if (std::string(c.button) == "ResumeButton")
+                expected.removeAll(QString::fromStdString(nonIndexablesNotice(1)));
+            EXPECT_EQ(lines, expected) << c.button;
             // Resumed: every page was done, nothing is fetched again.
             EXPECT_EQ(site.requested().empty(), std::string(c.button) == "ResumeButton") << c.button;
         }

@@ -6,9 +6,14 @@
 #include "CliRunner.h"
 #include "app/ReportWindow.h"
 #include "app/ShellOpen.h"
+#include "crawl/ProjectScan.h"
+#include "editor/TFormSitemapEvolue.h"
 #include "texts/ReportTexts.h"
+#include "texts/Textes.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -87,6 +93,81 @@ namespace {
             EXPECT_EQ(fileBytes("window-" + name), readFile((m_dir.path() / "cli" / name).string())) << name;
         }
         report.close();
+    }
+
+    // The pages only the writing leaves out, an address too long for a sitemap and one the owner left out in
+    // the editor with a project, are in the window's report as in the command line's.
+    TEST_F(ReportWindowTest, LeftOutHoldsWhatTheWritingLeavesOutAsTheCliReportDoes)
+    {
+        // The project the window remembers the site in, in the test's home.
+        struct DataHome {
+            QByteArray previous = qgetenv("XDG_DATA_HOME");
+            explicit DataHome(const QString& folder) { qputenv("XDG_DATA_HOME", QFile::encodeName(folder)); }
+            ~DataHome() { qputenv("XDG_DATA_HOME", previous); }
+        } dataHome(home() + "/data");
+        const std::string longPath = "/" + std::string(2100, 'l') + ".html";
+        FixtureSite site({
+            { "/", { linksPage({ "a.html", "c.htm", longPath.substr(1) }) } },
+            { "/a.html", { "<p>a</p>" } },
+            { "/c.htm", { "<p>c</p>" } },
+            { longPath, { "<p>long</p>" } },
+        });
+        const std::string h = site.url();
+        startApp();
+        TForm1& f = form();
+        f.findChild<QAction*>(QStringLiteral("MenuItemRemember"))->trigger();
+        scan(h + "/");
+        f.ButtonRapport->click();
+        ASSERT_NE(f.FormRapport, nullptr);
+        TFormRapport& report = *f.FormRapport;
+        const auto leftOutRows = [&report] {
+            std::vector<std::string> rows;
+            const QAbstractItemModel& view = *report.Views[3].proxy;
+            for (int row = 0; row < view.rowCount(); ++row)
+                rows.push_back(view.index(row, 0).data().toString().toStdString() + ","
+                    + view.index(row, 1).data().toString().toStdString());
+            return rows;
+        };
+        EXPECT_EQ(leftOutRows(), std::vector<std::string> { "too-long," + h + longPath });
+
+        // The owner leaves a page out in the editor and writes the advanced sitemap.
+        SaveDialog::setAnswerForTesting(
+            [this](const SaveDialog&) { return QString::fromStdString(m_dir.file("a.xml")); });
+        m_modals.setAnswer([&](QWidget* modal) {
+            auto* editor = qobject_cast<TFormSitemapEvolue*>(modal);
+            if (!editor) {
+                m_modals.answerMessage(modal);
+                return;
+            }
+            for (int row = 1; row < editor->rowCount(); ++row) {
+                if (editor->cellBytes(1, row) == h + "/c.htm") {
+                    editor->StringGrid1->setCurrentIndex(editor->StringGrid1->model()->index(row - 1, 1));
+                    QTest::keyClick(editor->StringGrid1, Qt::Key_Space);
+                }
+            }
+            // The warning of the address too long opens within this answer: taken from a timer of its own.
+            QTimer::singleShot(0, [&] { m_modals.answerMessage(QApplication::activeModalWidget()); });
+            editor->ButtonEnregistreSitemapEvolue->click();
+            editor->ButtonQuitte->click();
+        });
+        f.ButtonCreeSitemapEvolue->click();
+        m_modals.setAnswer(nullptr);
+        ASSERT_EQ(m_modals.messages.size(), 1u);
+        EXPECT_EQ(m_modals.messages[0].toStdString(), txtadressestroplongues + "1");
+        EXPECT_EQ(fileBytes("a.xml").find(h + "/c.htm"), std::string::npos);
+        EXPECT_EQ(leftOutRows(), (std::vector<std::string> { "rule," + h + "/c.htm", "too-long," + h + longPath }));
+
+        // The command line with the same project, its advanced sitemap and its report.
+        const std::string project
+            = rememberedProjectFile(h, (home().toStdString() + "/data").c_str(), nullptr).string();
+        const CliRun cli = runCli({ "--quiet", "--project", project, "--advanced", "cli.xml", "--report", "cli",
+                                      "--store", "cli.s3db", h + "/" },
+            m_dir.path());
+        ASSERT_EQ(cli.exitCode, 0) << cli.err;
+        ASSERT_TRUE(report.exportTo(ReportView::LeftOut, QString::fromStdString(m_dir.file("window-left-out.csv"))));
+        EXPECT_EQ(fileBytes("window-left-out.csv"), readFile((m_dir.path() / "cli" / "left-out.csv").string()));
+        report.close();
+        SaveDialog::setAnswerForTesting({});
     }
 
     TEST_F(ReportWindowTest, OptionsMenuOpensItInBothLanguages)

@@ -49,7 +49,7 @@ namespace {
         scan(m_site.root() + "/");
         TForm1& f = form();
 
-        EXPECT_EQ(memoLines(), qLines(m_site.expectedUrls()));
+        EXPECT_EQ(memoLines(), qLines(m_site.expectedLog()));
         EXPECT_TRUE(f.ButtonCreeSitemap->isVisible());
         EXPECT_TRUE(f.ButtonCreeSitemapEvolue->isVisible());
         EXPECT_EQ(f.LabelPourcent->text(), "100%");
@@ -156,7 +156,7 @@ namespace {
         EXPECT_EQ(shownCount, "2");
         EXPECT_FALSE(app().FormErreurs->isVisible());
         // The end of the scan went on after the report closed.
-        EXPECT_EQ(memoLines(), qLines(m_site.expectedUrls()));
+        EXPECT_EQ(memoLines(), qLines(m_site.expectedLog()));
 
         // A scan without failures: the report starts afresh and says so.
         scan(m_site.url("/c.htm"));
@@ -195,7 +195,7 @@ namespace {
 
         ASSERT_TRUE(checked);
         EXPECT_EQ(m_modals.answered, 0);
-        EXPECT_EQ(memoLines(), qLines(m_site.expectedUrls()));
+        EXPECT_EQ(memoLines(), qLines(m_site.expectedLog()));
         UrlStore probe(settings::kStoreFile);
         EXPECT_EQ(probe.countAll(), 5);
         EXPECT_EQ(probe.countDone(), 5);
@@ -312,7 +312,7 @@ namespace {
         // A new scan works as usual afterwards.
         f.CheckBoxMontreErreurs->setChecked(false);
         scan(m_site.root());
-        EXPECT_EQ(memoLines(), qLines(m_site.expectedUrls()));
+        EXPECT_EQ(memoLines(), qLines(m_site.expectedLog()));
         EXPECT_EQ(f.LabelFichierencours->text(), "Terminé - Vous pouvez maintenant générer un fichier Sitemap");
     }
 

@@ -107,8 +107,8 @@ namespace {
 
             scan(sound.root());
             QStringList expected;
-            for (const std::string& url : sound.expectedUrls())
-                expected.append(QString::fromStdString(url));
+            for (const std::string& line : sound.expectedLog())
+                expected.append(QString::fromStdString(line));
             EXPECT_EQ(memoLines(), expected);
             EXPECT_TRUE(form().ButtonCreeSitemap->isVisible());
             EXPECT_TRUE(form().ButtonCreeSitemapEvolue->isVisible());
@@ -142,7 +142,8 @@ namespace {
         EXPECT_EQ(form().LabelSite->text(), QString::fromStdString(site.url()));
         EXPECT_EQ(memoLines(),
             (QStringList { QString::fromStdString(site.url()), QString::fromStdString(site.url("/a.html")),
-                QString::fromStdString(site.url("/gone.html")), QString::fromStdString(site.url("/" + longName)) }));
+                QString::fromStdString(site.url("/gone.html")), QString::fromStdString(site.url("/" + longName)),
+                QString::fromStdString(nonIndexablesNotice(2)) }));
         EXPECT_TRUE(report.contains(QString::fromStdString(site.url("/gone.html") + " - erreur [404]")));
 
         answerSave("plan.xml");

@@ -69,8 +69,8 @@ namespace {
         QStringList expectedLog() const
         {
             QStringList lines;
-            for (const std::string& url : m_site.expectedUrls())
-                lines.append(QString::fromStdString(url));
+            for (const std::string& line : m_site.expectedLog())
+                lines.append(QString::fromStdString(line));
             return lines;
         }
         SmallSite m_site;

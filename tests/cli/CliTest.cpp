@@ -117,6 +117,9 @@ namespace {
         std::string lines;
         for (const std::string& line : expected)
             lines += line + "\n";
+        // The listed page that failed is one search engines do not index.
+        lines += "Listed addresses that failed or redirected: 1. Search engines do not index them; the option "
+                 "\"Indexable pages only\" (--indexable) leaves them out.\n";
         // Then the summary: the root and four pages, the 404 asked twice, five addresses, no file.
         lines += "Pages handled: 5, failed requests: 2, addresses listed: 5, files written: 0\n";
         EXPECT_EQ(run.err, lines);

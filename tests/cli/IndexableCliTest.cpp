@@ -119,5 +119,59 @@ namespace {
         EXPECT_EQ(quiet.err, "");
     }
 
+    // Without --indexable, the listed pages that failed or redirected are counted once each and said at the
+    // end with the option that leaves them out; never with the option, never quietly, never for a sound site.
+    TEST(IndexableNotice, countsListedPagesThatFailedOrRedirectedWithoutTheOption)
+    {
+        FixtureSite sound({ { "/", { linksPage({ "ok.html" }) } }, { "/ok.html", { "<p>ok</p>" } } });
+        // Both linked twice; the page that is not HTML and the noindex one are listed and indexable as far
+        // as this count goes.
+        FixtureSite broken({
+            { "/", { linksPage({ "a.html", "gone.html", "moved.html", "file.html" }) } },
+            { "/a.html", { linksPage({ "gone.html", "moved.html", "noindex.html" }) } },
+            { "/moved.html", FixturePage::redirectTo("/target.html") },
+            { "/target.html", { "<p>target</p>" } },
+            { "/file.html", ofType({ "%PDF" }, "application/pdf") },
+            { "/noindex.html", withHeaders({ "<p>x</p>" }, { { "X-Robots-Tag", "noindex" } }) },
+        });
+        const std::string english = "Listed addresses that failed or redirected: 2. Search engines do not index "
+                                    "them; the option \"Indexable pages only\" (--indexable) leaves them out.\n";
+        const std::string french = "Adresses listées qui échouent ou redirigent : 2. Les moteurs de recherche ne les "
+                                   "indexent pas ; l'option « Seulement les pages indexables » (--indexable) les "
+                                   "écarte.\n";
+        struct Case {
+            const char* what;
+            const FixtureSite& site;
+            Texts options;
+            const char* lang;
+            std::string notice; // empty: none
+        };
+        const std::vector<Case> cases = {
+            { "sound site", sound, {}, "en_US.UTF-8", {} },
+            { "a 404 and a redirect", broken, {}, "en_US.UTF-8", english },
+            { "in French", broken, {}, "fr_FR.UTF-8", french },
+            { "with --indexable", broken, { "--indexable" }, "en_US.UTF-8", {} },
+            { "quiet", broken, { "--quiet" }, "en_US.UTF-8", {} },
+        };
+        TempDir dir;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Texts args = c.options;
+            args.insert(args.end(), { "--simple", "s.xml", c.site.url() });
+            const CliRun run = runCli(args, dir.path(), { std::string("LANG=") + c.lang });
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(test::schemaErrors(readFile(dir.file("s.xml")), test::sitemapSchema()), "");
+            if (c.options == Texts { "--quiet" }) {
+                EXPECT_EQ(run.err, "");
+            } else if (c.notice.empty()) {
+                EXPECT_EQ(run.err.find("Listed addresses"), std::string::npos) << run.err;
+            } else {
+                const std::size_t said = run.err.find(c.notice);
+                ASSERT_NE(said, std::string::npos) << run.err;
+                EXPECT_EQ(run.err.find(c.notice, said + 1), std::string::npos) << run.err;
+            }
+        }
+    }
+
 } // namespace
 } // namespace quillon
