@@ -340,7 +340,7 @@ Crawler::Outcome Crawler::launch(
     m_depths.clear();
     m_state.policyCounts = {};
     m_state.limitReached.clear();
-    m_unindexable = 0;
+    m_state.unindexable = 0;
     m_launched = std::chrono::steady_clock::now();
     m_frontEnd.clearLog();
     reached(kRootPage, Step::Begun);
@@ -559,8 +559,8 @@ void Crawler::reportLeftOut()
         m_frontEnd.showSummary(txtlaissesdecote + counts);
     else if (m_options.indexable)
         m_frontEnd.showNotice(txtlaissesdecote + (counts.empty() ? "0" : counts));
-    if (!m_options.indexable && m_unindexable > 0)
-        m_frontEnd.showNotice(messageNonIndexables(m_unindexable));
+    if (!m_options.indexable && m_state.unindexable > 0)
+        m_frontEnd.showNotice(messageNonIndexables(m_state.unindexable));
     if (m_report) {
         eachLeftOut(m_state.leftOutReasons, m_state.refusedByRobots,
             [this](LeftOutReason reason, const std::string& url, const std::string& target) {
@@ -825,7 +825,7 @@ bool Crawler::handlePage(const PageKind& page)
     }
     m_store.markDone(url);
     if (unindexable)
-        ++m_unindexable;
+        ++m_state.unindexable;
     if (page.countsTotals) {
         m_state.nbretotal = m_store.countAll();
         m_state.nbrefaits = m_store.countDone();

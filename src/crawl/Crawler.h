@@ -188,8 +188,6 @@ private:
     // When the scan began: the day its dates are compared with, the time honest dates are judged at.
     std::time_t m_scanTime = 0;
     CrawlReport* m_report = nullptr;
-    // Without --indexable, the listed pages whose answer failed or redirected.
-    long long m_unindexable = 0;
 };
 
 } // namespace quillon

@@ -212,6 +212,7 @@ ScanJournal::Root ProjectScan::resumed(ScanState& state)
             state.leftOutReasons.emplace(std::move(row.url), LeftOut { *reason, std::move(row.target) });
     });
     state.policyCounts = { counts.rewritten, counts.traps, counts.tooDeep, counts.unlisted };
+    state.unindexable = counts.unindexable;
     // The pages of the uninterrupted part are dated as they were, their changes at its time.
     m_scanTime = m_project.scanTime(m_scan).value_or(static_cast<std::int64_t>(currentTime()));
     if (state.honestDates) {
@@ -308,7 +309,8 @@ void ProjectScan::scanEnded(const ScanState& state, bool completed)
         for (const auto& [url, leftOut] : state.leftOutReasons)
             rows.push_back({ url, leftOutWord(leftOut.reason), leftOut.target });
         const PolicyCounts& policy = state.policyCounts;
-        keepLeftOut(m_project, m_scan, rows, { policy.rewritten, policy.traps, policy.tooDeep, policy.unlisted });
+        keepLeftOut(m_project, m_scan, rows,
+            { policy.rewritten, policy.traps, policy.tooDeep, policy.unlisted, state.unindexable });
     }
     if (m_scan != 0)
         m_counts = m_project.endScan(m_scan, completed);

@@ -51,6 +51,8 @@ struct ScanState {
     // ("pages : 500"), if one did.
     PolicyCounts policyCounts;
     std::string limitReached;
+    // Without --indexable, the listed pages whose answer failed or redirected.
+    long long unindexable = 0;
     // True while a row is pending.
     bool resteafaire = false;
     // Counts after the last handled page.

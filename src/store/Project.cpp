@@ -79,7 +79,7 @@ namespace {
         db.exec("CREATE TABLE scan_left_out (scan INTEGER NOT NULL, url TEXT NOT NULL, reason TEXT NOT NULL,"
                 " target TEXT NOT NULL, PRIMARY KEY (scan, url)) WITHOUT ROWID");
         db.exec("CREATE TABLE scan_counts (scan INTEGER PRIMARY KEY, rewritten INTEGER NOT NULL, traps INTEGER"
-                " NOT NULL, too_deep INTEGER NOT NULL, unlisted INTEGER NOT NULL)");
+                " NOT NULL, too_deep INTEGER NOT NULL, unlisted INTEGER NOT NULL, unindexable INTEGER NOT NULL)");
     }
 
     enum Flags { kHtml = 1, kNoindex = 2, kNofollow = 4 };

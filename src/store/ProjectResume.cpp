@@ -69,12 +69,14 @@ void keepLeftOut(Project& project, std::int64_t scan, const std::vector<LeftOutR
             insert.exec();
         }
         SQLite::Statement count(project.database(),
-            "INSERT OR REPLACE INTO scan_counts (scan, rewritten, traps, too_deep, unlisted) VALUES (?, ?, ?, ?, ?)");
+            "INSERT OR REPLACE INTO scan_counts (scan, rewritten, traps, too_deep, unlisted, unindexable) VALUES (?, ?,"
+            " ?, ?, ?, ?)");
         count.bind(1, scan);
         count.bind(2, static_cast<std::int64_t>(counts.rewritten));
         count.bind(3, static_cast<std::int64_t>(counts.traps));
         count.bind(4, static_cast<std::int64_t>(counts.tooDeep));
         count.bind(5, static_cast<std::int64_t>(counts.unlisted));
+        count.bind(6, static_cast<std::int64_t>(counts.unindexable));
         count.exec();
         transaction.commit();
     } catch (const SQLite::Exception& e) {
@@ -91,12 +93,12 @@ RefusalCounts eachLeftOut(Project& project, std::int64_t scan, const std::functi
         while (query.executeStep())
             row({ query.getColumn(0).getString(), query.getColumn(1).getString(), query.getColumn(2).getString() });
         RefusalCounts counts;
-        SQLite::Statement tally(
-            project.database(), "SELECT rewritten, traps, too_deep, unlisted FROM scan_counts WHERE scan=?");
+        SQLite::Statement tally(project.database(),
+            "SELECT rewritten, traps, too_deep, unlisted, unindexable FROM scan_counts WHERE scan=?");
         tally.bind(1, scan);
         if (tally.executeStep())
             counts = { tally.getColumn(0).getInt64(), tally.getColumn(1).getInt64(), tally.getColumn(2).getInt64(),
-                tally.getColumn(3).getInt64() };
+                tally.getColumn(3).getInt64(), tally.getColumn(4).getInt64() };
         return counts;
     } catch (const SQLite::Exception& e) {
         rethrow(e);

@@ -36,6 +36,8 @@ struct RefusalCounts {
     long long traps = 0;
     long long tooDeep = 0;
     long long unlisted = 0;
+    // Not a refusal: the listed pages that failed or redirected, said at the end without --indexable.
+    long long unindexable = 0;
 };
 
 // Replaces, at once, what `scan` left out and counted so far. Throws StoreError.

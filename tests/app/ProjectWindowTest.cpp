@@ -117,7 +117,8 @@ namespace {
             lines.removeLast();
             lines.removeLast();
             QStringList expected = whole.mid(0, whole.size() - 2);
-            // The missing page was handled before the interruption: a resume counts the pages it handles.
+            // The interruption is feigned after a completed scan, which kept no counts for a resume: the
+            // missing page, handled before it, is not counted again.
             if (std::string(c.button) == "ResumeButton")
                 expected.removeAll(QString::fromStdString(nonIndexablesNotice(1)));
             EXPECT_EQ(lines, expected) << c.button;

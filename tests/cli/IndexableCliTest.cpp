@@ -173,5 +173,28 @@ namespace {
         }
     }
 
+    // A scan stopped by a limit and resumed with its project counts the pages of both parts.
+    TEST(IndexableNotice, aResumedScanCountsThePagesHandledBeforeItsStop)
+    {
+        FixtureSite site({
+            { "/", { linksPage({ "gone.html", "a.html", "moved.html" }) } },
+            { "/a.html", { "<p>a</p>" } },
+            { "/moved.html", FixturePage::redirectTo("/target.html") },
+            { "/target.html", { "<p>target</p>" } },
+        });
+        TempDir dir;
+        const Texts project = { "--simple", "s.xml", "--project", "p.quillon" };
+        Texts limited = project;
+        limited.insert(limited.end(), { "--max-pages", "3", site.url() });
+        const CliRun stopped = runCli(limited, dir.path(), { "LANG=en_US.UTF-8" });
+        ASSERT_EQ(stopped.exitCode, 0) << stopped.err;
+        EXPECT_NE(stopped.err.find("Listed addresses that failed or redirected: 1."), std::string::npos) << stopped.err;
+        Texts resumed = project;
+        resumed.insert(resumed.end(), { "--resume", site.url() });
+        const CliRun rest = runCli(resumed, dir.path(), { "LANG=en_US.UTF-8" });
+        ASSERT_EQ(rest.exitCode, 0) << rest.err;
+        EXPECT_NE(rest.err.find("Listed addresses that failed or redirected: 2."), std::string::npos) << rest.err;
+    }
+
 } // namespace
 } // namespace quillon
