@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/ShellOpen.h"
 #include "texts/Textes.h"
 
 #include <QApplication>
@@ -79,6 +80,19 @@ void AppTest::scan(const std::string& url)
 {
     form().EditUrlScan->setText(QString::fromUtf8(url.c_str()));
     form().ButtonScan1->click();
+}
+
+void OpeningAppTest::SetUp()
+{
+    gui::setShellOpenerForTesting([this](const QUrl& url) {
+        m_opened.push_back(url);
+        return true;
+    });
+}
+
+void OpeningAppTest::TearDown()
+{
+    gui::setShellOpenerForTesting({});
 }
 
 QStringList AppTest::memoLines() const
