@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/ShellOpen.h"
+#include "gui/SaveDialog.h"
 #include "texts/Textes.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ AppTest::AppTest()
 AppTest::~AppTest()
 {
     m_app.reset();
+    // A save dialog answered by one test must not answer the next one's in the same process.
+    SaveDialog::setAnswerForTesting({});
     qputenv("HOME", m_previousHome);
 }
 
