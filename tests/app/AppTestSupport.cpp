@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "app/ShellOpen.h"
+#include "gui/SaveDialog.h"
 #include "texts/Textes.h"
 
 #include <QApplication>
@@ -58,6 +60,8 @@ AppTest::AppTest()
 AppTest::~AppTest()
 {
     m_app.reset();
+    // A save dialog answered by one test must not answer the next one's in the same process.
+    SaveDialog::setAnswerForTesting({});
     qputenv("HOME", m_previousHome);
 }
 
@@ -79,6 +83,19 @@ void AppTest::scan(const std::string& url)
 {
     form().EditUrlScan->setText(QString::fromUtf8(url.c_str()));
     form().ButtonScan1->click();
+}
+
+void OpeningAppTest::SetUp()
+{
+    gui::setShellOpenerForTesting([this](const QUrl& url) {
+        m_opened.push_back(url);
+        return true;
+    });
+}
+
+void OpeningAppTest::TearDown()
+{
+    gui::setShellOpenerForTesting({});
 }
 
 QStringList AppTest::memoLines() const

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -77,18 +78,27 @@ private:
     QByteArray m_previousHome;
 };
 
+// An AppTest whose opening of a page or folder by the desktop is written down in m_opened, not done.
+class OpeningAppTest : public AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::vector<QUrl> m_opened;
+};
+
 // A real mouse click, delivered through the application object like a user's.
 void mouseClick(QWidget* widget);
 
 // The lines of a plain text box.
 QStringList linesOf(const QString& text);
 
-// A site of five pages and one missing link, served on loopback:
-// /  -> a.html, sub/b.php, missing.html, a mail link and a style sheet
-// /a.html -> sub/b.php, c.htm;  /sub/b.php -> ../a.html, d.py;  /c.htm, /sub/d.py -> nothing
 // The notice of `count` listed addresses that failed or redirected, in the language in force.
 std::string nonIndexablesNotice(int count);
 
+// A site of five pages and one missing link, served on loopback:
+// /  -> a.html, sub/b.php, missing.html, a mail link and a style sheet
+// /a.html -> sub/b.php, c.htm;  /sub/b.php -> ../a.html, d.py;  /c.htm, /sub/d.py -> nothing
 class SmallSite : public FixtureSite {
 public:
     SmallSite();

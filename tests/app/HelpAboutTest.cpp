@@ -28,17 +28,8 @@
 namespace quillon::test {
 namespace {
 
-    class HelpAboutTest : public AppTest {
+    class HelpAboutTest : public OpeningAppTest {
     protected:
-        void SetUp() override
-        {
-            gui::setShellOpenerForTesting([this](const QUrl& url) {
-                m_opened.push_back(url);
-                return true;
-            });
-        }
-        void TearDown() override { gui::setShellOpenerForTesting({}); }
-
         void useLanguage(const std::string& word)
         {
             writeFile(m_dir.file(settings::kConfigFile), word + "\r\n");
@@ -46,8 +37,6 @@ namespace {
             QApplication::setActiveWindow(app().Form1);
             settle();
         }
-
-        std::vector<QUrl> m_opened;
     };
 
     TEST_F(HelpAboutTest, HelpOpensThePageOfTheLanguageInForceFromTheCurrentFolder)

@@ -6,7 +6,6 @@
 
 #include "SchemaCheck.h"
 #include "app/SavedNotice.h"
-#include "app/ShellOpen.h"
 #include "editor/TFormSitemapEvolue.h"
 #include "gui/SaveDialog.h"
 
@@ -32,17 +31,8 @@ namespace {
         QString name;
     };
 
-    class RealSaveDialogTest : public AppTest {
+    class RealSaveDialogTest : public OpeningAppTest {
     protected:
-        void SetUp() override
-        {
-            gui::setShellOpenerForTesting([this](const QUrl& url) {
-                m_opened.push_back(url);
-                return true;
-            });
-        }
-        void TearDown() override { gui::setShellOpenerForTesting({}); }
-
         void scanSite()
         {
             scan(m_site.root());
@@ -104,7 +94,6 @@ namespace {
         }
 
         SmallSite m_site;
-        std::vector<QUrl> m_opened;
     };
 
     // Both writers propose "sitemap.xml", write exactly that file, propose it again next time, and say

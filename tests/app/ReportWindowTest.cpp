@@ -5,7 +5,6 @@
 
 #include "CliRunner.h"
 #include "app/ReportWindow.h"
-#include "app/ShellOpen.h"
 #include "crawl/ProjectScan.h"
 #include "editor/TFormSitemapEvolue.h"
 #include "texts/ReportTexts.h"
@@ -28,19 +27,9 @@
 namespace quillon::test {
 namespace {
 
-    class ReportWindowTest : public AppTest {
+    class ReportWindowTest : public OpeningAppTest {
     protected:
-        void SetUp() override
-        {
-            gui::setShellOpenerForTesting([this](const QUrl& url) {
-                m_opened.push_back(url);
-                return true;
-            });
-        }
-        void TearDown() override { gui::setShellOpenerForTesting({}); }
-
         SmallSite m_site;
-        std::vector<QUrl> m_opened;
     };
 
     TEST_F(ReportWindowTest, CountAfterTheScanViewsAndTheCliExport)

@@ -24,14 +24,9 @@ namespace {
     using test::readFile;
     using test::runCli;
     using test::TempDir;
+    using test::withHeaders;
 
     constexpr const char* kMay2020 = "Mon, 04 May 2020 10:00:00 GMT";
-
-    FixturePage withHeaders(FixturePage page, std::vector<std::pair<std::string, std::string>> headers)
-    {
-        page.headers = std::move(headers);
-        return page;
-    }
 
     std::string entry(const std::string& loc, const std::string& date)
     {

@@ -19,21 +19,11 @@ namespace {
     using test::FixturePage;
     using test::FixtureSite;
     using test::linksPage;
+    using test::ofType;
     using test::readFile;
     using test::runCli;
     using test::TempDir;
-
-    FixturePage withHeaders(FixturePage page, std::vector<std::pair<std::string, std::string>> headers)
-    {
-        page.headers = std::move(headers);
-        return page;
-    }
-
-    FixturePage ofType(FixturePage page, std::string type)
-    {
-        page.contentType = std::move(type);
-        return page;
-    }
+    using test::withHeaders;
 
     std::string simpleDocument(const std::vector<std::string>& locs)
     {

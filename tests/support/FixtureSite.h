@@ -260,4 +260,18 @@ inline std::string linksPage(const std::vector<std::string>& links)
     return body + "</body></html>\n";
 }
 
+// `page` answered with `headers` besides its own.
+inline FixturePage withHeaders(FixturePage page, std::vector<std::pair<std::string, std::string>> headers)
+{
+    page.headers = std::move(headers);
+    return page;
+}
+
+// `page` served as `type`.
+inline FixturePage ofType(FixturePage page, std::string type)
+{
+    page.contentType = std::move(type);
+    return page;
+}
+
 } // namespace quillon::test
