@@ -3,10 +3,6 @@
 #include "store/ProjectChoiceSaves.h"
 #include "store/UrlStore.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 namespace quillon::editor {
 
 Choice gridChoiceOf(const UrlChoice& choice)
@@ -16,13 +12,13 @@ Choice gridChoiceOf(const UrlChoice& choice)
         if (kChangeFrequencies[i].keyword != nullptr && choice.frequency == kChangeFrequencies[i].keyword)
             frequency = static_cast<int>(i);
     }
-    // The rules accept 0.0 to 1.0 with up to four decimals; the picker has "0.0" to "1.0". Any other
-    // text is shown and written as it stands.
-    int priority = choice.priority.empty() ? kPriorityNotSpecified : kPriorityOwn;
-    for (int step = 0; step <= 10 && priority == kPriorityOwn; ++step) {
-        if (choice.priority == fieldText(makeChoice(true, 0, step), ChoiceField::Priority))
-            priority = step;
-    }
+    // The rules accept 0.0 to 1.0 with up to four decimals; the picker has "0.0" to "1.0", as urlChoiceOf
+    // writes them. Any other text is shown and written as it stands. (Read without building the picker's
+    // texts: this runs for every row of an opening.)
+    const std::string& text = choice.priority;
+    int priority = text.empty() ? kPriorityNotSpecified : kPriorityOwn;
+    if (text.size() == 3 && text[1] == '.' && ((text[0] == '0' && text[2] >= '0' && text[2] <= '9') || text == "1.0"))
+        priority = (text[0] - '0') * 10 + (text[2] - '0');
     return makeChoice(choice.include, frequency, priority);
 }
 
