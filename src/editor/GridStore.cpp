@@ -1,5 +1,6 @@
 #include "GridStore.h"
 
+#include "store/SqliteFailure.h"
 #include "store/StoreError.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -9,11 +10,6 @@ namespace quillon::editor {
 namespace {
 
     constexpr int kBusyTimeoutMs = 5000;
-
-    [[noreturn]] void rethrow(const SQLite::Exception& e)
-    {
-        throw StoreError(e.getErrorCode(), "SQLite error " + std::to_string(e.getErrorCode()) + ": " + e.what());
-    }
 
     // A text column whole, NUL bytes included; NULL reads as empty.
     std::string_view columnText(const SQLite::Statement& statement, int index)
@@ -29,7 +25,7 @@ namespace {
         try {
             body();
         } catch (const SQLite::Exception& e) {
-            rethrow(e);
+            throwStoreError(e);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "store/Project.h"
 
 #include "base/UtcNow.h"
+#include "store/SqliteFailure.h"
 #include "texts/ProjectTexts.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -83,11 +84,6 @@ namespace {
     }
 
     enum Flags { kHtml = 1, kNoindex = 2, kNofollow = 4 };
-
-    [[noreturn]] void rethrow(const SQLite::Exception& e)
-    {
-        throw StoreError(e.getErrorCode(), "SQLite error " + std::to_string(e.getErrorCode()) + ": " + e.what());
-    }
 
     std::string text(const SQLite::Statement& statement, int index)
     {
@@ -278,7 +274,7 @@ Project::Project(std::string fileName)
         }
     } catch (const SQLite::Exception& e) {
         m_impl.reset();
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -311,7 +307,7 @@ void Project::commit()
         m_impl->transaction.reset();
     } catch (const SQLite::Exception& e) {
         m_impl->transaction.reset();
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -330,7 +326,7 @@ std::int64_t Project::startScan(const std::string& root, const std::string& opti
         commit();
         return id;
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -344,7 +340,7 @@ void Project::setScanTime(std::int64_t scan, std::int64_t time)
         update.exec();
         commit();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -357,7 +353,7 @@ std::optional<std::int64_t> Project::scanTime(std::int64_t scan)
             return std::nullopt;
         return query.getColumn(0).getInt64();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -376,7 +372,7 @@ std::optional<UnfinishedScan> Project::unfinishedScan(const std::string& root)
         scan.pagesDone = count.getColumn(0).getInt64();
         return scan;
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -448,7 +444,7 @@ ChangeCounts Project::endScan(std::int64_t scan, bool completed)
         commit();
         return counts;
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -485,7 +481,7 @@ std::optional<RememberedUrl> Project::remembered(const std::string& url)
         page.dateSource = text(query, 12);
         return page;
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -547,7 +543,7 @@ void Project::recordPage(
         mark.bind(5, m_impl->nextSeq++);
         mark.exec();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -560,7 +556,7 @@ bool Project::pageDone(std::int64_t scan, const std::string& url)
         query.bind(2, url);
         return query.executeStep();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -577,7 +573,7 @@ void Project::addErrors(std::int64_t scan, std::int64_t first, const std::vector
             insert.exec();
         }
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -592,7 +588,7 @@ void Project::addRefused(std::int64_t scan, const std::vector<std::string>& urls
             insert.exec();
         }
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -613,7 +609,7 @@ void Project::setCaseVariants(std::int64_t scan, const std::map<std::string, std
         update.bind(2, scan);
         update.exec();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -629,7 +625,7 @@ void Project::setRootOutcome(std::int64_t scan, const RootOutcome& outcome)
         update.bind(4, scan);
         update.exec();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -652,7 +648,7 @@ std::vector<std::string> Project::errors(std::int64_t scan)
     try {
         return column(*m_impl->db, "SELECT line FROM scan_errors WHERE scan=? ORDER BY seq", scan);
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -661,7 +657,7 @@ std::vector<std::string> Project::refused(std::int64_t scan)
     try {
         return column(*m_impl->db, "SELECT url FROM scan_refused WHERE scan=?", scan);
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -673,7 +669,7 @@ std::vector<std::string> Project::leftOut(std::int64_t scan)
             " scan_pages.left_out=1",
             scan);
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -688,7 +684,7 @@ std::map<std::string, std::vector<std::string>> Project::caseVariants(std::int64
             blob.assign(static_cast<const char*>(column.getBlob()), static_cast<std::size_t>(column.getBytes()));
         }
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
     std::map<std::string, std::vector<std::string>> variants;
     if (blob.empty())
@@ -713,7 +709,7 @@ RootOutcome Project::rootOutcome(std::int64_t scan)
             return {};
         return { text(query, 0), text(query, 1), text(query, 2) };
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -738,7 +734,7 @@ void Project::eachChange(std::int64_t scan, const std::function<void(PageChange,
         while (gone.executeStep())
             change(PageChange::Gone, text(gone, 0));
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -754,7 +750,7 @@ void Project::eachHonestDate(std::int64_t scan,
         while (query.executeStep())
             date(text(query, 0), text(query, 1), text(query, 2));
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -776,7 +772,7 @@ std::map<std::string, UrlChoice> Project::choicesFor(const std::vector<std::stri
             }
         }
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
     return choices;
 }
@@ -805,7 +801,7 @@ void Project::setChoices(const std::vector<std::pair<std::string, UrlChoice>>& c
     } catch (const SQLite::Exception& e) {
         if (m_impl->transaction)
             m_impl->transaction.reset();
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -818,7 +814,7 @@ std::int64_t Project::lastScan()
         query.reset();
         return scan;
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -861,7 +857,7 @@ void Project::Walk::seek(std::string_view url)
         query.bind(1, m_scan);
         query.bind(2, std::string(url));
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
     step();
 }
@@ -889,7 +885,7 @@ void Project::Walk::step()
         m_facts.id = query.getColumn(7).getInt64();
     } catch (const SQLite::Exception& e) {
         m_valid = false;
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -923,7 +919,7 @@ std::vector<std::string> Project::rules()
         while (query.executeStep())
             out.push_back(text(query, 0));
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
     return out;
 }
@@ -940,7 +936,7 @@ void Project::setRules(const std::vector<std::string>& rules)
         }
         commit();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 

@@ -1,15 +1,12 @@
 #include "store/ProjectChoiceSaves.h"
 
+#include "store/SqliteFailure.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace quillon {
 
 namespace {
-
-    [[noreturn]] void rethrow(const SQLite::Exception& e)
-    {
-        throw StoreError(e.getErrorCode(), "SQLite error " + std::to_string(e.getErrorCode()) + ": " + e.what());
-    }
 
     // Binds the choice to ?2..?5; a choice given back to the rules keeps no values.
     void bindChoice(SQLite::Statement& statement, const UrlChoice& choice)
@@ -72,7 +69,7 @@ void saveChoices(Project& project, std::vector<ChoiceSave>& saves)
         for (std::size_t i = 0; i < added.size(); ++i)
             byUrl[i]->id = added[i];
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 

@@ -1,17 +1,10 @@
 #include "store/ProjectResume.h"
 
+#include "store/SqliteFailure.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace quillon {
-
-namespace {
-
-    [[noreturn]] void rethrow(const SQLite::Exception& e)
-    {
-        throw StoreError(e.getErrorCode(), "SQLite error " + std::to_string(e.getErrorCode()) + ": " + e.what());
-    }
-
-} // namespace
 
 void recordDepths(Project& project, std::int64_t scan, const LinkList& links, int depth)
 {
@@ -33,7 +26,7 @@ void recordDepths(Project& project, std::int64_t scan, const LinkList& links, in
         }
         transaction.commit();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -46,7 +39,7 @@ void eachDepth(Project& project, std::int64_t scan, const std::function<void(con
         while (query.executeStep())
             depth(query.getColumn(0).getString(), query.getColumn(1).getInt());
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -80,7 +73,7 @@ void keepLeftOut(Project& project, std::int64_t scan, const std::vector<LeftOutR
         count.exec();
         transaction.commit();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -101,7 +94,7 @@ RefusalCounts eachLeftOut(Project& project, std::int64_t scan, const std::functi
                 tally.getColumn(3).getInt64(), tally.getColumn(4).getInt64() };
         return counts;
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 

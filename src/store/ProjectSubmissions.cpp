@@ -1,15 +1,12 @@
 #include "store/ProjectSubmissions.h"
 
+#include "store/SqliteFailure.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace quillon {
 
 namespace {
-
-    [[noreturn]] void rethrow(const SQLite::Exception& e)
-    {
-        throw StoreError(e.getErrorCode(), "SQLite error " + std::to_string(e.getErrorCode()) + ": " + e.what());
-    }
 
     std::optional<std::uint64_t> fingerprintAt(const SQLite::Statement& query, int index)
     {
@@ -29,7 +26,7 @@ std::int64_t lastCompletedScan(Project& project)
         query.executeStep();
         return query.getColumn(0).getInt64();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 
@@ -61,7 +58,7 @@ std::vector<SubmissionRow> submissionRows(Project& project, std::int64_t scan, s
             rows.push_back(std::move(row));
         }
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
     return rows;
 }
@@ -87,7 +84,7 @@ void recordSubmissions(Project& project, const std::vector<SubmittedUrl>& urls, 
         }
         transaction.commit();
     } catch (const SQLite::Exception& e) {
-        rethrow(e);
+        throwStoreError(e);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "store/UrlStore.h"
 
+#include "store/SqliteFailure.h"
 #include "store/StoreError.h"
 #include "store/UrlKeySet.h"
 #include "texts/Textes.h"
@@ -65,11 +66,6 @@ namespace {
     constexpr const char* kAllRowsSql = "SELECT * FROM Urls";
     // NOCASE folds the ASCII letters only, as the crawl's own case-blind order does.
     constexpr const char* kRowsNoCaseSql = "SELECT * FROM Urls ORDER BY Url COLLATE NOCASE, Id";
-
-    [[noreturn]] void rethrow(const SQLite::Exception& e)
-    {
-        throw StoreError(e.getErrorCode(), "SQLite error " + std::to_string(e.getErrorCode()) + ": " + e.what());
-    }
 
     // Reads a text column whole, NUL bytes included; NULL reads as the empty text.
     std::string columnText(const SQLite::Statement& statement, int index)
@@ -142,7 +138,7 @@ namespace {
             }
             return body(*database);
         } catch (const SQLite::Exception& e) {
-            rethrow(e);
+            throwStoreError(e);
         }
     }
 
