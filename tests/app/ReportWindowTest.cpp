@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "CliRunner.h"
+#include "SchemaCheck.h"
 #include "app/ReportWindow.h"
 #include "crawl/ProjectScan.h"
 #include "editor/TFormSitemapEvolue.h"
@@ -144,6 +145,7 @@ namespace {
         ASSERT_EQ(m_modals.messages.size(), 1u);
         EXPECT_EQ(m_modals.messages[0].toStdString(), txtadressestroplongues + "1");
         EXPECT_EQ(fileBytes("a.xml").find(h + "/c.htm"), std::string::npos);
+        EXPECT_EQ(schemaErrors(fileBytes("a.xml"), sitemapSchema()), "");
         EXPECT_EQ(leftOutRows(), (std::vector<std::string> { "rule," + h + "/c.htm", "too-long," + h + longPath }));
 
         // The command line with the same project, its advanced sitemap and its report.
@@ -153,6 +155,7 @@ namespace {
                                       "--store", "cli.s3db", h + "/" },
             m_dir.path());
         ASSERT_EQ(cli.exitCode, 0) << cli.err;
+        EXPECT_EQ(schemaErrors(fileBytes("cli.xml"), sitemapSchema()), "");
         ASSERT_TRUE(report.exportTo(ReportView::LeftOut, QString::fromStdString(m_dir.file("window-left-out.csv"))));
         EXPECT_EQ(fileBytes("window-left-out.csv"), readFile((m_dir.path() / "cli" / "left-out.csv").string()));
         report.close();

@@ -184,6 +184,7 @@ namespace {
         const CliRun rest = runCli(resumed, dir.path(), { "LANG=en_US.UTF-8" });
         ASSERT_EQ(rest.exitCode, 0) << rest.err;
         EXPECT_NE(rest.err.find("Listed addresses that failed or redirected: 2."), std::string::npos) << rest.err;
+        EXPECT_EQ(test::schemaErrors(readFile(dir.file("s.xml")), test::sitemapSchema()), "");
     }
 
 } // namespace
